@@ -1,0 +1,49 @@
+#include "engine/Device.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+namespace {
+Device::Profile profile;
+std::function<void(int, int)> resolutionListener;
+std::function<void(int)> qualityListener;
+std::function<void()> unloadHandler;
+std::atomic<bool> quitRequested{false};
+}  // namespace
+
+const Device::Profile& Device::Get() { return profile; }
+void Device::Configure(const Profile& value) { profile = value; }
+
+int Device::ScreenWidth() { return profile.screenWidth; }
+int Device::ScreenHeight() { return profile.screenHeight; }
+int Device::SystemMemoryMB() { return profile.systemMemoryMB; }
+const std::string& Device::SystemLanguage() { return profile.systemLanguage; }
+float Device::Dpi() { return profile.dpi; }
+
+void Device::SetResolution(int width, int height, bool) {
+    profile.screenWidth = std::max(1, width);
+    profile.screenHeight = std::max(1, height);
+    if (resolutionListener) resolutionListener(profile.screenWidth, profile.screenHeight);
+}
+
+int Device::QualityLevel() { return profile.qualityLevel; }
+
+void Device::SetQualityLevel(int level) {
+    profile.qualityLevel = std::clamp(level, 0, qualityLevelCount - 1);
+    if (qualityListener) qualityListener(profile.qualityLevel);
+}
+
+void Device::OnResolutionChanged(std::function<void(int, int)> listener) { resolutionListener = std::move(listener); }
+void Device::OnQualityChanged(std::function<void(int)> listener) { qualityListener = std::move(listener); }
+
+void Device::RequestQuit() { quitRequested = true; }
+bool Device::QuitRequested() { return quitRequested; }
+void Device::ClearQuitRequest() { quitRequested = false; }
+
+void Device::UnloadUnusedAssets() {
+    if (unloadHandler) unloadHandler();
+}
+void Device::OnUnloadUnusedAssets(std::function<void()> handler) { unloadHandler = std::move(handler); }
+
+}  // namespace engine

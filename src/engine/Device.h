@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// What the game can ask of the device it runs on: screen, memory, language, density and graphics quality.
+// One per process, like the phone itself. The app fills it from the real system and the command-line
+// overrides (--screen, --memory-mb, --lang, --dpi) before the scene is built; tests set it directly.
+// The renderer listens for resolution and quality changes.
+class Device {
+public:
+    struct Profile {
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+        int systemMemoryMB = 4096;
+        std::string systemLanguage = "en";  // ISO 639-1 code, lower case
+        float dpi = 0.0f;                    // 0 when the device reports none
+        int qualityLevel = 2;                // the project's starting quality level
+    };
+
+    static const Profile& Get();
+    static void Configure(const Profile& profile);
+
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static int SystemMemoryMB();
+    static const std::string& SystemLanguage();
+    static float Dpi();
+
+    // Changes the render resolution at run time (the low-memory step). fullScreen is kept for the record.
+    static void SetResolution(int width, int height, bool fullScreen);
+
+    static int QualityLevel();
+    static void SetQualityLevel(int level);
+    static constexpr int qualityLevelCount = 3;
+
+    // Called on the main thread after SetResolution / SetQualityLevel. One listener each (the renderer).
+    static void OnResolutionChanged(std::function<void(int width, int height)> listener);
+    static void OnQualityChanged(std::function<void(int level)> listener);
+
+    // Asks the engine to end the application at the end of the current frame.
+    static void RequestQuit();
+    static bool QuitRequested();
+    static void ClearQuitRequest();
+
+    // Drops textures and sounds that nothing references any more.
+    static void UnloadUnusedAssets();
+    static void OnUnloadUnusedAssets(std::function<void()> handler);
+};
+
+}  // namespace engine

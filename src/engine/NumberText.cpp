@@ -1,0 +1,59 @@
+#include "engine/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+template <typename T>
+std::string ShortestOf(T value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string_view Trim(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+template <typename T>
+std::optional<T> ParseIntegerOf(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    T value{};
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+}  // namespace
+
+std::string NumberText::Shortest(float value) { return ShortestOf(value); }
+std::string NumberText::Shortest(double value) { return ShortestOf(value); }
+std::string NumberText::Integer(long long value) { return std::to_string(value); }
+std::string NumberText::Bool(bool value) { return value ? "True" : "False"; }
+
+std::optional<int32_t> NumberText::ParseInt32(std::string_view text) { return ParseIntegerOf<int32_t>(text); }
+std::optional<int64_t> NumberText::ParseInt64(std::string_view text) { return ParseIntegerOf<int64_t>(text); }
+
+std::optional<double> NumberText::ParseDouble(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double value{};
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace engine
