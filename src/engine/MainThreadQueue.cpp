@@ -1,0 +1,53 @@
+#include "engine/MainThreadQueue.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void MainThreadQueue::Post(Callback callback) {
+    std::lock_guard lock(mutex);
+    entries.push_back({0.0, nextSequence++, std::move(callback)});
+}
+
+void MainThreadQueue::PostAfter(double realSeconds, Callback callback) {
+    std::lock_guard lock(mutex);
+    entries.push_back({lastRealTime + realSeconds, nextSequence++, std::move(callback)});
+}
+
+void MainThreadQueue::RunPending(double realTime) {
+    {
+        std::lock_guard lock(mutex);
+        lastRealTime = realTime;
+        running.clear();
+        // Take everything that is due now; later posts (including those made by the callbacks) wait.
+        auto due = std::stable_partition(entries.begin(), entries.end(),
+                                         [&](const Entry& e) { return e.dueRealTime > realTime + 1e-9; });
+        std::move(due, entries.end(), std::back_inserter(running));
+        entries.erase(due, entries.end());
+    }
+    std::sort(running.begin(), running.end(), [](const Entry& a, const Entry& b) {
+        if (a.dueRealTime != b.dueRealTime) return a.dueRealTime < b.dueRealTime;
+        return a.sequence < b.sequence;
+    });
+    for (auto& entry : running) {
+        if (entry.callback) entry.callback();
+    }
+    running.clear();
+}
+
+size_t MainThreadQueue::PendingCount() const {
+    std::lock_guard lock(mutex);
+    return entries.size();
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard lock(mutex);
+    entries.clear();
+}
+
+MainThreadQueue& MainThreadQueue::Main() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+}  // namespace engine
