@@ -1,0 +1,98 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+// An object of the scene: a name, a tag, an active flag, a parent and children, a transform and components.
+// Objects belong to the scene (Scene::CreateObject, Scene::Destroy); components belong to their object.
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag;
+
+    Scene& scene() const { return owner; }
+    Transform& transform() { return transformValue; }
+    const Transform& transform() const { return transformValue; }
+
+    bool activeSelf() const { return activeFlag; }
+    bool activeInHierarchy() const;
+    // Activating creates and enables the components of the hierarchy that become active, parents first;
+    // deactivating disables them. Nothing happens when the flag does not change.
+    void SetActive(bool value);
+
+    GameObject* parent() const { return parentObject; }
+    const std::vector<GameObject*>& children() const { return childObjects; }
+    // Keeps the local transform; appends to the new parent's children.
+    void SetParent(GameObject* newParent);
+    // Index among the siblings (draw order of equal sorting orders).
+    int SiblingIndex() const;
+    // Depth-first search of the descendants by name.
+    GameObject* FindChild(std::string_view childName) const;
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        AttachComponent(std::move(component));
+        return ref;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (auto& c : components)
+            if (auto* typed = dynamic_cast<T*>(c.get())) result.push_back(typed);
+        return result;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* own = GetComponent<T>()) return own;
+        for (auto* child : childObjects)
+            if (auto* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    // Sends a trigger contact to the active, enabled components of this object.
+    void SendTriggerEnter(Collider2D& other);
+    void SendPointerDown(const PointerEvent& event);
+    void SendPointerUp(const PointerEvent& event);
+    void SendPointerClick(const PointerEvent& event);
+
+    bool IsDestroyed() const { return destroyed; }
+
+private:
+    friend class Scene;
+    void AttachComponent(std::unique_ptr<Component> component);
+    void PropagateActivation(bool nowActive);
+
+    Scene& owner;
+    Transform transformValue;
+    bool activeFlag = true;
+    bool destroyed = false;
+    GameObject* parentObject = nullptr;
+    std::vector<GameObject*> childObjects;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+}  // namespace engine
