@@ -16,8 +16,8 @@ float Time::BeginFrame(double realDeltaSeconds) {
 }
 
 int Time::TakePhysicsSteps() {
-    // A tiny tolerance keeps exactly one step per 1/60 s frame despite rounding of the accumulator.
-    constexpr double tolerance = 1e-9;
+    // A tolerance of a microsecond keeps exactly one step per 1/60 s frame despite rounding of the accumulator.
+    constexpr double tolerance = 1e-6;
     int steps = 0;
     while (accumulator + tolerance >= fixedDeltaTime && steps < maximumStepsPerFrame) {
         accumulator -= fixedDeltaTime;
