@@ -1,0 +1,88 @@
+#include "meta/Language.h"
+
+#include <algorithm>
+#include <cctype>
+#include <pugixml.hpp>
+
+#include "engine/TextResources.h"
+#include "meta/StringExtensions.h"
+#include "state/Global.h"
+#include "state/UtilScript.h"
+
+namespace {
+constexpr const char* logTag = "Language";
+
+std::string Lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+std::string Trim(std::string_view text) {
+    auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+}  // namespace
+
+void Language::EnsureStarted() {
+    if (started) return;
+    started = true;
+    std::string stored = Global::clientLanguage();
+    DoSwitch(stored.empty() ? Global::defaultClientLanguage() : stored);
+}
+
+void Language::SwitchLanguage(std::string_view langCode) {
+    started = true;
+    DoSwitch(langCode);
+}
+
+void Language::DoSwitch(std::string_view newLang) {
+    currentEntrySheets.clear();
+    currentLanguageCode = Lower(newLang);
+    std::string contents = GetLanguageFileContents();
+    if (!contents.empty()) {
+        pugi::xml_document document;
+        pugi::xml_parse_result parsed = document.load_buffer(contents.data(), contents.size());
+        if (!parsed) {
+            // A damaged file leaves the table empty: every label shows its framed key.
+            UtilScript::LogError(logTag, std::string("Language file is not valid XML: ") + parsed.description());
+        } else {
+            for (pugi::xpath_node node : document.select_nodes("//entry")) {
+                pugi::xml_node entry = node.node();
+                pugi::xml_attribute first = entry.first_attribute();
+                if (!first) continue;
+                currentEntrySheets[first.value()] = StringExtensions::UnescapeXML(Trim(entry.text().get()));
+            }
+        }
+    }
+    Global::SetClientLanguage(currentLanguageCode);
+    if (languageChanged) languageChanged();
+}
+
+std::string Language::GetLanguageFileContents() {
+    return engine::TextResources::Load("Localization/Lang_" + currentLanguageCode).value_or("");
+}
+
+std::string Language::Get(std::string_view key) {
+    EnsureStarted();
+    auto it = currentEntrySheets.find(std::string(key));
+    if (it == currentEntrySheets.end()) return "!!!" + std::string(key) + "!!!";
+    return it->second;
+}
+
+const std::string& Language::currentLanguage() {
+    EnsureStarted();
+    return currentLanguageCode;
+}
+
+void Language::SetLanguageChangedHandler(std::function<void()> handler) { languageChanged = std::move(handler); }
+
+void Language::ResetForTests() {
+    currentEntrySheets.clear();
+    currentLanguageCode.clear();
+    started = false;
+    languageChanged = nullptr;
+}
