@@ -1,0 +1,33 @@
+# cmake -DVARIANT=<SkaterType> -DPALETTES=<palettes.cmake> -DSRC_DIR=<pose svgs> -DSVG_DIR=<out svgs>
+#       -DPNG_DIR=<out pngs> -DRSVG=<rsvg-convert> -DSIZE=<px> -P RecolourSkater.cmake
+# Writes one recoloured SVG and one PNG per pose of the Original sources for the given variant.
+include(${PALETTES})
+set(from ${VORLO_PALETTE_Original})
+set(to ${VORLO_PALETTE_${VARIANT}})
+list(LENGTH from nFrom)
+list(LENGTH to nTo)
+if(NOT nFrom EQUAL nTo)
+  message(FATAL_ERROR "palette ${VARIANT} has ${nTo} colours, Original has ${nFrom}")
+endif()
+math(EXPR last "${nFrom} - 1")
+file(MAKE_DIRECTORY ${SVG_DIR} ${PNG_DIR})
+file(GLOB poses ${SRC_DIR}/pose_*.svg)
+foreach(src ${poses})
+  get_filename_component(name ${src} NAME_WE)
+  file(READ ${src} text)
+  # Two passes through unique tokens, so a target colour equal to a later source colour is not replaced twice.
+  foreach(i RANGE ${last})
+    list(GET from ${i} c)
+    string(REPLACE "${c}" "@slot${i}@" text "${text}")
+  endforeach()
+  foreach(i RANGE ${last})
+    list(GET to ${i} c)
+    string(REPLACE "@slot${i}@" "${c}" text "${text}")
+  endforeach()
+  file(WRITE ${SVG_DIR}/${name}.svg "${text}")
+  execute_process(COMMAND ${RSVG} -w ${SIZE} -h ${SIZE} ${SVG_DIR}/${name}.svg -o ${PNG_DIR}/${name}.png
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "rsvg-convert failed on ${SVG_DIR}/${name}.svg")
+  endif()
+endforeach()
