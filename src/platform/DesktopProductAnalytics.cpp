@@ -1,0 +1,75 @@
+#include "platform/DesktopProductAnalytics.h"
+
+#include <fstream>
+#include <utility>
+
+#include "engine/Log.h"
+#include "platform/MainThreadPost.h"
+
+namespace platform {
+
+DesktopProductAnalytics::DesktopProductAnalytics(const PlatformOptions& options, std::shared_ptr<AnalyticsLog> log,
+                                                 Check check)
+    : options(options), log(std::move(log)), check(std::move(check)) {}
+
+DesktopProductAnalytics::~DesktopProductAnalytics() {
+    if (worker.joinable()) worker.join();
+}
+
+void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus status)> onResult) {
+    if (worker.joinable()) worker.join();  // the previous check has finished or is about to
+    Check work = check;
+    if (!work) {
+        // Built-in check: taken on the main thread, run on the worker.
+        std::filesystem::path file = log->File();
+        DependencyStatus configured = options.analyticsFail
+                                          ? DependencyStatus::UnavailableOther
+                                          : ParseDependencyStatus(options.analyticsDependencyStatus)
+                                                .value_or(DependencyStatus::UnavailableOther);
+        work = [file, configured] {
+            std::ofstream out(file, std::ios::app | std::ios::binary);
+            if (!out) return DependencyStatus::UnavailableMissing;
+            return configured;
+        };
+    }
+    double delay = options.slowServices ? 0.2 * options.slowFactor : 0.0;
+    std::weak_ptr<Core> target(core);
+    worker = std::thread([target, work = std::move(work), delay, onResult = std::move(onResult)]() mutable {
+        DependencyStatus status = work();
+        PostToMain(target, delay, [status, onResult = std::move(onResult)](Core& c) {
+            c.available = status == DependencyStatus::Available;
+            engine::Log::Info(std::string("#DesktopProductAnalytics: dependency check: ") +
+                              DependencyStatusName(status));
+            if (onResult) onResult(status);
+        });
+    });
+}
+
+void DesktopProductAnalytics::SetAnalyticsCollectionEnabled(bool enabled) { collectionEnabled = enabled; }
+
+bool DesktopProductAnalytics::Ready(const std::string& what) const {
+    if (!core->available) {
+        engine::Log::Error("#DesktopProductAnalytics: used before the dependency check reported Available; dropped: " +
+                           what);
+        return false;
+    }
+    return collectionEnabled;
+}
+
+void DesktopProductAnalytics::LogEvent(const std::string& name) {
+    if (Ready(name)) log->Record("productAnalytics", name, std::nullopt, {});
+}
+
+void DesktopProductAnalytics::LogEvent(const std::string& name, const std::string& parameterName,
+                                       const std::string& parameterValue) {
+    if (Ready(name)) log->Record("productAnalytics", name, std::nullopt, {{parameterName, parameterValue}});
+}
+
+void DesktopProductAnalytics::SetCurrentScreen(const std::string& screenName, const std::string& screenClass) {
+    if (Ready("screen " + screenName)) {
+        log->Record("productAnalytics", "screen_view", std::nullopt,
+                    {{"screen_name", screenName}, {"screen_class", screenClass}});
+    }
+}
+
+}  // namespace platform
