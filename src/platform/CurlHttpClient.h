@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/HttpClient.h"
+#include "platform/PlatformOptions.h"
+
+namespace platform {
+
+// HttpClient on libcurl. One worker thread (started by the first request) runs every transfer at once
+// through a multi handle. Only http and https, also for redirects (at most httpMaxRedirects); connect and
+// total time-outs and the largest body from the options. With offline, every request completes with no
+// response.
+class CurlHttpClient : public HttpClient {
+public:
+    explicit CurlHttpClient(const PlatformOptions& options);
+    ~CurlHttpClient() override;
+
+    void Get(const std::string& url, Completion onComplete) override;
+    void Shutdown() override;
+
+    // Whether an address may be fetched: it starts with http:// or https:// (any case).
+    static bool IsHttpAddress(const std::string& url);
+
+private:
+    struct Transfer;
+    void Run();
+    static void Complete(Completion onComplete, HttpResult result);
+
+    PlatformOptions options;
+    std::mutex mutex;                              // guards incoming, stopping, shutDown
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    bool stopping = false;
+    bool shutDown = false;
+    void* multi = nullptr;                         // CURLM*, owned by the worker while it runs
+    std::thread worker;
+};
+
+}  // namespace platform
