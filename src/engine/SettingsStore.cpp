@@ -94,20 +94,38 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
 
-    // The write-ahead log with a sync on every commit: an acknowledged write survives a kill or power loss,
-    // and an interrupted one never touches the pages of earlier writes.
-    if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = Run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
-
+    // Nothing is written before the file has shown to be a sound database of our shape, so a file that is
+    // moved aside is kept exactly as it was found.
     std::string check;
     if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
         error = "integrity check: " + check;
         return OpenResult::Unreadable;
     }
+    std::string tables;
+    if ((rc = Run(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &tables)) !=
+        SQLITE_OK)
+        return fail(rc);
+    if (tables != "0") {
+        if ((rc = PrepareStatements()) != SQLITE_OK) {
+            // A prefs table of another shape: not ours to use.
+            error = sqlite3_errmsg(db);
+            return (rc & 0xff) == SQLITE_ERROR || IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+        }
+        FinalizeStatements();
+    }
+
+    // The write-ahead log with a sync on every commit: an acknowledged write survives a kill or power loss,
+    // and an interrupted one never touches the pages of earlier writes.
+    if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = Run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
     if ((rc = Run(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
         return fail(rc);
+    if ((rc = PrepareStatements()) != SQLITE_OK) return fail(rc);
+    return OpenResult::Ok;
+}
 
+int SettingsStore::PrepareStatements() {
     struct Prepared {
         sqlite3_stmt** target;
         const char* sql;
@@ -119,21 +137,21 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
              Prepared{&deleteStatement, "DELETE FROM prefs WHERE key = ?1"},
              Prepared{&keysStatement, "SELECT key FROM prefs ORDER BY key"},
          }) {
-        rc = sqlite3_prepare_v2(db, sql, -1, target, nullptr);
-        if (rc != SQLITE_OK) {
-            // A database whose prefs table has another shape is not ours to use.
-            error = sqlite3_errmsg(db);
-            return (rc & 0xff) == SQLITE_ERROR || IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
-        }
+        int rc = sqlite3_prepare_v2(db, sql, -1, target, nullptr);
+        if (rc != SQLITE_OK) return rc;
     }
-    return OpenResult::Ok;
+    return SQLITE_OK;
 }
 
-void SettingsStore::Close() {
+void SettingsStore::FinalizeStatements() {
     for (sqlite3_stmt** statement : {&readStatement, &writeStatement, &deleteStatement, &keysStatement}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
+}
+
+void SettingsStore::Close() {
+    FinalizeStatements();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
 }

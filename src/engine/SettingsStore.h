@@ -65,6 +65,8 @@ public:
 private:
     enum class OpenResult { Ok, Unreadable, Failed };
     OpenResult TryOpen(std::string& error);
+    int PrepareStatements();
+    void FinalizeStatements();
     void Close();
     void MoveAside(const std::string& reason);
 

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "StateFixture.h"
+#include "engine/NumberText.h"
+#include "engine/SettingsStore.h"
+#include "state/Global.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::set<fs::path> CorruptCopies(const fs::path& folder) {
+    std::set<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0 &&
+            !entry.path().filename().string().ends_with("-shm") && !entry.path().filename().string().ends_with("-wal"))
+            copies.insert(entry.path());
+    return copies;
+}
+
+void Exec(sqlite3* db, const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+}  // namespace
+
+class SettingsStoreTest : public StateFixture {
+protected:
+    void SetUp() override {
+        StateFixture::SetUp();
+        SettingsStore::CloseCurrent();  // these tests open the file themselves
+        file = folder / SettingsStore::fileName;
+        RemoveStoreFiles();
+    }
+    void RemoveStoreFiles() {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix);
+    }
+    fs::path file;
+};
+
+TEST_F(SettingsStoreTest, KeepsKeysAndValuesByteForByte) {
+    const std::map<std::string, std::string> entries = {
+        {"plain", "value"},
+        {"empty", ""},
+        {"quote'; DROP TABLE prefs; --", "it's \"quoted\""},
+        {"T\xC3\xBCrk\xC3\xA7" "e", "multi\nline\ttext"},
+        {"UGVwcGVyTWludENvYXN0ksGG0HlV9VE=", "UGVwcGVyTWludENvYXN08h/b3+9jMz2CGsDJ0/84ww=="},
+    };
+    {
+        SettingsStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.Read("plain"), "");
+        EXPECT_EQ(store.Read("plain", "fallback"), "fallback");
+        EXPECT_FALSE(store.Find("plain"));
+        for (const auto& [key, value] : entries) EXPECT_TRUE(store.Write(key, value));
+        EXPECT_TRUE(store.Write("plain", "replaced"));
+        EXPECT_TRUE(store.Write("gone", "soon"));
+        EXPECT_TRUE(store.Delete("gone"));
+        EXPECT_TRUE(store.Delete("never there"));
+    }
+    SettingsStore store(file);  // a new session reads what the last one wrote
+    std::map<std::string, std::string> expected = entries;
+    expected["plain"] = "replaced";
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : expected) {
+        keys.push_back(key);
+        EXPECT_EQ(store.Find(key), value) << key;
+    }
+    EXPECT_EQ(store.Keys(), keys);
+    EXPECT_EQ(store.Read("empty", "fallback"), "");  // a stored "" is a value
+    EXPECT_FALSE(store.Contains("gone"));
+    EXPECT_TRUE(CorruptCopies(folder).empty());
+}
+
+// A child process writes as fast as it can and reports each acknowledged write over a pipe; it is killed
+// in the middle of the burst. Every acknowledged write must be there and the database must open cleanly.
+TEST_F(SettingsStoreTest, AcknowledgedWritesSurviveAKillDuringABurst) {
+    constexpr int rounds = 4;
+    constexpr int burst = 1000000;  // never reached: the child is killed long before
+    std::map<std::string, std::string> acknowledged;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            SettingsStore store(file);
+            for (int i = 0; i < burst; ++i) {
+                std::string n = std::to_string(i);
+                if (!store.Write("r" + std::to_string(round) + "-" + n, "value " + n) ||
+                    !store.Write("last" + std::to_string(round), n))
+                    _exit(3);
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        int killAfter = 25 + 40 * round;
+        int lastAck = -1;
+        int ack;
+        while (read(fds[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack)) {
+            lastAck = ack;
+            if (ack == killAfter) kill(child, SIGKILL);
+        }
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with status " << status;
+        ASSERT_GE(lastAck, killAfter);
+        for (int i = 0; i <= lastAck; ++i)
+            acknowledged["r" + std::to_string(round) + "-" + std::to_string(i)] = "value " + std::to_string(i);
+
+        SettingsStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        // The counter is at the last acknowledged write, or one past it when the kill came after the commit
+        // but before the report.
+        auto last = engine::NumberText::ParseInt32(store.Read("last" + std::to_string(round)));
+        ASSERT_TRUE(last);
+        EXPECT_GE(*last, lastAck);
+        EXPECT_LE(*last, lastAck + 1);
+    }
+    SettingsStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    size_t missing = 0;
+    for (const auto& [key, value] : acknowledged)
+        if (store.Read(key) != value) ++missing;
+    EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged writes";
+    EXPECT_TRUE(CorruptCopies(folder).empty());
+}
+
+TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaults) {
+    std::string garbage;
+    while (garbage.size() < 8192) garbage += "this is not a database but a saved text file. ";
+
+    auto foreignSchema = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        Exec(db, "CREATE TABLE prefs(name TEXT PRIMARY KEY, amount INTEGER)");
+        Exec(db, "INSERT INTO prefs VALUES('coin', 12)");
+        sqlite3_close(db);
+    };
+    auto damagedPages = [&] {
+        {
+            SettingsStore store(file);
+            for (int i = 0; i < 400; ++i) store.Write("key " + std::to_string(i), std::string(200, 'v'));
+        }
+        std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 4u * 4096);
+        for (size_t at = 2 * 4096; at < 4 * 4096; ++at) bytes[at] = static_cast<char>(0xA5);
+        WriteFile(file, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"garbage", [&] { WriteFile(file, garbage); }},
+        {"foreign schema", foreignSchema},
+        {"damaged pages", damagedPages},
+        {"garbage again, within the same second", [&] { WriteFile(file, garbage); }},
+    };
+    const std::regex asideName(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveStoreFiles();
+        c.make();
+        std::string original = ReadFile(file);
+        std::set<fs::path> before = CorruptCopies(folder);
+        logLines.clear();
+
+        SettingsStore::OpenCurrent(file);
+        SettingsStore& store = SettingsStore::Current();
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_EQ(Global::coin(), 500);
+
+        std::set<fs::path> after = CorruptCopies(folder);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        fs::path aside;
+        for (const fs::path& p : after)
+            if (!before.count(p)) aside = p;
+        EXPECT_TRUE(std::regex_match(aside.filename().string(), asideName)) << aside;
+        EXPECT_TRUE(ReadFile(aside) == original);  // kept as it was, never deleted
+        ASSERT_FALSE(logLines.empty());
+        EXPECT_EQ(logLines.front().level, engine::LogLevel::Error);
+        EXPECT_NE(logLines.front().text.find("moved aside to " + aside.filename().string()), std::string::npos)
+            << logLines.front().text;
+
+        Global::SetCoin(42);
+        SettingsStore::CloseCurrent();
+        SettingsStore::OpenCurrent(file);
+        EXPECT_EQ(Global::coin(), 42);
+        SettingsStore::CloseCurrent();
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsLeftAlone) {
+    fs::create_directories(file);  // a folder where the file should be
+    SettingsStore store(file);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.Read("k"), "");
+    EXPECT_EQ(store.Read("k", "d"), "d");
+    EXPECT_FALSE(store.Write("k", "v"));
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(CorruptCopies(folder).empty());
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.front().level, engine::LogLevel::Error);
+}
+
+TEST_F(SettingsStoreTest, ADatabaseLockedByAnotherProcessIsNotMovedAside) {
+    {
+        SettingsStore store(file);
+        store.Write("coin", "12");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    Exec(other, "PRAGMA journal_mode=DELETE");
+    Exec(other, "BEGIN EXCLUSIVE");
+    {
+        SettingsStore store(file);  // waits for the lock, then gives up
+        EXPECT_FALSE(store.IsOpen());
+    }
+    Exec(other, "COMMIT");
+    sqlite3_close(other);
+    EXPECT_TRUE(CorruptCopies(folder).empty());
+    SettingsStore store(file);
+    EXPECT_EQ(store.Read("coin"), "12");
+}
