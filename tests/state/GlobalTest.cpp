@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StateFixture.h"
+#include "engine/Device.h"
+#include "engine/SettingsStore.h"
+#include "state/Global.h"
+#include "state/ProfileListener.h"
+#include "state/SecuredPrefs.h"
+
+namespace {
+engine::Device::Profile Phone(int width, int height, int memoryMB, std::string language = "en", int quality = 2) {
+    engine::Device::Profile profile;
+    profile.screenWidth = width;
+    profile.screenHeight = height;
+    profile.systemMemoryMB = memoryMB;
+    profile.systemLanguage = std::move(language);
+    profile.qualityLevel = quality;
+    return profile;
+}
+
+// Records every refresh the profile setters ask for, with the value the store holds at that moment.
+class RecordingListener : public ProfileListener {
+public:
+    std::vector<std::string> calls;
+    int64_t scoreboardTotal = -1;
+    DMSkate skates;
+
+    void UpdateSwitchVibration() override { calls.push_back("UpdateSwitchVibration"); }
+    void UpdateAdsRemoved() override { calls.push_back("UpdateAdsRemoved"); }
+    void UpdateTextUsername() override { calls.push_back("UpdateTextUsername " + Global::username()); }
+    void UpdateTextCoin() override { calls.push_back("UpdateTextCoin " + std::to_string(Global::coin())); }
+    void UpdateScoreboard(int64_t total) override {
+        calls.push_back("UpdateScoreboard");
+        scoreboardTotal = total;
+    }
+    void UpdateSkater() override { calls.push_back("UpdateSkater"); }
+    void UpdateTextSpin() override { calls.push_back("UpdateTextSpin " + std::to_string(Global::spin())); }
+    void SetSkates(const DMSkate& model) override {
+        calls.push_back("SetSkates");
+        skates = model;
+    }
+};
+}  // namespace
+
+using GlobalTest = StateFixture;
+
+TEST_F(GlobalTest, FreshInstallReadsTheDefaults) {
+    struct Case {
+        const char* systemLanguage;
+        const char* clientLanguage;
+    };
+    for (Case c : {Case{"es", "en"}, Case{"tr", "tr"}, Case{"en", "en"}, Case{"tr-TR", "tr"}, Case{"de", "en"}}) {
+        SCOPED_TRACE(c.systemLanguage);
+        UseDevice(Phone(1080, 1920, 4096, c.systemLanguage));
+        EXPECT_EQ(Global::coin(), 500);
+        EXPECT_EQ(Global::spin(), 0);
+        EXPECT_EQ(Global::level(), 1);
+        EXPECT_EQ(Global::music(), 1);
+        EXPECT_EQ(Global::sound(), 1);
+        EXPECT_EQ(Global::vibration(), 1);
+        EXPECT_EQ(Global::tutorial(), 0);
+        EXPECT_EQ(Global::rateUsClicked(), 0);
+        EXPECT_EQ(Global::adsRemoved(), 0);
+        EXPECT_EQ(Global::skater(), 0);
+        EXPECT_EQ(Global::totalTrophy(), 0);
+        EXPECT_EQ(Global::skates().items, std::vector<int32_t>{0});
+        EXPECT_EQ(Global::username(), "");
+        EXPECT_EQ(Global::socialUserID(), "");
+        EXPECT_EQ(Global::userID(), "");
+        EXPECT_EQ(Global::clientLanguage(), c.clientLanguage);
+        EXPECT_EQ(Global::platform(), "android");
+    }
+    // Reading never writes: a fresh install stays empty.
+    EXPECT_TRUE(engine::SettingsStore::Current().Keys().empty());
+}
+
+TEST_F(GlobalTest, DeviceProfileAndItsLogLines) {
+    struct Case {
+        engine::Device::Profile phone;
+        int width, height;
+        bool lowMemory, overY;
+        int quality;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {Phone(1080, 1920, 1256), 771, 1371, true, false, 1,
+         {"#UtilScript: Device Memory: 1256",
+          "#Global: Low Memory Device Detected. New Resolution Setting. Width: 771, Height: 1371",
+          "#UtilScript: Current Quality Level: 2, Setting to: 1",
+          "#Global: Width: 771, Height: 1371, isOverYPhone: False, isLowMemoryDevice: True"}},
+        {Phone(1080, 1920, 1257), 1080, 1920, false, false, 2,
+         {"#UtilScript: Device Memory: 1257",
+          "#Global: Width: 1080, Height: 1920, isOverYPhone: False, isLowMemoryDevice: False"}},
+        {Phone(1080, 2298, 4096), 1080, 2298, false, true, 2,
+         {"#UtilScript: Device Memory: 4096",
+          "#Global: Width: 1080, Height: 2298, isOverYPhone: True, isLowMemoryDevice: False"}},
+        {Phone(1080, 2297, 4096), 1080, 2297, false, false, 2,
+         {"#UtilScript: Device Memory: 4096",
+          "#Global: Width: 1080, Height: 2297, isOverYPhone: False, isLowMemoryDevice: False"}},
+        {Phone(1080, 2340, 3000, "en", 0), 1080, 2340, false, true, 2,
+         {"#UtilScript: Device Memory: 3000", "#UtilScript: Current Quality Level: 0, Setting to: 2",
+          "#Global: Width: 1080, Height: 2340, isOverYPhone: True, isLowMemoryDevice: False"}},
+        // The tall-phone test sees the reduced size: 1080 x 2340 becomes 771 x 1671.
+        {Phone(1080, 2340, 512), 771, 1671, true, true, 1,
+         {"#UtilScript: Device Memory: 512",
+          "#Global: Low Memory Device Detected. New Resolution Setting. Width: 771, Height: 1671",
+          "#UtilScript: Current Quality Level: 2, Setting to: 1",
+          "#Global: Width: 771, Height: 1671, isOverYPhone: True, isLowMemoryDevice: True"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log.back());
+        UseDevice(c.phone);
+        logLines.clear();
+        EXPECT_EQ(Global::screenWidth(), c.width);
+        EXPECT_EQ(Global::screenHeight(), c.height);
+        EXPECT_EQ(Global::isLowMemoryDevice(), c.lowMemory);
+        EXPECT_EQ(Global::isOverYPhone(), c.overY);
+        EXPECT_EQ(engine::Device::QualityLevel(), c.quality);
+        EXPECT_EQ(engine::Device::ScreenWidth(), c.width);
+        EXPECT_EQ(engine::Device::ScreenHeight(), c.height);
+        EXPECT_EQ(LogTexts(), c.log);
+    }
+}
+
+TEST_F(GlobalTest, InitialisationRunsOnceOnFirstUse) {
+    EXPECT_TRUE(logLines.empty());
+    Global::level();
+    size_t lines = logLines.size();
+    EXPECT_EQ(lines, 2u);
+    engine::Device::Configure(Phone(720, 1600, 1000));
+    Global::coin();
+    Global::Initialize();
+    EXPECT_EQ(logLines.size(), lines);
+    EXPECT_EQ(Global::screenWidth(), 1080);  // the profile is not taken again
+}
+
+TEST_F(GlobalTest, WritesLandInTheStoreAndRefreshTheirDisplay) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::function<std::string()> read;
+        std::string value;
+        std::vector<std::string> refresh;
+    };
+    const Case cases[] = {
+        {"music", [] { Global::SetMusic(0); }, [] { return std::to_string(Global::music()); }, "0", {}},
+        {"sound", [] { Global::SetSound(0); }, [] { return std::to_string(Global::sound()); }, "0", {}},
+        {"level", [] { Global::SetLevel(37); }, [] { return std::to_string(Global::level()); }, "37", {}},
+        {"tutorial", [] { Global::SetTutorial(1); }, [] { return std::to_string(Global::tutorial()); }, "1", {}},
+        {"rateUsClicked", [] { Global::SetRateUsClicked(1); }, [] { return std::to_string(Global::rateUsClicked()); },
+         "1", {}},
+        {"clientLanguage", [] { Global::SetClientLanguage("es"); }, [] { return Global::clientLanguage(); }, "es", {}},
+        {"vibration", [] { Global::SetVibration(0); }, [] { return std::to_string(Global::vibration()); }, "0",
+         {"UpdateSwitchVibration"}},
+        {"adsRemoved", [] { Global::SetAdsRemoved(1); }, [] { return std::to_string(Global::adsRemoved()); }, "1",
+         {"UpdateAdsRemoved"}},
+        {"username", [] { Global::SetUsername("Rider42"); }, [] { return Global::username(); }, "Rider42",
+         {"UpdateTextUsername Rider42"}},
+        {"coin", [] { Global::SetCoin(3000000000LL); }, [] { return std::to_string(Global::coin()); }, "3000000000",
+         {"UpdateTextCoin 3000000000"}},
+        {"totalTrophy", [] { Global::SetTotalTrophy(1130); }, [] { return std::to_string(Global::totalTrophy()); },
+         "1130", {"UpdateScoreboard"}},
+        {"skater", [] { Global::SetSkater(7); }, [] { return std::to_string(Global::skater()); }, "7",
+         {"UpdateSkater"}},
+        {"spin", [] { Global::SetSpin(3); }, [] { return std::to_string(Global::spin()); }, "3", {"UpdateTextSpin 3"}},
+        {"skates", [] { Global::SkatesSet(DMSkate{{0, 3, 1}}); }, [] { return Global::skates().ToJson(); },
+         "{\"items\":[0,3,1]}", {"SetSkates"}},
+    };
+    for (bool withListener : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withListener ? " with listener" : " without listener"));
+            RecordingListener listener;
+            Global::SetProfileListener(withListener ? &listener : nullptr);
+            c.write();
+            EXPECT_EQ(c.read(), c.value);
+            EXPECT_EQ(listener.calls, withListener ? c.refresh : std::vector<std::string>{});
+            Global::SetProfileListener(nullptr);
+        }
+    }
+    // The properties are stored under their own keys; totalTrophy's is "tTrp".
+    EXPECT_EQ(SecuredPrefs::GetString("tTrp"), "1130");
+    EXPECT_EQ(SecuredPrefs::GetString("skates"), "{\"items\":[0,3,1]}");
+}
+
+TEST_F(GlobalTest, ScoreboardGetsTheTotalTheStoreHolds) {
+    RecordingListener listener;
+    Global::SetProfileListener(&listener);
+    Global::SetTotalTrophy(2500);
+    EXPECT_EQ(listener.scoreboardTotal, 2500);
+
+    // A store that cannot keep the write: the leaderboard hears what a later read gives, not the argument.
+    std::filesystem::create_directories(folder / "locked");
+    engine::SettingsStore::OpenCurrent(folder / "locked");
+    Global::SetTotalTrophy(9999);
+    EXPECT_EQ(listener.scoreboardTotal, Global::totalTrophy());
+    EXPECT_EQ(listener.scoreboardTotal, 0);
+    Global::SetProfileListener(nullptr);
+}
+
+TEST_F(GlobalTest, SkatesReadsEachStoredForm) {
+    struct Case {
+        const char* stored;
+        std::vector<int32_t> items;
+    };
+    const Case cases[] = {
+        {"{\"items\":[0,3,1]}", {0, 3, 1}},
+        {"{\"items\":[]}", {}},  // an empty list stays empty
+        {"{}", {0}},
+        {"{\"items\":null}", {0}},
+        {"{ \"items\" : [ 2 , 11 ] , \"other\" : 1 }", {2, 11}},
+        {"not json", {0}},
+        {"{\"items\":[1,\"x\"]}", {0}},
+        {"{\"items\":[4294967296]}", {0}},
+        {"[0,1]", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SecuredPrefs::SetString("skates", c.stored);
+        EXPECT_EQ(Global::skates().items, c.items);
+    }
+    EXPECT_EQ(DMSkate{}.ToJson(), "{\"items\":[]}");
+}
+
+TEST_F(GlobalTest, UnparsableNumbersReadAsDefaults) {
+    SecuredPrefs::SetString("coin", "lots");
+    SecuredPrefs::SetString("level", "99999999999");
+    EXPECT_EQ(Global::coin(), 500);
+    EXPECT_EQ(Global::level(), 1);
+}

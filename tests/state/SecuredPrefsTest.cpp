@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "StateFixture.h"
+#include "engine/SettingsStore.h"
+#include "state/SecuredPrefs.h"
+
+namespace {
+const std::string pass = "Vorlo";
+// Base64 of the 15 clear salt bytes "PepperMintCoast": the start of every stored text.
+const std::string saltPrefix = "UGVwcGVyTWludENvYXN0";
+
+std::string Stored(std::string_view text) { return SecuredPrefs::Encrypt(text, pass); }
+}  // namespace
+
+using SecuredPrefsTest = StateFixture;
+
+// Known answers computed independently (PBKDF2-HMAC-SHA1 and DES-CBC of a reference library): existing
+// installs hold exactly these texts.
+TEST_F(SecuredPrefsTest, StoredFormIsTheReferenceCipherText) {
+    EXPECT_EQ(Stored("coin"), "UGVwcGVyTWludENvYXN0ksGG0HlV9VE=");
+    EXPECT_EQ(Stored("clientLanguage"), "UGVwcGVyTWludENvYXN08h/b3+9jMz2CGsDJ0/84ww==");
+    EXPECT_EQ(Stored("coin"), Stored("coin"));
+    EXPECT_NE(Stored("coin"), Stored("Coin"));
+}
+
+TEST_F(SecuredPrefsTest, RoundTripsAndStoredLengths) {
+    struct Case {
+        std::string text;
+        size_t storedLength;
+    };
+    const Case cases[] = {
+        {"", 32},  {"coin", 32},  {"tTrp", 32},          {"skates", 32},       {"1234567", 32},
+        {"12345678", 44},  // exactly 8 bytes: a whole block of padding follows
+        {"Türkçe", 44},    // 8 UTF-8 bytes as well
+        {"clientLanguage", 44},  {"rateUsClicked", 44}, {"socialUserID", 44}, {"{\"items\":[0,3,1]}", 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string stored = Stored(c.text);
+        EXPECT_EQ(stored.size(), c.storedLength);
+        EXPECT_EQ(stored.substr(0, 20), saltPrefix);
+        EXPECT_EQ(SecuredPrefs::Decrypt(stored, pass), c.text);
+    }
+}
+
+TEST_F(SecuredPrefsTest, TextsNotInTheStoredFormComeBackUnchanged) {
+    const std::string wrongPass = SecuredPrefs::Encrypt("12", "NotTheGame");
+    const std::string cases[] = {
+        "abc",                           // not Base64
+        "",                              // what the store gives for a missing key
+        "QUJD!A==",                      // a character outside the alphabet
+        "QQ=A",                          // padding in the middle
+        saltPrefix,                      // the salt and no cipher block
+        saltPrefix + "QUJDREVGRw==",     // 7 cipher bytes: not a whole block
+        wrongPass,                       // another pass phrase: the padding does not check out
+    };
+    for (const std::string& text : cases) EXPECT_EQ(SecuredPrefs::Decrypt(text, pass), text) << text;
+}
+
+TEST_F(SecuredPrefsTest, DecryptTakesKeyAndVectorFromTheStoredPrefix) {
+    // Written under another salt of the same length: the stored prefix carries what Decrypt needs.
+    ASSERT_TRUE(SecuredPrefs::SetSaltText("CoastMintPepper"));
+    std::string stored = Stored("kept");
+    SecuredPrefs::ResetSettings();
+    EXPECT_NE(stored.substr(0, 20), saltPrefix);
+    EXPECT_NE(stored, Stored("kept"));
+    EXPECT_EQ(SecuredPrefs::Decrypt(stored, pass), "kept");
+}
+
+TEST_F(SecuredPrefsTest, PassPhraseAndSaltAreSettingsWithTheBuiltInDefaults) {
+    EXPECT_EQ(SecuredPrefs::PassPhrase(), "Vorlo");
+    EXPECT_EQ(SecuredPrefs::SaltText(), "PepperMintCoast");
+    SecuredPrefs::SetString("coin", "12");
+
+    SecuredPrefs::SetPassPhrase("AnotherPhrase");
+    EXPECT_EQ(SecuredPrefs::GetString("coin"), "");  // the key name itself encrypts differently
+    EXPECT_FALSE(SecuredPrefs::SetSaltText("short"));
+    EXPECT_EQ(SecuredPrefs::SaltText(), "PepperMintCoast");
+
+    SecuredPrefs::ResetSettings();
+    EXPECT_EQ(SecuredPrefs::GetString("coin"), "12");
+}
+
+TEST_F(SecuredPrefsTest, MissingKeysGiveTheDefaults) {
+    EXPECT_EQ(SecuredPrefs::GetString("never"), "");
+    EXPECT_EQ(SecuredPrefs::GetInt("never", 7, true), 7);
+    EXPECT_EQ(SecuredPrefs::GetInt("never"), 0);
+    EXPECT_EQ(SecuredPrefs::GetLong("never", -9, true), -9);
+    EXPECT_EQ(SecuredPrefs::GetString("never", "en"), "en");
+    EXPECT_EQ(SecuredPrefs::GetRowString("never", "en"), Stored("en"));
+    EXPECT_FALSE(SecuredPrefs::HasKey("never"));
+}
+
+TEST_F(SecuredPrefsTest, StoreHoldsOnlyEncryptedKeysAndValues) {
+    SecuredPrefs::SetInt("level", -5);
+    engine::SettingsStore& store = engine::SettingsStore::Current();
+    EXPECT_EQ(store.Keys(), std::vector<std::string>{Stored("level")});
+    EXPECT_EQ(store.Read(Stored("level")), Stored("-5"));
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), -5);
+
+    SecuredPrefs::DeleteKey("level");
+    EXPECT_TRUE(store.Keys().empty());
+}
+
+TEST_F(SecuredPrefsTest, WithoutSecurityKeysAndValuesAreInClear) {
+    SecuredPrefs::useSecure = false;
+    SecuredPrefs::SetString("coin", "12");
+    EXPECT_EQ(engine::SettingsStore::Current().Read("coin"), "12");
+    EXPECT_EQ(SecuredPrefs::GetLong("coin", 0, true), 12);
+}
+
+TEST_F(SecuredPrefsTest, StoredNumbersParseAsTheirType) {
+    struct Case {
+        std::string text;
+        int32_t asInt;   // default 3
+        int64_t asLong;  // default 4
+    };
+    const Case cases[] = {
+        {"42", 42, 42},
+        {" 42\t", 42, 42},
+        {"+7", 7, 7},
+        {"-5", -5, -5},
+        {"2147483647", 2147483647, 2147483647},
+        {"2147483648", 3, 2147483648LL},  // one more than the largest 32-bit integer
+        {"-9223372036854775808", 3, INT64_MIN},
+        {"9223372036854775808", 3, 4},
+        {"1.000", 3, 4},
+        {"1e3", 3, 4},
+        {"12abc", 3, 4},
+        {"", 3, 4},
+        {"+-1", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SecuredPrefs::SetString("number", c.text);
+        EXPECT_EQ(SecuredPrefs::GetInt("number", 3, true), c.asInt);
+        EXPECT_EQ(SecuredPrefs::GetLong("number", 4, true), c.asLong);
+    }
+    SecuredPrefs::SetLong("number", 2147483648LL);
+    EXPECT_EQ(SecuredPrefs::GetString("number"), "2147483648");
+}
