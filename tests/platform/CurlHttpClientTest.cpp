@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "engine/MainThreadQueue.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/PlatformTestFixture.h"
+#include "platform/TestHttpServer.h"
+
+namespace platformtest {
+namespace {
+using platform::CurlHttpClient;
+using platform::HttpResult;
+
+class CurlHttpClientTest : public PlatformTestFixture {
+protected:
+    void SetUp() override {
+        PlatformTestFixture::SetUp();
+        options.httpConnectTimeoutSeconds = 2.0;
+        options.httpTotalTimeoutSeconds = 0.5;
+        options.httpMaxBodyBytes = 64 * 1024;
+    }
+
+    // Fetches url with a client built from the options and waits for the completion on the main thread.
+    std::optional<HttpResult> Fetch(const std::string& url) {
+        CurlHttpClient client(options);
+        std::optional<HttpResult> result;
+        client.Get(url, [&](HttpResult r) { result = std::move(r); });
+        EXPECT_FALSE(result) << "completed inside Get";
+        RunQueueUntil([&] { return result.has_value(); });
+        return result;
+    }
+
+    TestHttpServer server;
+};
+
+TEST_F(CurlHttpClientTest, CompletesWithTheWholeResponseOrWithNoResponseAtAll) {
+    struct Case {
+        std::string name;
+        std::string url;
+        bool hasResponse;
+        long status;
+        std::string body;
+    };
+    std::string refused = "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/ok";
+    const Case cases[] = {
+        {"200", server.Url("/ok"), true, 200, "hello"},
+        {"404 is a response", server.Url("/missing"), true, 404, "not found"},
+        {"redirect followed", server.Url("/redirect"), true, 200, "hello"},
+        {"five redirects followed", server.Url("/hop/5"), true, 200, "landed"},
+        {"a sixth redirect is refused", server.Url("/hop/6"), false, 0, ""},
+        {"body of exactly the largest size", server.Url("/size/65536"), true, 200, std::string(65536, 'x')},
+        {"announced body one byte too large", server.Url("/size/65537"), false, 0, ""},
+        {"streamed body too large", server.Url("/stream/300000"), false, 0, ""},
+        {"time-out", server.Url("/slow"), false, 0, ""},
+        {"refused address", refused, false, 0, ""},
+        {"redirect to a file address", server.Url("/redirect-to-file"), false, 0, ""},
+        {"redirect to ftp", server.Url("/redirect-to-ftp"), false, 0, ""},
+        {"file address", "file:///etc/hostname", false, 0, ""},
+        {"ftp address", "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/", false, 0, ""},
+        {"no scheme", "127.0.0.1/ok", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = Fetch(c.url);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->hasResponse, c.hasResponse);
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_EQ(std::string(result->body.begin(), result->body.end()), c.body);
+        EXPECT_EQ(result->error.empty(), c.hasResponse) << result->error;
+    }
+}
+
+TEST_F(CurlHttpClientTest, BodyBytesArriveUnchanged) {
+    auto result = Fetch(server.Url("/binary"));
+    ASSERT_TRUE(result && result->hasResponse);
+    ASSERT_EQ(result->body.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(result->body[static_cast<size_t>(i)], i);
+}
+
+TEST_F(CurlHttpClientTest, OfflineCompletesWithNoResponseWithoutTouchingTheNetwork) {
+    options.offline = true;
+    auto result = Fetch(server.Url("/ok"));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->hasResponse);
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+TEST_F(CurlHttpClientTest, TransfersRunOnAWorkerAndCompleteOnTheMainThread) {
+    CurlHttpClient client(options);
+    std::thread::id callbackThread;
+    bool done = false;
+    client.Get(server.Url("/ok"), [&](HttpResult) {
+        callbackThread = std::this_thread::get_id();
+        done = true;
+    });
+    // The main thread does not run the queue: the completion is posted by the worker all the same.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::MainThreadQueue::Main().PendingCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(RunQueueUntil([&] { return done; }));
+    EXPECT_EQ(callbackThread, mainThread);
+}
+
+TEST_F(CurlHttpClientTest, RequestsRunAtOnceAndCompleteInAnyOrder) {
+    options.httpTotalTimeoutSeconds = 3.0;
+    CurlHttpClient client(options);
+    std::vector<std::string> order;
+    client.Get(server.Url("/slow"), [&](HttpResult) { order.push_back("slow"); });
+    client.Get(server.Url("/ok"), [&](HttpResult) { order.push_back("ok"); });
+    ASSERT_TRUE(RunQueueUntil([&] { return !order.empty(); }));
+    EXPECT_EQ(order.front(), "ok");
+}
+
+TEST_F(CurlHttpClientTest, ShutdownStopsUnfinishedTransfersWithoutCallingBack) {
+    options.httpTotalTimeoutSeconds = 30.0;
+    CurlHttpClient client(options);
+    int calls = 0;
+    client.Get(server.Url("/slow"), [&](HttpResult) { ++calls; });
+    RunQueueUntil([&] { return server.Requests() == 1; });
+    auto started = std::chrono::steady_clock::now();
+    client.Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    engine::MainThreadQueue::Main().RunPending(realTime);
+    EXPECT_EQ(calls, 0);
+
+    std::optional<HttpResult> late;
+    client.Get(server.Url("/ok"), [&](HttpResult r) { late = std::move(r); });
+    ASSERT_TRUE(RunQueueUntil([&] { return late.has_value(); }));
+    EXPECT_FALSE(late->hasResponse);
+}
+
+}  // namespace
+}  // namespace platformtest

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DesktopGameServices.h"
+#include "platform/PlatformTestFixture.h"
+
+namespace platformtest {
+namespace {
+using platform::DesktopGameServices;
+
+const std::string board = "CgkIabcdefghijklmn";
+
+class DesktopGameServicesTest : public PlatformTestFixture {
+protected:
+    std::unique_ptr<DesktopGameServices> Make() {
+        auto games = std::make_unique<DesktopGameServices>(options, overlays.leaderboard);
+        games->Configure({true});
+        games->Activate();
+        return games;
+    }
+
+    // Signs in and returns the callback's answer once it has come.
+    bool SignIn(DesktopGameServices& games) {
+        std::optional<bool> answer;
+        games.Authenticate([&](bool success) { answer = success; });
+        Advance(2.0);
+        EXPECT_TRUE(answer);
+        return answer.value_or(false);
+    }
+
+    std::optional<bool> Report(DesktopGameServices& games, long long score) {
+        std::optional<bool> answer;
+        games.ReportScore(score, board, [&](bool success) { answer = success; });
+        EXPECT_FALSE(answer) << "answered inside ReportScore";
+        Advance(2.0);
+        return answer;
+    }
+
+    nlohmann::json LeaderboardFile() { return nlohmann::json::parse(ReadFile(folder / "leaderboard.json")); }
+};
+
+TEST_F(DesktopGameServicesTest, SignInAnswersAfterItsDelayWithTheAccountName) {
+    struct Case {
+        const char* name;
+        bool offline;
+        bool slow;
+        bool activate;
+        bool success;
+        double answerAfter;
+    };
+    const Case cases[] = {
+        {"online", false, false, true, true, 0.3},
+        {"offline fails", true, false, true, false, 0.3},
+        {"slow services", false, true, true, true, 0.3 * 6.0},
+        {"not activated fails at once", false, false, false, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.offline = c.offline;
+        options.slowServices = c.slow;
+        options.accountName = "Rider42";
+        DesktopGameServices games(options, overlays.leaderboard);
+        if (c.activate) {
+            games.Configure({true});
+            games.Activate();
+        }
+        std::optional<bool> answer;
+        double start = realTime;
+        double answeredAt = 0.0;
+        games.Authenticate([&](bool success) {
+            answer = success;
+            answeredAt = realTime;
+        });
+        Advance(c.answerAfter + 0.1);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, c.success);
+        EXPECT_NEAR(answeredAt - start, c.answerAfter, 0.05);
+        EXPECT_EQ(games.IsSignedIn(), c.success);
+        EXPECT_EQ(games.DisplayName(), c.success ? "Rider42" : "");
+    }
+}
+
+TEST_F(DesktopGameServicesTest, EveryWaitingSignInGetsTheAnswerAndSignOutForgetsThePlayer) {
+    options.accountName = "rider";
+    auto games = Make();
+    int answers = 0;
+    games->Authenticate([&](bool success) { answers += success; });
+    games->Authenticate([&](bool success) { answers += success; });
+    Advance(0.5);
+    EXPECT_EQ(answers, 2);
+    games->Authenticate([&](bool success) { answers += success; });  // already signed in
+    Advance(frameSeconds);
+    EXPECT_EQ(answers, 3);
+
+    games->SignOut();
+    EXPECT_FALSE(games->IsSignedIn());
+    EXPECT_EQ(games->DisplayName(), "");
+}
+
+TEST_F(DesktopGameServicesTest, DefaultAccountNameIsTheSystemUser) {
+    EXPECT_FALSE(DesktopGameServices::SystemAccountName(options).empty());
+    options.accountName = "Named";
+    EXPECT_EQ(DesktopGameServices::SystemAccountName(options), "Named");
+}
+
+TEST_F(DesktopGameServicesTest, ScoresAreKeptInTheLocalLeaderboardFileBestFirst) {
+    options.accountName = "me";
+    WriteFile(folder / "leaderboard.json",
+              R"({"leaderboards":{")" + board + R"(":[{"name":"ana","score":900},{"name":"bo","score":40}]}})");
+    auto games = Make();
+    ASSERT_TRUE(SignIn(*games));
+    EXPECT_EQ(Report(*games, 500), true);
+    EXPECT_EQ(Report(*games, 120), true);  // lower: the best stays
+    auto file = LeaderboardFile();
+    ASSERT_EQ(file["leaderboards"][board].size(), 3u);
+    EXPECT_EQ(file["leaderboards"][board][2]["name"], "me");
+    EXPECT_EQ(file["leaderboards"][board][2]["score"], 500);
+
+    games->ShowLeaderboard(board);
+    const auto& overlay = *overlays.leaderboard;
+    ASSERT_TRUE(overlay.Visible());
+    EXPECT_EQ(overlay.LeaderboardId(), board);
+    ASSERT_EQ(overlay.Entries().size(), 3u);
+    struct Row { int rank; const char* name; long long score; bool local; };
+    const Row rows[] = {{1, "ana", 900, false}, {2, "me", 500, true}, {3, "bo", 40, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(overlay.Entries()[i].rank, rows[i].rank);
+        EXPECT_EQ(overlay.Entries()[i].name, rows[i].name);
+        EXPECT_EQ(overlay.Entries()[i].score, rows[i].score);
+        EXPECT_EQ(overlay.Entries()[i].localPlayer, rows[i].local);
+    }
+    overlays.leaderboard->Close();
+    EXPECT_FALSE(overlay.Visible());
+}
+
+TEST_F(DesktopGameServicesTest, ReportsFailWhileSignedOutOrOffline) {
+    auto games = Make();
+    EXPECT_EQ(Report(*games, 10), false);  // signed out
+    games->ShowLeaderboard(board);
+    EXPECT_FALSE(overlays.leaderboard->Visible());
+
+    ASSERT_TRUE(SignIn(*games));
+    std::optional<bool> answer;
+    games->ReportScore(10, board, [&](bool success) { answer = success; });
+    games->SignOut();  // before the report is answered
+    Advance(1.0);
+    EXPECT_EQ(answer, false);
+
+    // Offline, the sign-in itself fails; a report then fails as signed out.
+    options.offline = true;
+    auto offline = Make();
+    EXPECT_FALSE(SignIn(*offline));
+    EXPECT_EQ(Report(*offline, 10), false);
+    EXPECT_FALSE(std::filesystem::exists(folder / "leaderboard.json"));
+}
+
+TEST_F(DesktopGameServicesTest, MalformedLeaderboardFileStartsEmpty) {
+    options.accountName = "me";
+    WriteFile(folder / "leaderboard.json", "{not json");
+    auto games = Make();
+    ASSERT_TRUE(SignIn(*games));
+    EXPECT_EQ(Report(*games, 77), true);
+    EXPECT_EQ(LeaderboardFile()["leaderboards"][board][0]["score"], 77);
+    EXPECT_TRUE(Logged("malformed"));
+}
+
+}  // namespace
+}  // namespace platformtest

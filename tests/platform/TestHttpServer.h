@@ -1,0 +1,48 @@
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace platformtest {
+
+// A tiny HTTP/1.1 server on 127.0.0.1 (a free port) for the HTTP client's tests; one thread per connection,
+// every connection closed after one answer. Paths:
+//   /ok                 200 "hello"
+//   /missing            404 "not found"
+//   /binary             200, the 256 byte values 0..255
+//   /redirect           302 to /ok
+//   /hop/N              302 to /hop/N-1; /hop/0 answers 200 "landed"
+//   /redirect-to-file   302 to file:///etc/hostname
+//   /redirect-to-ftp    302 to ftp://127.0.0.1/
+//   /size/N             200 with Content-Length N and N bytes 'x'
+//   /stream/N           200 without Content-Length, N bytes 'x' then the connection closes
+//   /slow               never answers (until the server stops)
+class TestHttpServer {
+public:
+    TestHttpServer();
+    ~TestHttpServer();
+
+    int Port() const { return port; }
+    std::string Url(std::string_view path) const;
+    int Requests() const { return requests.load(); }
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static int UnusedPort();
+
+private:
+    void Serve();
+    void Handle(int connection);
+
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> requests{0};
+    std::thread acceptor;
+    std::mutex mutex;
+    std::vector<std::thread> handlers;
+};
+
+}  // namespace platformtest
