@@ -13,7 +13,7 @@ namespace platform {
 //
 // The UI draws:
 // - every entry of Banners() whose visible flag is set: a strip of size.widthDp x size.heightDp (dp) centred
-//   at the bottom (or top) of the screen, clearly marked as a test advert (label());
+//   at the bottom (or top) of the screen, clearly marked as a test advert (its label);
 // - when FullScreen() is not None: a full-screen panel over everything with FullScreenTitle(), the unit id,
 //   for a rewarded video a countdown of SecondsLeft(), and a close button that is active only while
 //   Closable() (an interstitial shows SecondsLeft() until it becomes closable).

@@ -299,8 +299,12 @@ bool PlatformOptions::LoadFile(const std::filesystem::path& file, std::string& e
 bool PlatformOptions::ApplyFlag(std::string_view flag, std::string_view value, std::string& error) {
     const FlagSpec* spec = FindFlag(flag);
     if (!spec) return false;
-    if (!spec->apply) return true;  // --platform-settings is handled by ParseFlag
     PlatformOptions result = *this;
+    if (!spec->apply) {  // --platform-settings: the file's settings over these options
+        if (!result.LoadFile(std::filesystem::path(value), error)) return true;
+        *this = std::move(result);
+        return true;
+    }
     std::string valueError;
     if (!spec->apply(result, value, valueError)) {
         error = std::string(flag) + " " + valueError;

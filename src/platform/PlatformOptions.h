@@ -72,8 +72,9 @@ struct PlatformOptions {
     bool ApplyJsonText(std::string_view jsonText, std::string& error);
     bool LoadFile(const std::filesystem::path& file, std::string& error);
 
-    // Applies one command-line flag to these options. Returns false when the flag is not a platform flag;
-    // returns true with error set when the value is bad (the options are then unchanged).
+    // Applies one command-line flag to these options ("--platform-settings FILE" applies the file's
+    // settings). Returns false when the flag is not a platform flag; returns true with error set when the
+    // value is bad (the options are then unchanged).
     bool ApplyFlag(std::string_view flag, std::string_view value, std::string& error);
 
     // --- the application's options ---------------------------------------------------------------------
