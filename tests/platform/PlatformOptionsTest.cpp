@@ -143,6 +143,11 @@ TEST_F(PlatformOptionsTest, FlagsWinOverTheSettingsFileWhateverTheirOrder) {
     EXPECT_EQ(current.accountName, "FromFlag");
     EXPECT_EQ(current.adMode, AdMode::Slow);
     EXPECT_TRUE(current.vibrator) << "from the file";
+
+    PlatformOptions own;
+    EXPECT_TRUE(own.ApplyFlag("--platform-settings", file.string(), error));
+    EXPECT_EQ(own.adMode, AdMode::Fail);
+    EXPECT_EQ(own.accountName, "FromFile");
 }
 
 TEST_F(PlatformOptionsTest, SettingsFileInThePersistentFolderIsOptionalAndABadOneIsIgnored) {
