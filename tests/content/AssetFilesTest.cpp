@@ -1,0 +1,194 @@
+// The generated asset folder: every picture the manifest lists exists with the listed size, the twelve skater
+// sets are parallel, every map has its three background views, the UI skin is complete and every clip is a
+// readable WAV of a sensible length.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kAssets = VORLO_DEFAULT_ASSET_DIR;
+
+const std::vector<std::string> kSkaterTypes = {"Original", "Red",  "Yellow", "White",       "Black", "DarkBlue",
+                                               "Green",    "Orange", "Pink", "LightYellow", "Blue",  "Purple"};
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+std::uint32_t LittleEndian32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+struct PngSize {
+    bool valid = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+PngSize ReadPngSize(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    PngSize size;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    size.valid = in.gcount() == 24 && std::equal(kSignature, kSignature + 8, header) &&
+                 std::string(reinterpret_cast<char*>(header + 12), 4) == "IHDR";
+    size.width = BigEndian32(header + 16);
+    size.height = BigEndian32(header + 20);
+    return size;
+}
+
+struct WavInfo {
+    bool valid = false;
+    std::uint32_t sampleRate = 0;
+    int channels = 0;
+    int bits = 0;
+    double seconds = 0.0;
+};
+
+WavInfo ReadWav(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[44] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    WavInfo info;
+    if (in.gcount() != 44 || std::string(reinterpret_cast<char*>(h), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(h + 8), 4) != "WAVE" || std::string(reinterpret_cast<char*>(h + 36), 4) != "data") {
+        return info;
+    }
+    info.channels = h[22] | (h[23] << 8);
+    info.sampleRate = LittleEndian32(h + 24);
+    info.bits = h[34] | (h[35] << 8);
+    const std::uint32_t dataBytes = LittleEndian32(h + 40);
+    const auto fileBytes = std::filesystem::file_size(path);
+    info.valid = info.sampleRate > 0 && info.channels == 1 && info.bits == 16 && fileBytes == 44u + dataBytes;
+    info.seconds = static_cast<double>(dataBytes) / (2.0 * info.sampleRate);
+    return info;
+}
+
+nlohmann::json Manifest()
+{
+    std::ifstream in(kAssets / "art" / "manifest.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+} // namespace
+
+TEST(AssetFiles, ManifestListsExistingPicturesWithTheirSizes)
+{
+    const nlohmann::json manifest = Manifest();
+    ASSERT_FALSE(manifest.is_discarded()) << "no readable " << (kAssets / "art" / "manifest.json");
+    ASSERT_GT(manifest.at("images").size(), 300u);
+    for (const auto& image : manifest.at("images")) {
+        const std::string file = image.at("file");
+        const PngSize size = ReadPngSize(kAssets / file);
+        ASSERT_TRUE(size.valid) << file;
+        EXPECT_EQ(size.width, image.at("width").get<std::uint32_t>()) << file;
+        EXPECT_EQ(size.height, image.at("height").get<std::uint32_t>()) << file;
+    }
+}
+
+TEST(AssetFiles, TwelveSkaterSetsHoldTheSamePoses)
+{
+    std::map<std::string, std::set<std::string>> poses;
+    const nlohmann::json manifest = Manifest();
+    ASSERT_FALSE(manifest.is_discarded());
+    for (const auto& image : manifest.at("images")) {
+        const std::string file = image.at("file");
+        const std::string prefix = "art/skater/";
+        if (file.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const auto slash = file.find('/', prefix.size());
+        poses[file.substr(prefix.size(), slash - prefix.size())].insert(file.substr(slash + 1));
+        EXPECT_EQ(image.at("ppu").get<int>(), 80) << file;
+    }
+    ASSERT_EQ(poses.size(), kSkaterTypes.size());
+    const auto& original = poses.at("Original");
+    EXPECT_GE(original.size(), 18u);  // free 0, idle x4, rolling, rise, fall, hold x3, flip x3, end pictures
+    EXPECT_EQ(original.count("pose_00.png"), 1u);
+    for (const auto& type : kSkaterTypes) {
+        ASSERT_EQ(poses.count(type), 1u) << type;
+        EXPECT_EQ(poses.at(type), original) << type;
+    }
+}
+
+TEST(AssetFiles, ElevenMapsHaveStripGroundAndThumbnailAndABottomColour)
+{
+    for (int map = 1; map <= 11; ++map) {
+        char name[16];
+        std::snprintf(name, sizeof name, "map_%02d", map);
+        for (const std::string suffix : {"", "_ground", "_thumb"}) {
+            const auto path = kAssets / "art" / "bg" / (std::string(name) + suffix + ".png");
+            EXPECT_TRUE(ReadPngSize(path).valid) << path;
+        }
+    }
+    std::ifstream colours(kAssets / "art" / "bg" / "bottom_colours.txt");
+    std::string line;
+    int count = 0;
+    while (std::getline(colours, line)) {
+        if (!line.empty() && line[0] != '#') {
+            ++count;
+            EXPECT_NE(line.find('#'), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(count, 11);
+}
+
+TEST(AssetFiles, WorldPiecesAndUiSkinArePresent)
+{
+    const std::vector<std::string> pieces = {
+        "world/ramp", "world/finish_line", "world/bottom_strip",
+        "ui/panel", "ui/popup", "ui/button_primary", "ui/button_secondary", "ui/button_icon", "ui/button_jump",
+        "ui/icon_coin", "ui/icon_spin", "ui/icon_trophy", "ui/icon_settings", "ui/icon_music", "ui/icon_sound",
+        "ui/icon_vibration", "ui/icon_share", "ui/icon_leaderboard", "ui/icon_market", "ui/icon_play",
+        "ui/icon_pause", "ui/icon_close", "ui/icon_video", "ui/icon_revive",
+        "ui/gauge_bar_fill", "ui/gauge_ring_fill", "ui/progress_track", "ui/progress_fill",
+        "ui/wheel", "ui/wheel_pointer", "ui/flag_en", "ui/flag_tr", "ui/flag_es", "ui/app_icon"};
+    for (const auto& piece : pieces) {
+        const auto path = kAssets / "art" / (piece + ".png");
+        EXPECT_TRUE(ReadPngSize(path).valid) << path;
+    }
+}
+
+TEST(AssetFiles, ClipsAreMonoWavesOfSensibleLengths)
+{
+    struct Expect {
+        std::string name;
+        double minSeconds;
+        double maxSeconds;
+    };
+    const std::vector<Expect> clips = {
+        {"click", 0.02, 0.3},       {"buy", 0.2, 1.5},      {"win", 0.5, 3.0},
+        {"lose", 0.5, 3.0},         {"product", 0.2, 2.0},  {"jump_move", 0.1, 0.8},
+        {"skate", 1.532, 1.534},  // a crossing of 1533 ms plays it at pitch 1
+        {"music_menu", 30.0, 90.0}, {"music_game_1", 30.0, 90.0}, {"music_game_2", 30.0, 90.0},
+        {"music_game_3", 30.0, 90.0}};
+    std::uintmax_t totalBytes = 0;
+    for (const auto& clip : clips) {
+        const auto path = kAssets / "audio" / (clip.name + ".wav");
+        const WavInfo info = ReadWav(path);
+        ASSERT_TRUE(info.valid) << path;
+        EXPECT_GE(info.seconds, clip.minSeconds) << clip.name;
+        EXPECT_LE(info.seconds, clip.maxSeconds) << clip.name;
+        totalBytes += std::filesystem::file_size(path);
+    }
+    EXPECT_LT(totalBytes, 30u * 1024u * 1024u);
+}
+
+TEST(AssetFiles, FontsWithTurkishAndSpanishLettersAreBundled)
+{
+    EXPECT_GT(std::filesystem::file_size(kAssets / "fonts" / "DejaVuSans.ttf"), 100000u);
+    EXPECT_GT(std::filesystem::file_size(kAssets / "fonts" / "DejaVuSans-Bold.ttf"), 100000u);
+}
