@@ -10,6 +10,10 @@ std::function<void(int, int)> resolutionListener;
 std::function<void(int)> qualityListener;
 std::function<void()> unloadHandler;
 std::atomic<bool> quitRequested{false};
+int targetFrameRate = 60;
+bool runInBackground = true;
+bool multiTouchEnabled = true;
+bool screenNeverSleeps = true;
 }  // namespace
 
 const Device::Profile& Device::Get() { return profile; }
@@ -36,6 +40,15 @@ void Device::SetQualityLevel(int level) {
 
 void Device::OnResolutionChanged(std::function<void(int, int)> listener) { resolutionListener = std::move(listener); }
 void Device::OnQualityChanged(std::function<void(int)> listener) { qualityListener = std::move(listener); }
+
+void Device::SetTargetFrameRate(int framesPerSecond) { targetFrameRate = std::max(1, framesPerSecond); }
+int Device::TargetFrameRate() { return targetFrameRate; }
+void Device::SetRunInBackground(bool run) { runInBackground = run; }
+bool Device::RunInBackground() { return runInBackground; }
+void Device::SetMultiTouchEnabled(bool enabled) { multiTouchEnabled = enabled; }
+bool Device::MultiTouchEnabled() { return multiTouchEnabled; }
+void Device::SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps = neverSleeps; }
+bool Device::ScreenNeverSleeps() { return screenNeverSleeps; }
 
 void Device::RequestQuit() { quitRequested = true; }
 bool Device::QuitRequested() { return quitRequested; }

@@ -39,6 +39,16 @@ public:
     static void OnResolutionChanged(std::function<void(int width, int height)> listener);
     static void OnQualityChanged(std::function<void(int level)> listener);
 
+    // App settings the window and the frame driver follow (the hub sets them at its creation).
+    static void SetTargetFrameRate(int framesPerSecond);
+    static int TargetFrameRate();
+    static void SetRunInBackground(bool run);
+    static bool RunInBackground();
+    static void SetMultiTouchEnabled(bool enabled);
+    static bool MultiTouchEnabled();
+    static void SetScreenNeverSleeps(bool neverSleeps);
+    static bool ScreenNeverSleeps();
+
     // Asks the engine to end the application at the end of the current frame.
     static void RequestQuit();
     static bool QuitRequested();
