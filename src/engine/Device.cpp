@@ -9,6 +9,7 @@ Device::Profile profile;
 std::function<void(int, int)> resolutionListener;
 std::function<void(int)> qualityListener;
 std::function<void()> unloadHandler;
+std::function<void()> lowMemoryHandler;
 std::atomic<bool> quitRequested{false};
 int targetFrameRate = 60;
 bool runInBackground = true;
@@ -53,6 +54,11 @@ bool Device::ScreenNeverSleeps() { return screenNeverSleeps; }
 void Device::RequestQuit() { quitRequested = true; }
 bool Device::QuitRequested() { return quitRequested; }
 void Device::ClearQuitRequest() { quitRequested = false; }
+
+void Device::OnLowMemory(std::function<void()> handler) { lowMemoryHandler = std::move(handler); }
+void Device::RaiseLowMemory() {
+    if (lowMemoryHandler) lowMemoryHandler();
+}
 
 void Device::UnloadUnusedAssets() {
     if (unloadHandler) unloadHandler();

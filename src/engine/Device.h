@@ -54,6 +54,10 @@ public:
     static bool QuitRequested();
     static void ClearQuitRequest();
 
+    // The system's low-memory warning: the window raises it (SDL_APP_LOWMEMORY); one handler (the hub).
+    static void OnLowMemory(std::function<void()> handler);
+    static void RaiseLowMemory();
+
     // Drops textures and sounds that nothing references any more.
     static void UnloadUnusedAssets();
     static void OnUnloadUnusedAssets(std::function<void()> handler);
