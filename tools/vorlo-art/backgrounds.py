@@ -118,12 +118,50 @@ def satellite(p, x, a):
 
 
 def planet(p, x, a, r, body, ring):
+    cx, cy = n(X(x)), n(Y(a))
+    if ring:
+        # back half of the ring, the planet, then the front half
+        p.add('<path d="M %s %s A %s %s 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="%s" transform="rotate(-15 %s %s)"/>'
+              % (n(X(x) - r * 17), cy, n(r * 17), n(r * 4), n(X(x) + r * 17), cy, mix(ring, '#000000', 0.25), n(r * 1.6), cx, cy))
     p.circle(x, a, r, body, ' stroke="%s" stroke-width="4"' % OUTLINE)
     p.circle(x - r * 0.3, a + r * 0.25, r * 0.22, mix(body, '#000000', 0.15))
     p.circle(x + r * 0.35, a - r * 0.3, r * 0.14, mix(body, '#000000', 0.15))
     if ring:
-        p.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="none" stroke="%s" stroke-width="%s" transform="rotate(-15 %s %s)"/>'
-              % (n(X(x)), n(Y(a)), n(r * 17), n(r * 4), ring, n(r * 1.6), n(X(x)), n(Y(a))))
+        p.add('<path d="M %s %s A %s %s 0 0 0 %s %s" fill="none" stroke="%s" stroke-width="%s" transform="rotate(-15 %s %s)"/>'
+              % (n(X(x) - r * 17), cy, n(r * 17), n(r * 4), n(X(x) + r * 17), cy, ring, n(r * 1.6), cx, cy))
+
+
+def blimp(p, x, a, body, fin):
+    p.add('<g transform="translate(%s %s)" stroke="%s" stroke-width="3" stroke-linejoin="round">' % (n(X(x)), n(Y(a)), OUTLINE))
+    p.add('<path d="M 40 -10 L 58 -22 L 60 -2 Z M 40 10 L 58 22 L 60 2 Z" fill="%s"/>' % fin)
+    p.add('<ellipse cx="0" cy="0" rx="52" ry="18" fill="%s"/>' % body)
+    p.add('<path d="M -52 0 L 52 0" stroke="%s" stroke-width="5" opacity="0.6"/>' % fin)
+    p.add('<rect x="-12" y="16" width="24" height="9" rx="3" fill="%s"/>' % fin)
+    p.add('</g>')
+
+
+def rocket(p, x, a):
+    p.add('<g transform="translate(%s %s) rotate(24)" stroke="%s" stroke-width="3" stroke-linejoin="round">' % (n(X(x)), n(Y(a)), OUTLINE))
+    p.add('<path d="M -6 26 L 0 44 L 6 26 Z" fill="#ffb703" stroke="none"/><path d="M -3 26 L 0 36 L 3 26 Z" fill="#fff3b0" stroke="none"/>')
+    p.add('<path d="M -9 24 L -9 -10 Q 0 -34 9 -10 L 9 24 Z" fill="#f1faee"/>')
+    p.add('<path d="M -9 10 L -18 26 L -9 24 Z M 9 10 L 18 26 L 9 24 Z" fill="#e63946"/>')
+    p.add('<circle cx="0" cy="-4" r="4.5" fill="#4cc9f0"/>')
+    p.add('</g>')
+
+
+def ufo(p, x, a):
+    p.add('<g transform="translate(%s %s)" stroke="%s" stroke-width="3">' % (n(X(x)), n(Y(a)), OUTLINE))
+    p.add('<path d="M -14 -4 Q -14 -20 0 -20 Q 14 -20 14 -4 Z" fill="#a8dadc" opacity="0.95"/>')
+    p.add('<ellipse cx="0" cy="0" rx="30" ry="9" fill="#8d99ae"/>')
+    for dx in (-18, -6, 6, 18):
+        p.add('<circle cx="%d" cy="1" r="2.5" fill="#ffd23f" stroke="none"/>' % dx)
+    p.add('</g>')
+
+
+def comet(p, x, a):
+    p.add('<path d="M %s %s L %s %s L %s %s Z" fill="#ffffff" opacity="0.5"/>' % (
+        n(X(x)), n(Y(a) - 5), n(X(x + 9)), n(Y(a + 4)), n(X(x)), n(Y(a) + 5)))
+    p.circle(x, a, 0.8, '#fff6c9', ' stroke="%s" stroke-width="3"' % OUTLINE)
 
 
 def tree_round(p, x, base, h, leaf, trunk='#8d5a3b'):
@@ -238,7 +276,11 @@ def common_climb(p, rng, theme):
     balloon(p, -14, 135, theme.get('balloon', '#ef476f'), '#ffd166')
     balloon(p, 17, 195, theme.get('balloon2', '#06d6a0'), '#ffffff')
     plane(p, 9, 275, theme.get('plane', '#f8f9fa'), -1)
+    blimp(p, -12, 335, theme.get('blimp', '#ffd166'), theme.get('blimp_fin', '#ef476f'))
+    ufo(p, 16, 400)
+    rocket(p, -18, 445)
     satellite(p, -16, 500)
+    comet(p, 10, 540)
     planet(p, 15, 585, 6, theme.get('planet', '#f4a261'), theme.get('ring', '#e9c46a'))
 
 
