@@ -396,22 +396,28 @@ def scenery_blossom(p, rng):
             n(X(rng.uniform(-31, 31))), n(Y(a)), rng.randint(0, 180), n(X(0)), n(Y(a))))
 
 
-def scenery_aurora(p, rng):
-    # aurora curtains: soft vertical bands along slow waves, brightest at their lower edge
+def aurora_sky(p, rng):
+    """Aurora curtains: soft bands along slow waves, brightest at their lower edge, with faint rays."""
     for k, (c, base, height) in enumerate((('#52f2a3', 40, 40), ('#4cc9f0', 100, 50), ('#b388eb', 170, 60),
                                            ('#52f2a3', 250, 60), ('#4cc9f0', 330, 50))):
         gid = 'aur%d' % k
-        p.defs.append('<linearGradient id="%s" x1="0" y1="1" x2="0" y2="0"><stop offset="0" stop-color="%s" stop-opacity="0.75"/>'
-                      '<stop offset="0.3" stop-color="%s" stop-opacity="0.35"/><stop offset="1" stop-color="%s" stop-opacity="0"/>'
+        p.defs.append('<linearGradient id="%s" x1="0" y1="1" x2="0" y2="0"><stop offset="0" stop-color="%s" stop-opacity="0.7"/>'
+                      '<stop offset="0.35" stop-color="%s" stop-opacity="0.3"/><stop offset="1" stop-color="%s" stop-opacity="0"/>'
                       '</linearGradient>' % (gid, c, c, c))
         ph = rng.uniform(0, 6.28)
-        low = [(x, base + 10 * math.sin(x * 0.09 + ph) + 5 * math.sin(x * 0.23 + ph * 2)) for x in range(-32, 33, 2)]
+        low = [(x * 0.5, base + 5 * math.sin(x * 0.5 * 0.08 + ph) + 2.5 * math.sin(x * 0.5 * 0.19 + ph * 2)) for x in range(-64, 65)]
         d = 'M %s %s' % (n(X(low[0][0])), n(Y(low[0][1])))
         for x, a in low[1:]:
             d += ' L %s %s' % (n(X(x)), n(Y(a)))
         for x, a in reversed(low):
             d += ' L %s %s' % (n(X(x)), n(Y(a + height)))
         p.add('<path d="%s Z" fill="url(#%s)"/>' % (d, gid))
+        for x, a in low[::3]:
+            if rng.random() < 0.5:
+                p.rect(x - 0.15, a, x + 0.15, a + height * rng.uniform(0.4, 0.8), c, ' opacity="0.18"')
+
+
+def scenery_aurora(p, rng):
     mountains(p, 0, ((-18, 22, 14), (14, 26, 16)), '#2c3e66', '#dfe9f5')
     hills(p, 0, 3, 2.0, '#dfe9f5', rng, 0.2)
     for x in (-28, -23, 23, 28):
@@ -455,7 +461,7 @@ MAPS = [
     ('Blossom Town', scenery_blossom, dict(sky=[(-16, '#fff0f5'), (40, '#ffd6e5'), (160, '#f7b8d8'), (300, '#b8a9f5'), (450, '#5a4ba8'), (624, '#1b1746')],
                                            ground='#e8a0bf', cloud='#ffffff', balloon='#9d4edd')),
     ('Northern Lights', scenery_aurora, dict(sky=[(-16, '#1e3d6b'), (80, '#142c55'), (250, '#0c1c3d'), (450, '#060f26'), (624, '#020612')],
-                                             ground='#dfe9f5', cloud='#3c5a8a', stars_from=10, bird='#a8dadc', plane='#ffd23f')),
+                                             ground='#dfe9f5', cloud='#3c5a8a', stars_from=10, bird='#a8dadc', plane='#ffd23f', pre=aurora_sky)),
     ('Moon Base', scenery_moon, dict(sky=[(-16, '#2b2d4a'), (80, '#1d1e38'), (300, '#11122a'), (624, '#04040f')],
                                      ground='#9a9aa8', cloud='#3a3c5c', stars_from=4, cloud_from=120, cloud_to=240,
                                      planet='#e76f51', ring='#f4a261', bird='#6c6f7f')),
@@ -471,6 +477,8 @@ def write_all():
         rng = random.Random(1000 + i)
         p = Pic()
         sky(p, theme['sky'], 'm%02d' % (i + 1))
+        if 'pre' in theme:
+            theme['pre'](p, rng)
         common_climb(p, rng, theme)
         scenery(p, rng)
         p.rect(-HALF_W, BOTTOM, HALF_W, 0, theme['ground'])
