@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/AudioSource.h"
+#include "engine/SceneSystem.h"
+
+namespace engine {
+
+class AudioClip;
+class Scene;
+
+// One sound that plays now, as the mixer would hear it.
+struct AudioVoiceInfo {
+    const AudioSource* source = nullptr;
+    const AudioClip* clip = nullptr;
+    bool oneShot = false;
+    float gain = 0.0f;    // source volume x one-shot scale x master volume
+    float pitch = 1.0f;
+    float timeSeconds = 0.0f;
+};
+
+// The scene's audio: advances every enabled source once per frame (after the components' updates, on real time)
+// and plays them on an OpenAL Soft device. Without a device, and always when SetSilent(true) was called before it
+// was made (headless runs, tests), it runs the silent device: the same state, no sound. Constructing it attaches it
+// to the scene; construct it before Scene::Start.
+class AudioSystem : public SceneSystem {
+public:
+    // Headless switch: systems made after SetSilent(true) never open a device.
+    static void SetSilent(bool silent);
+    static bool Silent();
+
+    explicit AudioSystem(Scene& scene);
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+    ~AudioSystem() override;
+
+    static AudioSystem* Of(const Scene& scene);
+    // False on the silent device.
+    bool HasDevice() const { return device != nullptr; }
+    // 0..1 over every source.
+    float masterVolume = 1.0f;
+
+    // What would be heard now: every playing clip and one-shot of every enabled source.
+    void CollectVoices(std::vector<AudioVoiceInfo>& out) const;
+
+    void OnUpdate(Scene& scene) override;
+    void OnSceneDestroyed(Scene& scene) override;
+
+private:
+    friend class AudioSource;
+    using Voice = AudioSource::Voice;
+
+    void Register(AudioSource* source);
+    void Unregister(AudioSource* source);
+    void Advance(AudioSource& source, Voice& voice, bool isMain, double realDelta, double now);
+    void Reconcile(const AudioSource& source, Voice& voice, bool isMain);
+    void Release(Voice& voice);
+    unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
+    void DetachAll();
+    void CloseDevice();
+    static float Gain(const AudioSource& source, const Voice& voice, float master);
+    static float Pitch(const AudioSource& source);
+
+    struct Buffer {
+        const AudioClip* clip;
+        std::weak_ptr<AudioClip> alive;
+        unsigned id;
+    };
+
+    Scene* scene;
+    std::vector<AudioSource*> sources;
+    void* device = nullptr;   // ALCdevice
+    void* context = nullptr;  // ALCcontext
+    std::vector<unsigned> idleDeviceSources;
+    size_t deviceSourceCount = 0;
+    std::vector<Buffer> buffers;
+};
+
+}  // namespace engine
