@@ -18,7 +18,7 @@ SampleBuffer Tunes::Menu()
     for (int pass = 0; pass < 2; ++pass) {
         const int at = pass * 16;
         song.Chords(Patch::Pad, chords, at, 0.9, Style::Sustain, 4);
-        song.Chords(Patch::EPiano, chords, at, 0.32, pass == 0 ? Style::Broken : Style::Stabs, 4);
+        song.Chords(Patch::EPiano, chords, at, 0.34, pass == 0 ? Style::Broken : Style::Stabs, 3);
         song.Bass(Patch::SubBass, chords, "0/6 0/2 7/4 12/2 7/2", at, 0.9);
         song.Melody(Patch::EPiano, melody, at, 0.85, 0, Song::Bus::Echo);
         if (pass == 1) {
@@ -45,7 +45,7 @@ SampleBuffer Tunes::Game1()
     for (int pass = 0; pass < 2; ++pass) {
         const int at = pass * 16;
         song.Chords(Patch::Pad, chords, at, 0.7, Style::Sustain, 4);
-        song.Chords(Patch::Pluck, chords, at, pass == 0 ? 0.35 : 0.5, Style::Arpeggio, 4, Song::Bus::Space);
+        song.Chords(Patch::Pluck, chords, at, pass == 0 ? 0.28 : 0.38, Style::Arpeggio, 4, Song::Bus::Space);
         song.Bass(Patch::Bass, chords, "0/2 0/2 12/2 0/2 0/2 0/2 12/2 0/2", at, 0.75);
         song.Melody(Patch::SquareLead, melody, at, pass == 0 ? 0.9 : 0.8);
         if (pass == 1) {
