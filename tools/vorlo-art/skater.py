@@ -277,11 +277,11 @@ def figure(pose):
     fa_arm = pose['front_arm']
     ba_arm = pose['back_arm']
 
-    def arm(shoulder, spec, shade, bend):
-        if 'target' in spec:
-            return draw_arm(svg, shoulder, target=spec['target'], bend=spec.get('bend', bend), shade=shade,
-                            hand=spec.get('hand', 'fist'))
-        return draw_arm(svg, shoulder, spec['a'][0], spec['a'][1], shade=shade, hand=spec.get('hand', 'fist'))
+    def arm(shoulder, rig_arm, shade, bend):
+        if "target" in rig_arm:
+            return draw_arm(svg, shoulder, target=rig_arm["target"], bend=rig_arm.get("bend", bend), shade=shade,
+                            hand=rig_arm.get("hand", "fist"))
+        return draw_arm(svg, shoulder, rig_arm["a"][0], rig_arm["a"][1], shade=shade, hand=rig_arm.get("hand", "fist"))
 
     if pose.get('board_behind', True) and board.get('show', True):
         draw_board(svg, board)
