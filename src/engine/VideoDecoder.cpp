@@ -1,0 +1,204 @@
+#include "engine/VideoDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::once_flag quietOnce;
+
+int Interrupt(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
+
+std::string ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+VideoDecoder::~VideoDecoder() { Stop(); }
+
+void VideoDecoder::Start(std::string path) {
+    Stop();
+    // FFmpeg's own messages would go to stderr; failures are reported through Failed instead.
+    std::call_once(quietOnce, [] { av_log_set_level(AV_LOG_QUIET); });
+    {
+        std::lock_guard lock(mutex);
+        head = count = 0;
+        endOfStream = failed = false;
+        failure.clear();
+        frameSeconds = 0.04;
+    }
+    stopping = false;
+    worker = std::thread([this, p = std::move(path)]() mutable { Run(std::move(p)); });
+}
+
+void VideoDecoder::Stop() {
+    stopping = true;
+    space.notify_all();
+    if (worker.joinable()) worker.join();
+    std::lock_guard lock(mutex);
+    head = count = 0;
+}
+
+bool VideoDecoder::TakeDue(double seconds, Frame& into) {
+    bool taken = false;
+    {
+        std::lock_guard lock(mutex);
+        while (count > 0 && ring[head].seconds <= seconds + 1e-9) {
+            std::swap(into, ring[head]);
+            head = (head + 1) % capacity;
+            --count;
+            taken = true;
+        }
+    }
+    if (taken) space.notify_one();
+    return taken;
+}
+
+bool VideoDecoder::Ended() const {
+    std::lock_guard lock(mutex);
+    return endOfStream && count == 0;
+}
+
+bool VideoDecoder::Failed(std::string& reason) const {
+    std::lock_guard lock(mutex);
+    if (failed) reason = failure;
+    return failed;
+}
+
+double VideoDecoder::FrameSeconds() const {
+    std::lock_guard lock(mutex);
+    return frameSeconds;
+}
+
+void VideoDecoder::Fail(std::string reason) {
+    std::lock_guard lock(mutex);
+    failed = true;
+    failure = std::move(reason);
+}
+
+VideoDecoder::Frame* VideoDecoder::WaitForSlot() {
+    std::unique_lock lock(mutex);
+    space.wait(lock, [&] { return stopping.load() || count < capacity; });
+    if (stopping) return nullptr;
+    // The slot after the queued frames: the owner touches only queued ones.
+    return &ring[(head + count) % capacity];
+}
+
+void VideoDecoder::Publish() {
+    std::lock_guard lock(mutex);
+    ++count;
+}
+
+void VideoDecoder::Run(std::string path) {
+    AVFormatContext* format = avformat_alloc_context();
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    int stream = -1;
+    int64_t startTime = 0;
+    AVRational timeBase{1, 1};
+    int64_t decoded = 0;
+
+    auto cleanup = [&] {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);  // frees an unopened context too
+    };
+    auto fail = [&](std::string reason) {
+        if (!stopping) Fail(std::move(reason));
+        cleanup();
+    };
+
+    if (!format) return fail("out of memory");
+    format->interrupt_callback.callback = Interrupt;
+    format->interrupt_callback.opaque = &stopping;
+    if (int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr); r < 0)
+        return fail("cannot open: " + ErrorText(r));
+    if (int r = avformat_find_stream_info(format, nullptr); r < 0) return fail("no stream information: " + ErrorText(r));
+    const AVCodec* decoder = nullptr;
+    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder) return fail("no video stream");
+    AVStream* video = format->streams[stream];
+    codec = avcodec_alloc_context3(decoder);
+    if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) return fail("unsupported codec parameters");
+    codec->thread_count = 1;
+    if (int r = avcodec_open2(codec, decoder, nullptr); r < 0) return fail("cannot open the decoder: " + ErrorText(r));
+    timeBase = video->time_base;
+    startTime = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
+    const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    {
+        std::lock_guard lock(mutex);
+        if (rate.num > 0 && rate.den > 0) frameSeconds = av_q2d(av_inv_q(rate));
+    }
+    const double oneFrame = FrameSeconds();
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!packet || !frame) return fail("out of memory");
+
+    // Converts and queues every frame the decoder has ready; false when stopping.
+    auto drain = [&]() -> bool {
+        while (true) {
+            int r = avcodec_receive_frame(codec, frame);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+            if (r < 0) return true;  // a damaged frame is skipped
+            const int w = frame->width, h = frame->height;
+            if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+                av_frame_unref(frame);
+                continue;
+            }
+            scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            Frame* slot = scaler ? WaitForSlot() : nullptr;
+            if (!slot) {
+                av_frame_unref(frame);
+                return !stopping;
+            }
+            slot->rgba.resize(static_cast<size_t>(w) * h * 4);
+            uint8_t* planes[4] = {slot->rgba.data(), nullptr, nullptr, nullptr};
+            int strides[4] = {w * 4, 0, 0, 0};
+            sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
+            slot->width = w;
+            slot->height = h;
+            const int64_t ts = frame->best_effort_timestamp;
+            slot->seconds = ts != AV_NOPTS_VALUE ? static_cast<double>(ts - startTime) * av_q2d(timeBase)
+                                                 : static_cast<double>(decoded) * oneFrame;
+            if (slot->seconds < 0.0) slot->seconds = 0.0;
+            ++decoded;
+            av_frame_unref(frame);
+            Publish();
+        }
+    };
+
+    while (!stopping) {
+        int r = av_read_frame(format, packet);
+        if (r < 0) break;  // end of file (or unreadable rest: what was decoded plays)
+        if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        if (!drain()) break;
+    }
+    if (!stopping) {
+        avcodec_send_packet(codec, nullptr);
+        drain();
+    }
+    if (!stopping) {
+        if (decoded == 0) return fail("no decodable video frame");
+        std::lock_guard lock(mutex);
+        endOfStream = true;
+    }
+    cleanup();
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/VideoPlayer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/HookGuard.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+namespace {
+
+// The file path of a local address, or empty when the address is not local.
+std::string LocalPath(const std::string& url) {
+    constexpr std::string_view scheme = "file://";
+    if (url.compare(0, scheme.size(), scheme) == 0) return url.substr(scheme.size());
+    if (url.find("://") != std::string::npos) return {};
+    return url;
+}
+
+}  // namespace
+
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::SetUrl(std::string url) {
+    if (url == address) return;
+    Stop();
+    address = std::move(url);
+}
+
+void VideoPlayer::Play() {
+    if (playing || address.empty()) return;
+    std::string path = LocalPath(address);
+    if (path.empty()) {
+        Log::Error("#VideoPlayer: cannot play " + address + ": only local files play");
+        return;
+    }
+    if (!decoder) decoder = std::make_unique<VideoDecoder>();
+    decoder->Start(std::move(path));
+    playing = true;
+    clock = 0.0;
+    startedAt = scene().GetTime().unscaledTime;
+}
+
+void VideoPlayer::Stop() {
+    if (decoder) decoder->Stop();
+    playing = false;
+    clock = 0.0;
+    ClearFrame();
+}
+
+void VideoPlayer::ClearFrame() {
+    current.rgba.clear();  // keeps the buffer for the next clip
+    current.width = current.height = 0;
+    current.seconds = 0.0;
+}
+
+int VideoPlayer::AddEndReachedListener(EndListener listener) {
+    listeners.emplace_back(nextListenerId, std::move(listener));
+    return nextListenerId++;
+}
+
+void VideoPlayer::RemoveEndReachedListener(int id) {
+    for (auto& entry : listeners)
+        if (entry.first == id) entry.second = nullptr;
+}
+
+void VideoPlayer::OnUpdate() {
+    if (!playing || !decoder) return;
+    std::string reason;
+    if (decoder->Failed(reason)) {
+        Log::Error("#VideoPlayer: cannot play " + address + ": " + reason);
+        Stop();
+        return;
+    }
+    clock += std::min(static_cast<double>(time().unscaledDeltaTime), time().unscaledTime - startedAt);
+    if (decoder->TakeDue(clock, current)) ++framesShown;
+    if (!decoder->Ended() || clock + 1e-9 < current.seconds + decoder->FrameSeconds()) return;
+
+    // The end: the last frame stays on screen; listeners may start another clip.
+    decoder->Stop();
+    playing = false;
+    const size_t count = listeners.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!listeners[i].second) continue;
+        EndListener listener = listeners[i].second;  // a listener may remove itself
+        GuardHook("a video end listener", this, [&] { listener(*this); });
+    }
+    std::erase_if(listeners, [](const auto& entry) { return !entry.second; });
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::OnDestroy() {
+    Stop();
+    decoder.reset();
+}
+
+}  // namespace engine

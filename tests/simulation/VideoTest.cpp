@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/VideoPlayer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double frame = 1.0 / 60.0;
+
+// A one-second, ten-frame 64x64 clip made with Debian's ffmpeg in a fresh folder.
+class Video : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vorlo-video-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(folder);
+        clip = (folder / "promo clip.mp4").string();
+        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=10 -t 1 "
+                                    "-pix_fmt yuv420p \"" + clip + "\" > /dev/null 2>&1";
+        made = std::system(command.c_str()) == 0 && std::filesystem::exists(clip);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder); }
+    void SetUp() override {
+        if (!made) GTEST_SKIP() << "ffmpeg could not make the test clip (scripts/setup installs it)";
+        scene.Start();
+    }
+    // Runs headless frames until `done` or a wall-clock limit; the decoder works meanwhile on its thread.
+    void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            scene.Tick(frame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    static inline std::filesystem::path folder;
+    static inline std::string clip;
+    static inline bool made = false;
+    Scene scene;
+    GameObject& screen = scene.CreateObject("Promo");
+    VideoPlayer& player = screen.AddComponent<VideoPlayer>();
+};
+
+TEST_F(Video, FramesArriveAndTheEndOfTheClipIsReportedOnceOnTheMainThread) {
+    int ends = 0;
+    std::thread::id endThread;
+    double endTime = 0.0;
+    player.AddEndReachedListener([&](VideoPlayer& p) {
+        ++ends;
+        endThread = std::this_thread::get_id();
+        endTime = p.PlaybackTime();
+    });
+    player.SetUrl("file://" + clip);
+    player.Play();
+    EXPECT_TRUE(player.isPlaying());
+    uint64_t distinct = 0, lastCount = 0;
+    std::vector<uint8_t> first;
+    bool changed = false;
+    RunUntil([&] {
+        if (player.FrameCount() != lastCount) {
+            lastCount = player.FrameCount();
+            ++distinct;
+            if (first.empty()) {
+                first = player.FramePixels();
+            } else if (player.FramePixels() != first) {
+                changed = true;
+            }
+        }
+        return ends > 0;
+    });
+    ASSERT_EQ(ends, 1);
+    EXPECT_EQ(endThread, std::this_thread::get_id());
+    EXPECT_GE(endTime, 1.0 - 1e-6) << "the last frame is shown for its whole duration";
+    EXPECT_GE(distinct, 5u);
+    EXPECT_TRUE(changed) << "the test picture moves";
+    EXPECT_FALSE(player.isPlaying());
+    ASSERT_EQ(player.FrameWidth(), 64);
+    ASSERT_EQ(player.FrameHeight(), 64);
+    ASSERT_EQ(player.FramePixels().size(), 64u * 64u * 4u);
+    EXPECT_EQ(player.FramePixels()[3], 255) << "opaque RGBA";
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(Video, AnEndListenerMayPlayTheNextClipAndVideoIgnoresTheTimeScale) {
+    int ends = 0;
+    player.AddEndReachedListener([&](VideoPlayer& p) {
+        if (++ends == 1) {
+            p.SetUrl(clip);  // a plain path plays too
+            p.Play();
+        }
+    });
+    player.SetUrl("file://" + clip);
+    scene.GetTime().SetTimeScale(0.0f);
+    player.Play();
+    RunUntil([&] { return ends >= 2; });
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(Video, WhatCannotBeDecodedIsLoggedAndShowsNothing) {
+    const std::string broken = (folder / "broken.mp4").string();
+    std::ofstream(broken) << "this is not a video";
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    int ends = 0;
+    player.AddEndReachedListener([&](VideoPlayer&) { ++ends; });
+    for (const std::string& url : {"file://" + broken, (folder / "missing.mp4").string()}) {
+        errors.clear();
+        player.SetUrl(url);
+        player.Play();
+        RunUntil([&] { return !player.isPlaying(); }, 300);
+        EXPECT_FALSE(player.isPlaying()) << url;
+        ASSERT_EQ(errors.size(), 1u) << url;
+        EXPECT_EQ(errors[0].rfind("#VideoPlayer: cannot play " + url + ": ", 0), 0u) << errors[0];
+        EXPECT_EQ(player.FrameWidth(), 0);
+        EXPECT_TRUE(player.FramePixels().empty());
+    }
+    errors.clear();
+    player.SetUrl("https://example.invalid/promo.mp4");
+    player.Play();
+    EXPECT_FALSE(player.isPlaying()) << "only local files play";
+    EXPECT_EQ(errors.size(), 1u);
+    Log::SetSink(previous);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(Video, StopAndSwitchingThePlayerOffShowNothing) {
+    player.SetUrl(clip);
+    player.Play();
+    RunUntil([&] { return player.FrameCount() > 0; });
+    ASSERT_GT(player.FrameCount(), 0u);
+    player.Stop();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.FrameWidth(), 0);
+    player.Play();
+    RunUntil([&] { return player.FrameWidth() > 0; });
+    screen.SetActive(false);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.FramePixels().empty());
+}
+
+}  // namespace
