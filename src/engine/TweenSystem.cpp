@@ -323,9 +323,15 @@ void TweenSystem::OwnerGone(TweenLink* link) {
 }
 
 void TweenSystem::Compact() {
-    auto keep = std::stable_partition(states.begin(), states.end(), [](const auto& s) { return !s->done; });
-    for (auto it = keep; it != states.end(); ++it) {
-        State& s = **it;
+    // In place and in order (ids stay ascending); nothing is allocated once the pool has grown.
+    size_t kept = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i]->done) {
+            if (kept != i) states[kept] = std::move(states[i]);
+            ++kept;
+            continue;
+        }
+        State& s = *states[i];
         // Release what the callbacks captured now, not when the state is reused.
         s.getter = nullptr;
         s.setter = nullptr;
@@ -333,9 +339,9 @@ void TweenSystem::Compact() {
         s.onWaypoint = nullptr;
         s.owner = nullptr;
         s.target = nullptr;
-        pool.push_back(std::move(*it));
+        pool.push_back(std::move(states[i]));
     }
-    states.erase(keep, states.end());
+    states.resize(kept);
 }
 
 // The handle.
