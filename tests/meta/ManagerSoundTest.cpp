@@ -1,0 +1,129 @@
+#include <memory>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/AudioSystem.h"
+#include "engine/Scene.h"
+#include "services/ManagerSound.h"
+#include "state/StateFixture.h"
+
+namespace {
+
+std::shared_ptr<engine::AudioClip> Clip(const char* name, float seconds) {
+    return engine::AudioClip::FromPcm(name, std::vector<int16_t>(static_cast<size_t>(8000 * seconds), 0), 1, 8000);
+}
+
+class ManagerSoundTest : public StateFixture {
+protected:
+    void Build() {
+        engine::AudioSystem::SetSilent(true);
+        scene = std::make_unique<engine::Scene>();
+        audio = std::make_unique<engine::AudioSystem>(*scene);
+        auto& object = scene->CreateObject("ManagerSound");
+        music = &object.AddComponent<engine::AudioSource>();
+        music->SetClip(Clip("start", 1.0f));
+        effects = &object.AddComponent<engine::AudioSource>();
+        pitched = &object.AddComponent<engine::AudioSource>();
+        musicOn = &scene->CreateObject("MusicOn");
+        musicOff = &scene->CreateObject("MusicOff");
+        soundOn = &scene->CreateObject("SoundOn");
+        soundOff = &scene->CreateObject("SoundOff");
+        sound = &object.AddComponent<ManagerSound>();
+        sound->musicSource = music;
+        sound->soundSource = effects;
+        sound->soundSourcePitched = pitched;
+        sound->musicSwitchON = musicOn;
+        sound->musicSwitchOFF = musicOff;
+        sound->soundSwitchON = soundOn;
+        sound->soundSwitchOFF = soundOff;
+        sound->menuMusic = Clip("menu", 2.0f);
+        sound->inGameMusics = {Clip("game1", 3.0f), Clip("game2", 3.0f)};
+        sound->clipSkate = Clip("skate", 1.533f);
+        sound->clipClick = Clip("click", 0.1f);
+        scene->Start();
+        scene->Tick(1.0 / 60);
+    }
+    void TearDown() override {
+        scene.reset();
+        audio.reset();
+        StateFixture::TearDown();
+    }
+
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<engine::AudioSystem> audio;
+    engine::AudioSource *music = nullptr, *effects = nullptr, *pitched = nullptr;
+    engine::GameObject *musicOn = nullptr, *musicOff = nullptr, *soundOn = nullptr, *soundOff = nullptr;
+    ManagerSound* sound = nullptr;
+};
+
+TEST_F(ManagerSoundTest, ANewProfileStartsWithBothSwitchesOnAndThePitchFitsTheCrossing) {
+    Build();
+    EXPECT_EQ(ManagerSound::Instance, sound);
+    EXPECT_TRUE(musicOn->activeSelf());
+    EXPECT_FALSE(musicOff->activeSelf());
+    EXPECT_TRUE(effects->enabled());
+    EXPECT_TRUE(music->isPlaying());
+    struct Case { float rampTime; float pitch; };
+    for (auto c : {Case{766.5f, 2.0f}, Case{1533.0f, 1.0f}, Case{1130.66f, 1533.0f / 1130.66f}}) {
+        sound->PlaySkate(c.rampTime);
+        EXPECT_FLOAT_EQ(pitched->pitch, c.pitch);
+    }
+    EXPECT_GE(pitched->OneShotCount(), 1u);
+}
+
+TEST_F(ManagerSoundTest, WithSoundOffNothingPlaysAndThePitchStays) {
+    Global::SetSound(0);
+    Build();
+    EXPECT_FALSE(effects->enabled());
+    EXPECT_TRUE(soundOff->activeSelf());
+    pitched->pitch = 1.25f;
+    sound->PlaySkate(766.5f);
+    sound->PlaySoundClick();
+    EXPECT_FLOAT_EQ(pitched->pitch, 1.25f);
+    EXPECT_EQ(pitched->OneShotCount(), 0u);
+    EXPECT_EQ(effects->OneShotCount(), 0u);
+    sound->ChangeSoundState();
+    EXPECT_EQ(Global::sound(), 1);
+    sound->PlaySoundClick();
+    EXPECT_EQ(effects->OneShotCount(), 1u);
+}
+
+TEST_F(ManagerSoundTest, WithMusicOffThePlaylistsChangeNothing) {
+    Global::SetMusic(0);
+    Build();
+    EXPECT_FALSE(music->isPlaying());
+    effects->volume = 0.8f;
+    sound->MusicMenu();
+    sound->MusicMatchmakingPlaylist();
+    EXPECT_FLOAT_EQ(effects->volume, 0.8f);
+    EXPECT_EQ(music->clip()->name(), "start");
+}
+
+TEST_F(ManagerSoundTest, ThePlaylistHalvesTheEffectsUntilTheMenuTuneAndChainsOnGameTime) {
+    Build();
+    sound->MusicMatchmakingPlaylist();
+    EXPECT_FLOAT_EQ(effects->volume, 0.5f);
+    EXPECT_NE(music->clip()->name().find("game"), std::string::npos);
+    for (int i = 0; i < 3 * 60 + 1; ++i) scene->Tick(1.0 / 60);  // the tune's 3 s: the next one is chosen
+    EXPECT_TRUE(sound->IsInvoking(&ManagerSound::MusicMatchmakingPlaylist));
+    sound->MusicMenu();
+    EXPECT_FLOAT_EQ(effects->volume, 1.0f);
+    EXPECT_EQ(music->clip()->name(), "menu");
+    EXPECT_FALSE(sound->IsInvoking(&ManagerSound::MusicMatchmakingPlaylist));
+    scene->GetTime().SetTimeScale(0.0f);  // a paused game holds the repeat back
+    for (int i = 0; i < 200; ++i) scene->Tick(1.0 / 60);
+    EXPECT_TRUE(sound->IsInvoking(&ManagerSound::MusicMenu));
+}
+
+TEST_F(ManagerSoundTest, TurningMusicBackOnRestartsAPausedClipFromTheBeginning) {
+    Build();
+    for (int i = 0; i < 30; ++i) scene->Tick(1.0 / 60);
+    sound->ChangeMusicState();
+    EXPECT_EQ(Global::music(), 0);
+    EXPECT_TRUE(music->isPaused());
+    sound->ChangeMusicState();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->playbackTime(), 0.0f);
+}
+
+}  // namespace
