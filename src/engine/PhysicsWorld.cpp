@@ -6,6 +6,8 @@
 
 #include "engine/Box2DConvert.h"
 #include "engine/Collider2D.h"
+#include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "engine/SystemRegistry.h"
@@ -141,6 +143,12 @@ bool PhysicsWorld::IsRecorded(const Collider2D* trigger, const Collider2D* other
 }
 
 void PhysicsWorld::OnPhysicsStep(Scene&, float fixedDeltaSeconds) {
+    if (fixedDeltaSeconds > 1.0f / 60.0f + 1e-6f && !warnedLongStep) {
+        warnedLongStep = true;
+        Log::Error("#PhysicsWorld: a physics step of " + NumberText::Shortest(fixedDeltaSeconds) +
+                   " s caps bodies at " + NumberText::Shortest(b2_maxTranslation / fixedDeltaSeconds) +
+                   " units/s; keep it at 1/60 s or shorter");
+    }
     for (Rigidbody2D* rb : rigidbodies) {
         rb->SyncToBody(false);
         rb->BeginStep();

@@ -89,6 +89,7 @@ private:
     std::vector<Suppressed> suppressed;
     uint64_t stepCount = 0;
     bool delivery = false;
+    bool warnedLongStep = false;
 };
 
 }  // namespace engine

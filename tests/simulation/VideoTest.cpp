@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/VideoPlayer.h"
@@ -24,7 +26,8 @@ class Video : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = std::filesystem::temp_directory_path() /
-                 ("vorlo-video-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+                 ("vorlo-video-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(folder);
         clip = (folder / "promo clip.mp4").string();
         const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=10 -t 1 "
