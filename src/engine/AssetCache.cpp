@@ -1,0 +1,101 @@
+#include "engine/AssetCache.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/DataFolders.h"
+#include "engine/Log.h"
+#include "engine/NumberText.h"
+
+namespace engine {
+namespace {
+struct SpriteKey {
+    std::string path;
+    float pixelsPerUnit;
+    float pivotX;
+    float pivotY;
+    bool operator<(const SpriteKey& o) const {
+        return std::tie(path, pixelsPerUnit, pivotX, pivotY) < std::tie(o.path, o.pixelsPerUnit, o.pivotX, o.pivotY);
+    }
+};
+
+// Entries stay when loading failed (null), so a missing file is reported once.
+std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+std::map<SpriteKey, std::shared_ptr<Sprite>> sprites;
+std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts;
+
+template <typename Map>
+size_t DropUnused(Map& map) {
+    size_t dropped = 0;
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second && it->second.use_count() == 1) {
+            it = map.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+}  // namespace
+
+std::filesystem::path AssetCache::Resolve(std::string_view path) {
+    std::filesystem::path p(path);
+    if (p.is_absolute()) return p;
+    return DataFolders::Assets() / p;
+}
+
+std::shared_ptr<Texture> AssetCache::LoadTexture(std::string_view path) {
+    if (auto it = textures.find(path); it != textures.end()) return it->second;
+    std::shared_ptr<Texture> texture = Texture::LoadFile(Resolve(path));
+    if (texture) texture->name = std::string(path);
+    textures.emplace(std::string(path), texture);
+    return texture;
+}
+
+std::shared_ptr<Sprite> AssetCache::LoadSprite(std::string_view path, float pixelsPerUnit, Vector2 pivot) {
+    SpriteKey key{std::string(path), pixelsPerUnit, pivot.x, pivot.y};
+    if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+    std::shared_ptr<Sprite> sprite = Sprite::Create(LoadTexture(path), pivot, pixelsPerUnit);
+    if (sprite) sprite->name = std::string(path);
+    sprites.emplace(std::move(key), sprite);
+    return sprite;
+}
+
+std::shared_ptr<Font> AssetCache::LoadFont(std::string_view path, int pixelSize) {
+    auto key = std::make_pair(std::string(path), pixelSize);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    std::shared_ptr<Font> font = Font::Open(Resolve(path), pixelSize);
+    if (!font) {
+        bool firstFailure = true;
+        for (auto& [k, v] : fonts) {
+            if (k.first == key.first) firstFailure = false;
+        }
+        font = Font::Open(Font::SystemFallback(), pixelSize);
+        if (firstFailure) {
+            Log::Error("#AssetCache: cannot open font " + Resolve(path).string() +
+                       (font ? ", using " + Font::SystemFallback().string() : std::string()));
+        }
+    }
+    fonts.emplace(std::move(key), font);
+    return font;
+}
+
+size_t AssetCache::UnloadUnused() {
+    // Sprites hold textures: drop them first.
+    size_t dropped = DropUnused(sprites);
+    dropped += DropUnused(fonts);
+    dropped += DropUnused(textures);
+    return dropped;
+}
+
+void AssetCache::Clear() {
+    sprites.clear();
+    fonts.clear();
+    textures.clear();
+}
+
+size_t AssetCache::Count() { return textures.size() + sprites.size() + fonts.size(); }
+
+}  // namespace engine

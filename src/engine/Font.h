@@ -1,0 +1,45 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// A TrueType font opened at one pixel size (SDL_ttf). Texts are UTF-8. Main thread only.
+// Fonts are shared; the asset cache opens each file and size once.
+class Font {
+public:
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    // Null when the file cannot be opened.
+    static std::shared_ptr<Font> Open(const std::filesystem::path& file, int pixelSize);
+    // DejaVu Sans of the system (fonts-dejavu-core), used when a font asset is missing.
+    static const std::filesystem::path& SystemFallback();
+
+    int PixelSize() const { return pixelSize; }
+    int LineSkip() const { return lineSkip; }   // recommended distance between baselines, pixels
+    int Height() const { return height; }       // ascent + descent, pixels
+    int Ascent() const { return ascent; }
+    // Width in pixels of one line of text (no line breaks inside).
+    int MeasureWidth(std::string_view utf8) const;
+    TTF_Font* Handle() const { return font; }
+    // A NUL-terminated copy of text in a buffer the font reuses (SDL_ttf wants C strings).
+    const char* Terminated(std::string_view text) const;
+
+private:
+    Font(TTF_Font* font, int pixelSize);
+
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+    int lineSkip = 0;
+    int height = 0;
+    int ascent = 0;
+    mutable std::string scratch;
+};
+
+}  // namespace engine

@@ -1,0 +1,358 @@
+#include "engine/Graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+Graphics* current = nullptr;
+uint64_t nextRendererId = 1;
+std::vector<uint64_t> liveRenderers;
+
+uint64_t RegisterRenderer() {
+    uint64_t id = nextRendererId++;
+    liveRenderers.push_back(id);
+    return id;
+}
+
+void UnregisterRenderer(uint64_t id) { std::erase(liveRenderers, id); }
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+constexpr double angleEpsilon = 1e-4;  // degrees
+}  // namespace
+
+Graphics* Graphics::Current() { return current; }
+void Graphics::SetCurrent(Graphics* graphics) { current = graphics; }
+
+bool Graphics::IsLiveRenderer(uint64_t id) {
+    return id != 0 && std::find(liveRenderers.begin(), liveRenderers.end(), id) != liveRenderers.end();
+}
+
+float Graphics::RenderScaleOf(int level) {
+    switch (level) {
+        case 0: return 0.5f;
+        case 1: return 0.75f;
+        default: return 1.0f;
+    }
+}
+
+std::unique_ptr<Graphics> Graphics::CreateHeadless(int width, int height) {
+    std::unique_ptr<Graphics> graphics(new Graphics());
+    graphics->width = std::max(1, width);
+    graphics->height = std::max(1, height);
+    if (!graphics->CreateHeadlessRenderer()) return nullptr;
+    return graphics;
+}
+
+bool Graphics::CreateHeadlessRenderer() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) {
+        Log::Error(std::string("#Graphics: cannot create the offscreen screen: ") + SDL_GetError());
+        return false;
+    }
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::Error(std::string("#Graphics: cannot create the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        return false;
+    }
+    rendererId = RegisterRenderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return CreateTargets();
+}
+
+std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int width, int height, bool wantVsync,
+                                                    std::string& error) {
+    std::unique_ptr<Graphics> graphics(new Graphics());
+    graphics->window = window;
+    graphics->width = std::max(1, width);
+    graphics->height = std::max(1, height);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    graphics->renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!graphics->renderer) graphics->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!graphics->renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(graphics->renderer, &info);
+    graphics->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    graphics->rendererId = RegisterRenderer();
+    SDL_SetRenderDrawBlendMode(graphics->renderer, SDL_BLENDMODE_BLEND);
+    if (!graphics->CreateTargets()) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    Log::Info(std::string("#Graphics: renderer ") + (info.name ? info.name : "?") +
+              (graphics->vsync ? ", vsync" : ", no vsync"));
+    return graphics;
+}
+
+Graphics::~Graphics() {
+    if (current == this) current = nullptr;
+    DestroyTargets();
+    if (renderer) {
+        UnregisterRenderer(rendererId);
+        SDL_DestroyRenderer(renderer);
+    }
+    if (surface) SDL_FreeSurface(surface);
+}
+
+bool Graphics::CreateTargets() {
+    if (window) {
+        screenTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!screenTarget) {
+            Log::Error(std::string("#Graphics: cannot create the screen target: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(screenTarget, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(screenTarget, SDL_ScaleModeLinear);
+    }
+    const float scale = RenderScale();
+    if (scale < 1.0f) {
+        sceneWidth = std::max(1, static_cast<int>(std::ceil(width * scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));
+        sceneTarget =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sceneWidth, sceneHeight);
+        if (!sceneTarget) {
+            Log::Error(std::string("#Graphics: cannot create the reduced-scale target: ") + SDL_GetError());
+        } else {
+            SDL_SetTextureBlendMode(sceneTarget, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(sceneTarget, SmoothFiltering() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+    }
+    // A fresh screen starts black.
+    SDL_SetRenderTarget(renderer, screenTarget);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return true;
+}
+
+void Graphics::DestroyTargets() {
+    if (renderer) SDL_SetRenderTarget(renderer, nullptr);
+    if (sceneTarget) SDL_DestroyTexture(sceneTarget);
+    if (screenTarget) SDL_DestroyTexture(screenTarget);
+    sceneTarget = nullptr;
+    screenTarget = nullptr;
+}
+
+void Graphics::Resize(int newWidth, int newHeight) {
+    newWidth = std::max(1, newWidth);
+    newHeight = std::max(1, newHeight);
+    if (newWidth == width && newHeight == height) return;
+    if (inFrame) EndFrame();
+    DestroyTargets();
+    width = newWidth;
+    height = newHeight;
+    if (window) {
+        CreateTargets();
+        return;
+    }
+    // The software renderer draws into one surface: a new size needs a new surface and renderer.
+    UnregisterRenderer(rendererId);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+    CreateHeadlessRenderer();
+}
+
+void Graphics::SetQualityLevel(int level) {
+    level = std::clamp(level, 0, 2);
+    if (level == quality) return;
+    if (inFrame) EndFrame();
+    DestroyTargets();
+    quality = level;
+    CreateTargets();
+}
+
+void Graphics::ApplyFrameTarget() {
+    if (sceneTarget) {
+        SDL_SetRenderTarget(renderer, sceneTarget);
+        SDL_RenderSetScale(renderer, static_cast<float>(sceneWidth) / width, static_cast<float>(sceneHeight) / height);
+    } else {
+        SDL_SetRenderTarget(renderer, screenTarget);
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    }
+}
+
+void Graphics::BeginFrame(Color clearColor) {
+    if (!renderer) return;
+    ApplyFrameTarget();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer);
+    drawCalls = 0;
+    inFrame = true;
+}
+
+void Graphics::EndFrame() {
+    if (!renderer || !inFrame) return;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (sceneTarget) {
+        SDL_SetRenderTarget(renderer, screenTarget);
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        SDL_RenderCopy(renderer, sceneTarget, nullptr, nullptr);
+    }
+    SDL_RenderFlush(renderer);
+    inFrame = false;
+}
+
+SDL_Texture* Graphics::Prepare(Texture& texture, Color color) {
+    SDL_Texture* handle = texture.Acquire(renderer, rendererId, SmoothFiltering());
+    if (!handle) return nullptr;
+    SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    return handle;
+}
+
+void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corners[4], Color color) {
+    if (!renderer || color.a <= 0.0f || source.width <= 0 || source.height <= 0) return;
+    // To SDL's frame (origin top-left, y down).
+    const double x0 = corners[0].x, y0 = ToSdlY(corners[0].y);
+    const double x1 = corners[1].x, y1 = ToSdlY(corners[1].y);
+    const double x3 = corners[3].x, y3 = ToSdlY(corners[3].y);
+    const double exX = x1 - x0, exY = y1 - y0;  // along the region's x
+    const double eyX = x3 - x0, eyY = y3 - y0;  // along the region's y, towards its top
+    const double lx = std::hypot(exX, exY), ly = std::hypot(eyX, eyY);
+    if (lx < 1e-6 || ly < 1e-6) return;
+    const double dot = exX * eyX + exY * eyY;
+    ++drawCalls;
+    if (std::fabs(dot) > 1e-3 * lx * ly) {
+        // Sheared by the parents' scales: two textured triangles.
+        const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+        const float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
+        const float v0 = source.y / th, v1 = (source.y + source.height) / th;
+        const Vertex quad[6] = {{corners[0], {u0, v1}}, {corners[1], {u1, v1}}, {corners[2], {u1, v0}},
+                                {corners[0], {u0, v1}}, {corners[2], {u1, v0}}, {corners[3], {u0, v0}}};
+        --drawCalls;
+        DrawTriangles(&texture, quad, 6, color);
+        return;
+    }
+    SDL_Texture* handle = Prepare(texture, color);
+    if (!handle) return;
+    const double cross = exX * eyY - exY * eyX;  // negative for an upright region
+    int flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    double angle = std::atan2(exY, exX) * 180.0 / M_PI;
+    if (std::fabs(angle) < angleEpsilon) angle = 0.0;
+    if (std::fabs(std::fabs(angle) - 180.0) < angleEpsilon) {
+        // A half turn is both flips: keeps the fast unrotated path.
+        angle = 0.0;
+        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    }
+    const double cx = (x1 + x3) * 0.5, cy = (y1 + y3) * 0.5;
+    SDL_FRect dst{static_cast<float>(cx - lx * 0.5), static_cast<float>(cy - ly * 0.5), static_cast<float>(lx),
+                  static_cast<float>(ly)};
+    SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                 static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, handle, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
+    if (!renderer || color.a <= 0.0f) return;
+    const bool axisAligned = std::fabs(corners[0].y - corners[1].y) < 1e-3f &&
+                             std::fabs(corners[0].x - corners[3].x) < 1e-3f;
+    if (!axisAligned) {
+        const Vertex quad[6] = {{corners[0], {}}, {corners[1], {}}, {corners[2], {}},
+                                {corners[0], {}}, {corners[2], {}}, {corners[3], {}}};
+        DrawTriangles(nullptr, quad, 6, color);
+        return;
+    }
+    ++drawCalls;
+    const float left = std::min(corners[0].x, corners[1].x), right = std::max(corners[0].x, corners[1].x);
+    const float bottom = std::min(corners[0].y, corners[3].y), top = std::max(corners[0].y, corners[3].y);
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_FRect rect{left, ToSdlY(top), right - left, top - bottom};
+    SDL_RenderFillRectF(renderer, &rect);
+}
+
+void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color) {
+    if (!renderer || count < 3 || color.a <= 0.0f) return;
+    SDL_Texture* handle = nullptr;
+    if (texture) {
+        handle = Prepare(*texture, Color::White());
+        if (!handle) return;
+    }
+    ++drawCalls;
+    const SDL_Color c = ToSdl(color);
+    scratch.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        scratch[i].position = {vertices[i].position.x, ToSdlY(vertices[i].position.y)};
+        scratch[i].color = c;
+        scratch[i].tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
+    }
+    SDL_RenderGeometry(renderer, handle, scratch.data(), count, nullptr, 0);
+}
+
+void Graphics::SetClip(const Rect* screenRect) {
+    if (!renderer) return;
+    if (!screenRect) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const int left = static_cast<int>(std::floor(screenRect->XMin()));
+    const int right = static_cast<int>(std::ceil(screenRect->XMax()));
+    const int top = static_cast<int>(std::floor(ToSdlY(screenRect->YMax())));
+    const int bottom = static_cast<int>(std::ceil(ToSdlY(screenRect->YMin())));
+    SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (rect.w == 0 || rect.h == 0) rect = {-2, -2, 1, 1};  // nothing visible, but still clipping
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
+Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {
+    const int left = std::clamp(x, 0, width), bottom = std::clamp(y, 0, height);
+    const int right = std::clamp(x + rectWidth, 0, width), top = std::clamp(y + rectHeight, 0, height);
+    Bitmap bitmap(right - left, top - bottom, Bitmap::Format::Rgb24);
+    if (!renderer || bitmap.Empty()) return bitmap;
+    if (inFrame) EndFrame();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, screenTarget);
+    SDL_Rect rect{left, height - top, bitmap.Width(), bitmap.Height()};
+    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGB24, bitmap.Data(), bitmap.Pitch()) != 0) {
+        Log::Error(std::string("#Graphics: cannot read the screen: ") + SDL_GetError());
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    return bitmap;
+}
+
+Graphics::Viewport Graphics::WindowViewport() const {
+    Viewport viewport;
+    if (!window || !renderer) return viewport;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const double scale = std::min(static_cast<double>(outputWidth) / width, static_cast<double>(outputHeight) / height);
+    viewport.width = std::max(1, static_cast<int>(std::lround(width * scale)));
+    viewport.height = std::max(1, static_cast<int>(std::lround(height * scale)));
+    viewport.x = (outputWidth - viewport.width) / 2;
+    viewport.y = (outputHeight - viewport.height) / 2;
+    return viewport;
+}
+
+void Graphics::PresentToWindow() {
+    if (!window || !renderer) return;
+    if (inFrame) EndFrame();
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const Viewport v = WindowViewport();
+    SDL_Rect dst{v.x, v.y, v.width, v.height};
+    SDL_RenderCopy(renderer, screenTarget, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/Color.h"
+#include "engine/Rect.h"
+#include "engine/Texture.h"
+#include "engine/Vector2.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace engine {
+
+// Draws the frame into the screen: an image of the device's screen size in pixels (the render resolution,
+// engine::Device::ScreenWidth/Height). Two back ends with the same results:
+// - headless: SDL's software renderer on an SDL_Surface in main memory; no display, no GPU, no SDL video;
+// - window: the window's renderer (GPU when available, vsync when available) drawing into a texture of the
+//   screen's size, which Window shows letterboxed.
+// Quality levels: 2 draws at the full render resolution with smooth filtering, 1 at 0.75 of it (scaled up to
+// the screen, smooth), 0 at 0.5 with nearest-pixel filtering, the cheapest.
+//
+// Every coordinate given to the drawing operations is in screen pixels with the origin at the bottom-left,
+// y up (the Input convention). Main thread only.
+class Graphics {
+public:
+    // A vertex of DrawTriangles: screen position, and texture coordinates 0..1 from the texture's top-left.
+    struct Vertex {
+        Vector2 position;
+        Vector2 uv;
+    };
+
+    static std::unique_ptr<Graphics> CreateHeadless(int width, int height);
+    // Null, with error set, when the window has no usable renderer.
+    static std::unique_ptr<Graphics> CreateForWindow(SDL_Window* window, int width, int height, bool vsync,
+                                                     std::string& error);
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+    ~Graphics();
+
+    // The application's graphics (screenshots read it); null when nothing draws.
+    static Graphics* Current();
+    static void SetCurrent(Graphics* graphics);
+    // Whether the renderer of that id still exists (textures made for a destroyed renderer are gone with it).
+    static bool IsLiveRenderer(uint64_t rendererId);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // A new render resolution (Device::OnResolutionChanged). The screen's pixels are cleared.
+    void Resize(int newWidth, int newHeight);
+
+    int QualityLevel() const { return quality; }
+    void SetQualityLevel(int level);  // clamped to 0..2
+    static float RenderScaleOf(int level);
+    float RenderScale() const { return RenderScaleOf(quality); }
+    bool SmoothFiltering() const { return quality > 0; }
+
+    bool IsHeadless() const { return window == nullptr; }
+    bool HasVsync() const { return vsync; }
+
+    // A frame: BeginFrame clears the screen, the draw calls follow, EndFrame finishes the screen's pixels.
+    void BeginFrame(Color clearColor);
+    void EndFrame();
+    bool InFrame() const { return inFrame; }
+    int DrawCalls() const { return drawCalls; }
+
+    // A region of a texture (pixels, origin top-left) onto a quad. corners: where the region's bottom-left,
+    // bottom-right, top-right and top-left corners land. Mirrored and rotated quads are fine.
+    void DrawQuad(Texture& texture, const Rect& sourcePixels, const Vector2 corners[4], Color color);
+    void DrawSolidQuad(const Vector2 corners[4], Color color);
+    // Triangles (3 vertices each) textured from texture, or solid when texture is null.
+    void DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color);
+    // Later draws are cut to the rectangle (screen pixels, bottom-left origin); null: no clipping.
+    void SetClip(const Rect* screenRect);
+
+    // The screen's pixels in a rectangle given from the bottom-left corner, clamped to the screen, as RGB.
+    // Call after the frame has been drawn (EndFrame; an end-of-frame routine is the place).
+    Bitmap ReadPixels(int x, int y, int rectWidth, int rectHeight);
+
+    // Window: shows the screen letterboxed in the window and presents it.
+    void PresentToWindow();
+    // Where the screen appears in the window's drawable, in drawable pixels.
+    struct Viewport {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Viewport WindowViewport() const;
+
+    SDL_Renderer* Renderer() const { return renderer; }
+    uint64_t RendererId() const { return rendererId; }
+
+private:
+    Graphics() = default;
+    bool CreateHeadlessRenderer();
+    bool CreateTargets();
+    void DestroyTargets();
+    void ApplyFrameTarget();
+    SDL_Texture* Prepare(Texture& texture, Color color);
+    float ToSdlY(float y) const { return static_cast<float>(height) - y; }
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;     // headless screen
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* screenTarget = nullptr;  // window screen
+    SDL_Texture* sceneTarget = nullptr;   // reduced render scale
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int width = 0;
+    int height = 0;
+    int quality = 2;
+    uint64_t rendererId = 0;
+    bool vsync = false;
+    bool inFrame = false;
+    int drawCalls = 0;
+    std::vector<SDL_Vertex> scratch;
+};
+
+}  // namespace engine

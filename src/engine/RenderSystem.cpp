@@ -1,0 +1,82 @@
+#include "engine/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/HookGuard.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/UISystem.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Graphics& graphicsValue, UISystem* uiValue) : graphics(graphicsValue), ui(uiValue) {}
+
+void RenderSystem::OnSceneDestroyed(Scene&) {
+    items.clear();
+    cameras.clear();
+}
+
+void RenderSystem::Collect(GameObject& object) {
+    if (!object.activeSelf() || object.IsDestroyed()) return;
+    for (const auto& c : object.Components()) {
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled()) return;  // UI
+    }
+    for (const auto& c : object.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* renderer = dynamic_cast<Renderer*>(c.get())) {
+            items.push_back({renderer->sortingOrder, nextOrder++, renderer});
+        } else if (auto* camera = dynamic_cast<Camera*>(c.get())) {
+            cameras.push_back(camera);
+        }
+    }
+    const auto& children = object.children();
+    for (size_t i = 0; i < children.size(); ++i) Collect(*children[i]);
+}
+
+void RenderSystem::OnRender(Scene& scene) {
+    items.clear();
+    cameras.clear();
+    nextOrder = 0;
+    const auto& roots = scene.Roots();
+    for (size_t i = 0; i < roots.size(); ++i) Collect(*roots[i]);
+    // Orders are unique, so the result does not depend on the sort.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.order < b.order;
+    });
+    for (size_t i = 1; i < cameras.size(); ++i) {
+        Camera* c = cameras[i];
+        size_t j = i;
+        while (j > 0 && cameras[j - 1]->depth > c->depth) {
+            cameras[j] = cameras[j - 1];
+            --j;
+        }
+        cameras[j] = c;
+    }
+    Color background = Color::Black();
+    for (Camera* camera : cameras) {
+        if (camera->clearBackground) {
+            background = camera->backgroundColor;
+            break;
+        }
+    }
+    graphics.BeginFrame(background);
+    drawn = 0;
+    for (Camera* camera : cameras) {
+        const Camera::View view = camera->MakeView(graphics.Width(), graphics.Height());
+        for (const Item& item : items) {
+            GuardHook("Draw", item.renderer, [&] { item.renderer->Draw(graphics, view); });
+            ++drawn;
+        }
+    }
+    if (ui) {
+        ui->PrepareFrame(scene);
+        ui->Draw(graphics);
+    }
+    graphics.EndFrame();
+}
+
+}  // namespace engine

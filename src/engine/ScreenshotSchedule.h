@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include "engine/SceneSystem.h"
+
+namespace engine {
+
+// Screenshots of whole frames at chosen moments (--screenshot-at, the script's screenshot command), taken at
+// the end of the frame, after it has been drawn.
+class ScreenshotSchedule : public SceneSystem {
+public:
+    // At the end of the first frame whose game time has reached gameSeconds.
+    void CaptureAt(double gameSeconds, std::filesystem::path file);
+    // At the end of the current frame.
+    void CaptureAtEndOfFrame(std::filesystem::path file);
+    size_t PendingCount() const { return pending.size(); }
+    // Logs an error for every capture still pending (the run ended before its time).
+    void ReportPending(double gameTimeReached) const;
+
+    void OnFrameEnd(Scene& scene) override;
+
+private:
+    struct Capture {
+        double gameSeconds;
+        std::filesystem::path file;
+    };
+    std::vector<Capture> pending;
+};
+
+}  // namespace engine

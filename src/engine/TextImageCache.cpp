@@ -1,0 +1,59 @@
+#include "engine/TextImageCache.h"
+
+#include <algorithm>
+
+#include "engine/AssetCache.h"
+
+namespace engine {
+
+const TextLayout& TextImageCache::Layout(std::string_view fontPathValue, int pixelSizeValue, std::string_view textValue,
+                                         int wrapWidthValue, float lineSpacingValue) {
+    pixelSizeValue = std::max(1, pixelSizeValue);
+    if (fontPathValue != fontPath || pixelSizeValue != pixelSize) {
+        fontPath.assign(fontPathValue);
+        pixelSize = pixelSizeValue;
+        font = AssetCache::LoadFont(fontPath, pixelSize);
+        layoutValid = false;
+    }
+    if (!layoutValid || textValue != text || wrapWidthValue != wrapWidth || lineSpacingValue != lineSpacing) {
+        text.assign(textValue);
+        wrapWidth = wrapWidthValue;
+        lineSpacing = lineSpacingValue;
+        if (font) {
+            layout.Build(*font, text, wrapWidth, lineSpacing);
+        } else {
+            layout = TextLayout{};
+        }
+        layoutValid = true;
+        textureValid = false;
+    }
+    return layout;
+}
+
+Texture* TextImageCache::Image(HorizontalAlignment alignment) {
+    if (!layoutValid || !font || layout.Lines().empty() || layout.Width() <= 0) return nullptr;
+    if (textureValid && alignment == textureAlignment) return texture.get();
+    layout.Rasterize(*font, text, alignment, rgba);
+    const int w = std::max(1, layout.Width()), h = std::max(1, layout.Height());
+    if (!texture) {
+        texture = std::make_shared<Texture>(w, h);
+        texture->name = "text";
+    }
+    texture->UpdatePixels(w, h, rgba.data());
+    textureValid = true;
+    textureAlignment = alignment;
+    ++rasterCount;
+    return texture.get();
+}
+
+void TextImageCache::Clear() {
+    fontPath.clear();
+    pixelSize = -1;
+    font.reset();
+    text.clear();
+    layoutValid = false;
+    textureValid = false;
+    texture.reset();
+}
+
+}  // namespace engine

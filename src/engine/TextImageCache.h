@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Font.h"
+#include "engine/TextLayout.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+// The lines and the picture of one text, kept until the text, font, size, wrap width or spacing change.
+// An unchanged text costs a few comparisons per frame and allocates nothing. Used by Text and TextMesh.
+class TextImageCache {
+public:
+    // The layout for these inputs; rebuilt only when one of them changed. fontPath as for AssetCache.
+    const TextLayout& Layout(std::string_view fontPath, int pixelSize, std::string_view text, int wrapWidthPixels,
+                             float lineSpacing);
+    // After Layout(): the picture of that layout, white glyphs to be tinted; null when the text is empty or
+    // the font cannot be opened.
+    Texture* Image(HorizontalAlignment alignment);
+    const Font* LoadedFont() const { return font.get(); }
+    // Times the picture was made (tests check that unchanged texts are not made again).
+    int RasterCount() const { return rasterCount; }
+    void Clear();
+
+private:
+    std::string fontPath;
+    int pixelSize = -1;
+    std::shared_ptr<Font> font;
+    std::string text;
+    int wrapWidth = -2;
+    float lineSpacing = -1.0f;
+    bool layoutValid = false;
+    TextLayout layout;
+    std::shared_ptr<Texture> texture;
+    bool textureValid = false;
+    HorizontalAlignment textureAlignment = HorizontalAlignment::Left;
+    std::vector<uint8_t> rgba;
+    int rasterCount = 0;
+};
+
+}  // namespace engine

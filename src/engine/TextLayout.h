@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Font;
+
+// Where a text block sits in its rectangle (UI text), or relative to its object's position (text meshes).
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+enum class HorizontalAlignment { Left, Center, Right };
+
+// 0 left, 0.5 centre, 1 right; 0 bottom, 0.5 middle, 1 top.
+float AnchorX(TextAnchor anchor);
+float AnchorY(TextAnchor anchor);
+HorizontalAlignment AlignmentOf(TextAnchor anchor);
+
+// Lines of a UTF-8 text in one font: explicit "\n" always breaks; with a wrap width, lines break between
+// words, and a word wider than the width is broken between characters. Sizes are pixels of the font.
+class TextLayout {
+public:
+    struct Line {
+        uint32_t begin = 0;   // byte offset in the text
+        uint32_t length = 0;  // bytes
+        int width = 0;        // pixels
+    };
+
+    // wrapWidthPixels <= 0: no wrapping. lineSpacing multiplies the font's line skip.
+    void Build(const Font& font, std::string_view text, int wrapWidthPixels, float lineSpacing);
+
+    const std::vector<Line>& Lines() const { return lines; }
+    int Width() const { return width; }
+    int Height() const { return static_cast<int>(lines.size()) * lineHeight; }
+    int LineHeight() const { return lineHeight; }
+
+    // White glyphs on transparent pixels, Width() x Height() RGBA rows from the top; each line placed within
+    // the block by alignment. text must be the text the layout was built from.
+    void Rasterize(const Font& font, std::string_view text, HorizontalAlignment alignment,
+                   std::vector<uint8_t>& rgba) const;
+
+private:
+    std::vector<Line> lines;
+    int width = 0;
+    int lineHeight = 0;
+};
+
+}  // namespace engine

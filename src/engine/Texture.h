@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Bitmap;
+
+// A picture that sprites, images and text are drawn from. The pixels (RGBA, 8 bits a channel, rows from the
+// top) stay in main memory; the renderer keeps its own copy, made on first draw and refreshed after
+// UpdatePixels, so a texture outlives renderer changes (window resize, headless surface re-creation).
+// Main thread only. Shared by the sprites that show it (std::shared_ptr); the asset cache holds the loaded ones.
+class Texture {
+public:
+    enum class FilterMode { Point, Bilinear };
+
+    Texture(int width, int height);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+
+    // PNG (and every format SDL_image reads). Null, with an error logged, when the file is missing or bad.
+    static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // Decodes an image held in memory (a downloaded picture). Null when it is not an image.
+    static std::shared_ptr<Texture> Decode(const void* data, size_t size);
+    static std::shared_ptr<Texture> FromBitmap(const Bitmap& rgbaOrRgb);
+    // A texture of one colour.
+    static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const uint8_t* Pixels() const { return pixels.data(); }
+    size_t MemoryBytes() const { return pixels.size(); }
+
+    // Replaces every pixel with width x height RGBA pixels, rows from the top; pitchBytes 0 means width * 4.
+    // Allocates only when the size changes (video frames of a steady size reuse the buffers).
+    void UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int pitchBytes = 0);
+    void Fill(Color color);
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    std::string name;  // for log lines: the asset path or what made it
+
+    // Engine: the renderer's copy of this texture (created or refreshed as needed), sampled smoothly or not;
+    // null when it cannot be made.
+    SDL_Texture* Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth);
+
+private:
+    void ReleaseHandle();
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    SDL_Texture* handle = nullptr;
+    uint64_t handleRenderer = 0;
+    int handleWidth = 0;
+    int handleHeight = 0;
+    int handleScaleMode = -1;
+    bool dirty = true;
+};
+
+}  // namespace engine
