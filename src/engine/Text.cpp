@@ -1,0 +1,63 @@
+#include "engine/Text.h"
+
+#include <cmath>
+
+#include "engine/Canvas.h"
+#include "engine/Graphics.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+
+int Text::PixelSize(float scaleFactor) const {
+    return std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
+}
+
+int Text::WrapPixels(float width, float scaleFactor) const {
+    if (!wrap || width <= 0.0f) return 0;
+    // A hair of slack so a text sized to its own preferred width does not wrap on rounding.
+    return std::max(1, static_cast<int>(std::floor(width * scaleFactor + 0.01f)));
+}
+
+float Text::PreferredWidth(float scaleFactor) {
+    if (scaleFactor <= 0.0f) scaleFactor = 1.0f;
+    return measure.Layout(font, PixelSize(scaleFactor), text, 0, lineSpacing).Width() / scaleFactor;
+}
+
+float Text::PreferredHeight(float width, float scaleFactor) {
+    if (scaleFactor <= 0.0f) scaleFactor = 1.0f;
+    return display.Layout(font, PixelSize(scaleFactor), text, WrapPixels(width, scaleFactor), lineSpacing).Height() /
+           scaleFactor;
+}
+
+Vector2 Text::PreferredSize() {
+    RectTransform* rt = rectTransform();
+    Canvas* canvas = rt ? rt->RootCanvas() : nullptr;
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const float width = rt ? rt->rect().width : 0.0f;
+    return {PreferredWidth(scale), PreferredHeight(width, scale)};
+}
+
+void Text::Draw(Graphics& graphics, const DrawContext& context) {
+    const Color c = DrawColor(context);
+    if (text.empty() || c.a <= 0.0f) return;
+    const float scale = context.scaleFactor > 0.0f ? context.scaleFactor : 1.0f;
+    const TextLayout& layout =
+        display.Layout(font, PixelSize(scale), text, WrapPixels(context.rect.width, scale), lineSpacing);
+    Texture* image = display.Image(AlignmentOf(alignment));
+    if (!image) return;
+    const Rect& r = context.rect;
+    const float w = layout.Width() / scale, h = layout.Height() / scale;
+    Rect local{r.x + (r.width - w) * AnchorX(alignment), r.y + (r.height - h) * AnchorY(alignment), w, h};
+    // Whole screen pixels for an upright, unscaled text, so the glyphs stay sharp.
+    const Matrix4& m = *context.toScreen;
+    if (std::fabs(m.m[0][1]) < 1e-6f && std::fabs(m.m[1][0]) < 1e-6f && std::fabs(m.m[0][0] * w - image->Width()) < 0.01f &&
+        std::fabs(m.m[1][1] * h - image->Height()) < 0.01f) {
+        const Vector3 corner = m.MultiplyPoint({local.x, local.y, 0});
+        local.x += (std::round(corner.x) - corner.x) / m.m[0][0];
+        local.y += (std::round(corner.y) - corner.y) / m.m[1][1];
+    }
+    const Rect source{0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height())};
+    DrawLocalRect(graphics, context, local, image, source, c);
+}
+
+}  // namespace engine
