@@ -1,0 +1,232 @@
+#include "engine/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/AppSettings.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::string& error) {
+    // Touch and mouse stay apart: the input maps the mouse to finger 0 itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a desktop session SDL would fall back to an invisible offscreen window: only the console's
+    // display (KMSDRM) is tried then, unless SDL_VIDEODRIVER asks for a driver.
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const bool driverChosen = set("SDL_VIDEODRIVER");
+    const bool consoleOnly = !driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+    if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = consoleOnly ? "no display found" : SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = "no display found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->input = &input;
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    float scale = options.scale;
+    if (scale <= 0.0f) {
+        SDL_Rect usable{0, 0, width, height};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 720};
+        scale = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
+    }
+    w->scale = scale;
+    const int windowWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int windowHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    w->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                 windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!w->window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, error);
+    if (!w->graphicsValue) return nullptr;
+    SDL_StopTextInput();
+    w->lastPresent = std::chrono::steady_clock::now();
+    return w;
+}
+
+Window::~Window() {
+    graphicsValue.reset();
+    if (window) SDL_DestroyWindow(window);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+float Window::ScreenDpi() const {
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return 0.0f;
+    return horizontal / scale;
+}
+
+float Window::DrawableScaleX() const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+    return ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+}
+
+float Window::DrawableScaleY() const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+    return wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+}
+
+bool Window::DrawableToScreen(float x, float y, Vector2& screen) const {
+    const Graphics::Viewport v = graphicsValue->WindowViewport();
+    if (v.width <= 0 || v.height <= 0) return false;
+    const float sx = (x - v.x) * graphicsValue->Width() / v.width;
+    const float syTop = (y - v.y) * graphicsValue->Height() / v.height;
+    const float height = static_cast<float>(graphicsValue->Height());
+    screen = {std::clamp(sx, 0.0f, static_cast<float>(graphicsValue->Width())), std::clamp(height - syTop, 0.0f, height)};
+    return sx >= 0 && sx <= graphicsValue->Width() && syTop >= 0 && syTop <= height;
+}
+
+bool Window::PumpEvents() {
+    // Settings the game may have changed during the last frame.
+    if (input->TextInputRequested() != textInputOn) {
+        textInputOn = input->TextInputRequested();
+        if (textInputOn) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    if (AppSettings::ScreenNeverSleeps() != screenSaverBlocked) {
+        screenSaverBlocked = AppSettings::ScreenNeverSleeps();
+        if (screenSaverBlocked) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    // In the background without background running, the loop waits for the window to come back.
+    while (paused && !quit && !AppSettings::RunInBackground()) {
+        if (SDL_WaitEventTimeout(&event, 250)) Handle(event);
+    }
+    return !quit;
+}
+
+void Window::Handle(const SDL_Event& event) {
+    auto mousePoint = [&](int x, int y, Vector2& screen) {
+        return DrawableToScreen(x * DrawableScaleX(), y * DrawableScaleY(), screen);
+    };
+    auto button = [](Uint8 sdlButton) {
+        switch (sdlButton) {
+            case SDL_BUTTON_LEFT: return 0;
+            case SDL_BUTTON_RIGHT: return 1;
+            case SDL_BUTTON_MIDDLE: return 2;
+            default: return -1;
+        }
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    paused = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    paused = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            const int b = button(event.button.button);
+            Vector2 p;
+            const bool inside = mousePoint(event.button.x, event.button.y, p);
+            if (b < 0 || (event.type == SDL_MOUSEBUTTONDOWN && !inside)) break;
+            input->Post(InputEvent::Finger(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
+                                                                            : InputEvent::Type::MouseUp,
+                                           InputEvent::Source::Mouse, b, p));
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vector2 p;
+            mousePoint(event.motion.x, event.motion.y, p);
+            input->Post(InputEvent::Finger(InputEvent::Type::MouseMove, InputEvent::Source::Mouse, 0, p));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            InputEvent e;
+            e.type = InputEvent::Type::MouseWheel;
+            e.wheel = event.wheel.preciseY;
+            input->Post(std::move(e));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int dw = 0, dh = 0;
+            SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+            Vector2 p;
+            const bool inside = DrawableToScreen(event.tfinger.x * dw, event.tfinger.y * dh, p);
+            InputEvent::Type type = event.type == SDL_FINGERDOWN   ? InputEvent::Type::FingerDown
+                                    : event.type == SDL_FINGERUP ? InputEvent::Type::FingerUp
+                                                                 : InputEvent::Type::FingerMove;
+            if (type == InputEvent::Type::FingerDown && !inside) break;
+            input->Post(InputEvent::Finger(type, InputEvent::Source::Touchscreen, event.tfinger.fingerId, p));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if (!textInputOn) break;
+            InputEvent e;
+            e.type = InputEvent::Type::Text;
+            e.text = event.text.text;
+            input->Post(std::move(e));
+            break;
+        }
+        case SDL_KEYDOWN: {
+            InputEvent e;
+            e.type = InputEvent::Type::Key;
+            switch (event.key.keysym.sym) {
+                case SDLK_BACKSPACE: e.key = KeyCode::Backspace; break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: e.key = KeyCode::Return; break;
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK: e.key = KeyCode::Escape; break;
+                default: return;
+            }
+            input->Post(std::move(e));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::Present() {
+    graphicsValue->PresentToWindow();
+    // Without vsync (or with a target below the display's rate) wait out the rest of the frame's budget.
+    const auto budget = std::chrono::duration<double>(1.0 / AppSettings::TargetFrameRate());
+    const auto elapsed = std::chrono::steady_clock::now() - lastPresent;
+    if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
+    lastPresent = std::chrono::steady_clock::now();
+}
+
+}  // namespace engine
