@@ -45,6 +45,8 @@ PhysicsWorld::PhysicsWorld(Scene& sceneValue, Vector2 gravityValue)
     : scene(&sceneValue),
       world(std::make_unique<b2World>(ToB2(gravityValue))),
       recorder(std::make_unique<ContactRecorder>(*this)) {
+    // A sleeping body meets no trigger that appears around it; the game's few bodies gain nothing from sleep.
+    world->SetAllowSleeping(false);
     world->SetContactListener(recorder.get());
     SystemRegistry<PhysicsWorld>::Add(scene, this);
     scene->AddSystem(this);
@@ -79,6 +81,7 @@ void PhysicsWorld::OnSceneDestroyed(Scene&) {
     b2Vec2 g = world->GetGravity();
     world->SetContactListener(nullptr);
     world = std::make_unique<b2World>(g);
+    world->SetAllowSleeping(false);
     world->SetContactListener(recorder.get());
 }
 

@@ -158,6 +158,15 @@ TEST_F(Physics, SwitchedOffCollidersAndBodiesEnterNothingAndSwitchingOnInsideIsA
     rb.SetVelocity({0, -60});
     Frames(10);
     EXPECT_EQ(ramp.tags.size(), 2u) << "the trigger is live again";
+
+    // A body that has rested for seconds still meets a trigger switched on around it.
+    rb.SetVelocity({0, 0});
+    rb.transform().localPosition = {0, 0, 0};
+    ramp.gameObject().GetComponent<BoxCollider2D>()->SetEnabled(false);
+    Frames(180);
+    ramp.gameObject().GetComponent<BoxCollider2D>()->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(ramp.tags.size(), 3u);
 }
 
 TEST_F(Physics, KinematicAndUnsimulatedBodiesStayPutAndFollowTheirObject) {
