@@ -1,0 +1,706 @@
+#include "ride/ControllerPlayerSP.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Button.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/NumberText.h"
+#include "engine/Random.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/Slider.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/Tweens.h"
+#include "meta/LanguageSetterText.h"
+#include "meta/Maintainer.h"
+#include "meta/TextRenderer.h"
+#include "platform/Services.h"
+#include "ride/Waypoint.h"
+#include "services/ManagerAds.h"
+#include "services/ManagerSound.h"
+#include "state/Global.h"
+#include "state/UtilScript.h"
+
+namespace {
+
+// Ramp triggers are 7.5 units wide; their height grows with the best peak so a fast fall cannot skip them.
+constexpr float rampTriggerWidth = 7.5f;
+constexpr float rampTriggerMinimumHeight = 0.1f;
+// Jump rating borders on the gauge's fill.
+constexpr float jumpGreatFill = 0.195f;
+constexpr float jumpAmazingFill = 0.45f;
+constexpr float jumpPerfectFill = 0.7f;
+// Seconds the floating trick text stays after the last trick.
+constexpr float moveTextSeconds = 2.0f;
+// Seconds of the claim's progress animation.
+constexpr float claimProgressSeconds = 0.5f;
+// Where the gauge sinks to in the second half of a crossing.
+constexpr float gaugeLowFill = 0.03f;
+
+ManagerSound* Sound() { return ManagerSound::Instance; }
+
+void Show(engine::GameObject* object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+void ShowObjectOf(engine::Component* component, bool visible) {
+    if (component) component->gameObject().SetActive(visible);
+}
+
+// Nearest integer, halves to the even neighbour (whatever the floating-point environment says).
+double RoundHalfEven(double value) {
+    const double lower = std::floor(value);
+    const double diff = value - lower;
+    if (diff < 0.5) return lower;
+    if (diff > 0.5) return lower + 1.0;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
+
+// Element i of a hub table, or -1 (an index every sprite lookup refuses) when the table is too short.
+int TableAt(const std::vector<int>& table, size_t i) { return i < table.size() ? table[i] : -1; }
+
+std::shared_ptr<engine::Sprite> SpriteAt(const std::vector<std::shared_ptr<engine::Sprite>>& sprites, int index) {
+    if (index < 0 || index >= static_cast<int>(sprites.size())) return nullptr;
+    return sprites[static_cast<size_t>(index)];
+}
+
+// A fill-amount tween of a gauge or progress image, killed by the image's address.
+engine::Tween FillTo(engine::Image* image, float to, float seconds) {
+    if (!image) return {};
+    return engine::Tweens::Float(
+               image->gameObject(), [image] { return image->FillAmount(); },
+               [image](float value) { image->SetFillAmount(value); }, to, seconds)
+        .SetTarget(image);
+}
+
+void KillFill(engine::Image* image) {
+    if (image) engine::Tweens::Kill(static_cast<const void*>(image));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- hooks
+
+void ControllerPlayerSP::OnCreate() {
+    ControllerPlayerBase::OnCreate();
+    flyTime.SetClock(&time());
+}
+
+void ControllerPlayerSP::OnActivated() {
+    ShowObjectOf(jumpText, false);
+    if (Sound()) Sound()->MusicMatchmakingPlaylist();
+    ResetUI();
+    AnimRampEntering();
+}
+
+void ControllerPlayerSP::OnDisable() {
+    // The switch-off: back to the menu, or the scene ends (its objects still exist while it disables them).
+    try {
+        ShowObjectOf(jumpText, false);
+        if (Sound()) Sound()->MusicMenu();
+        CancelInvoke();
+        StopAllRoutines();
+        SetTriggerSize(rampTriggerMinimumHeight);
+        ShowObjectOf(meterText, false);
+        if (maintainer) maintainer->SetBackground(0);
+    } catch (const std::exception&) {
+        // Objects already torn down: nothing left to put back.
+    }
+}
+
+void ControllerPlayerSP::OnDestroy() {
+    KillFill(jumpSlider1);
+    KillFill(jumpSlider2);
+}
+
+// ---------------------------------------------------------------- run start
+
+void ControllerPlayerSP::ResetUI() {
+    // A step that fails ends the reset there, silently.
+    try {
+        flyTime.Reset();
+
+        ShowObjectOf(meterText, true);
+        if (meterText) meterText->SetText("0 M");
+        if (trophyText) trophyText->SetText("0");
+
+        isAnimPlaying = false;
+        isFinished = false;
+        bestPeakY = 0;
+
+        currentLevel = Global::level();
+        if (maintainer) maintainer->SetBackground(UtilScript::GetMapFromLevel(currentLevel) - 1);
+
+        currentEpisodeFinishY = currentLevel * 10 + 10;
+
+        if (finishLine) {
+            finishLine->transform().localPosition = {0.0f, static_cast<float>(currentEpisodeFinishY), 0.0f};
+        }
+        if (finishLineAltitude) finishLineAltitude->SetText(std::to_string(currentEpisodeFinishY) + " M");
+
+        if (collid2D) collid2D->SetEnabled(false);
+        SetSpeed(defaultSpeed);
+
+        engine::Tweens::Kill(gameObject());
+        StopAllRoutines();
+        CancelInvoke();
+        if (rigid) rigid->SetVelocity({0.0f, 0.0f});
+
+        hasFallen = false;
+        leftToRight = defaultLeftToRight;
+        transform().SetPosition(defaultStartPos);
+        transform().localEulerAngles = {0.0f, 0.0f, 0.0f};
+
+        wayPoints.clear();
+        currentWaypoint = nullptr;
+
+        swipeEnabled = false;
+        isPeakReached = false;
+        expectedRampTime = 0.0f;
+        waypointSystemBypass = false;
+
+        SetFlipX(defaultFlipX);
+        RigidbodyState(false);
+    } catch (const std::exception&) {
+    }
+}
+
+void ControllerPlayerSP::AnimRampEntering() {
+    engine::Vector3 start = defaultStartPos;
+    if (hasFallen && leftToRight != defaultLeftToRight) start = {-start.x, start.y, start.z};
+    transform().SetPosition(start);
+    transform().localEulerAngles = {0.0f, Facing(), 0.0f};
+    SetFlipX(defaultFlipX);
+
+    wayPoints = leftToRight ? wayPointsStartLeft : wayPointsStartRight;
+    const std::vector<engine::Vector3> points = GetVectors();
+    engine::Tweens::Path(transform(), points, animRampBeginDuration)
+        .OnWaypoint([this](int index) { CheckWaypoint(index); })
+        .OnComplete([this] {
+            LoadCrossingPath();
+            currentWaypoint = wayPoints.empty() ? nullptr : wayPoints.front();
+            AnimRamp();
+            RampIn();
+        });
+}
+
+// ---------------------------------------------------------------- crossing, jump and launch
+
+void ControllerPlayerSP::DOFillAmount() {
+    if (jumpSlider1) jumpSlider1->SetFillAmount(0.0f);
+    if (jumpSlider2) jumpSlider2->SetFillAmount(0.0f);
+    const float d = expectedRampTime * 0.5f / 1000.0f;  // half the crossing, seconds
+
+    // Up during the first half of the crossing, down to the low mark during the second, then up again.
+    FillTo(jumpSlider1, 1.0f, d).OnComplete([this, d] {
+        FillTo(jumpSlider1, gaugeLowFill, d).OnComplete([this, d] {
+            FillTo(jumpSlider1, 1.0f, d);
+            FillTo(jumpSlider2, 1.0f, d);
+        });
+        FillTo(jumpSlider2, gaugeLowFill, d);
+    });
+    FillTo(jumpSlider2, 1.0f, d);
+}
+
+void ControllerPlayerSP::ClickedJump() {
+    if (!gameObject().activeInHierarchy()) return;
+    const float f = jumpSlider1 ? jumpSlider1->FillAmount() : 0.0f;
+
+    const char* key;
+    size_t colour;
+    if (f < jumpGreatFill) {
+        key = "good";
+        colour = 3;
+    } else if (f < jumpAmazingFill) {
+        key = "great";
+        colour = 2;
+    } else if (f < jumpPerfectFill) {
+        key = "amazing";
+        colour = 1;
+    } else {
+        key = "perfect";
+        colour = 0;
+    }
+    if (jumpText) {
+        jumpText->SetKey(key);
+        if (colour < jumpColors.size()) jumpText->SetColor(jumpColors[colour]);
+        ShowObjectOf(jumpText, false);  // hidden and shown again: its appearance restarts
+        ShowObjectOf(jumpText, true);
+    }
+
+    if (Sound()) Sound()->PlaySoundClick();
+    if (maintainer) maintainer->Vibrate();
+
+    if (jumpButton) jumpButton->SetInteractable(false);  // one jump per crossing
+    KillFill(jumpSlider1);
+    KillFill(jumpSlider2);
+
+    SetSpeed(speed + f * (maintainer ? maintainer->speedJumpMultiplier : 0.0f));
+}
+
+void ControllerPlayerSP::RampOut() {
+    flyTime.Restart();
+    swipeEnabled = true;
+    if (helperText) helperText->SetKey("tap_to_move");
+
+    if (Sound()) Sound()->PlayJumpMove();
+
+    if (jumpButton) jumpButton->SetInteractable(false);
+    KillFill(jumpSlider1);
+    KillFill(jumpSlider2);
+    if (jumpSlider1) jumpSlider1->SetFillAmount(0.0f);
+    if (jumpSlider2) jumpSlider2->SetFillAmount(0.0f);
+
+    if (maintainer) ShowPose(maintainer->animSpriteIndexUp);
+    transform().localEulerAngles = {0.0f, transform().localEulerAngles.y, 0.0f};
+
+    isPeakReached = false;
+    RigidbodyState(true);
+
+    if (rigid) rigid->AddForce({0.0f, speed}, engine::ForceMode2D::Impulse);
+}
+
+void ControllerPlayerSP::SetSpeed(float value) {
+    UtilScript::Log(logTag, "SetSpeed: " + engine::NumberText::Shortest(value));
+    speed = value;
+}
+
+// ---------------------------------------------------------------- air, peak and landing
+
+void ControllerPlayerSP::SetMeter(int metres) {
+    if (!meterText) return;
+    // Formatted in place: this runs every physics step.
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, metres);
+    *result.ptr++ = 'M';
+    meterText->SetText(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+}
+
+void ControllerPlayerSP::PhysicsStep() {
+    const float y = transform().Position().y;
+    if (sliderMe && finishLine) {
+        sliderMe->SetValue(UtilScript::Remap(y, 0.0f, finishLine->transform().Position().y, 0.0f, 1.0f));
+    }
+    const int metres = RoundToInt(y);
+    if (metres >= 0) SetMeter(metres);
+    if (currentEpisodeFinishY != 0 && y >= static_cast<float>(currentEpisodeFinishY) && !isFinished) {
+        bestPeakY = RoundToInt(y);
+        Finished(false);
+    }
+}
+
+void ControllerPlayerSP::Peak() {
+    lastPeakPos = transform().Position();
+    lastPeakRot = transform().localEulerAngles;
+    lastPeakSpeed = speed;
+
+    if (collid2D) collid2D->SetEnabled(true);
+    isPeakReached = true;
+    hasFallen = false;
+
+    if (!isAnimPlaying && maintainer) ShowPose(maintainer->animSpriteIndexDown);
+
+    ChangeWay();
+
+    const float y = transform().Position().y;
+    if (y > static_cast<float>(bestPeakY)) {
+        bestPeakY = RoundToInt(y);
+        SetTriggerSize(bestPeakY <= 100 ? rampTriggerMinimumHeight : static_cast<float>(bestPeakY) * 0.001f);
+    }
+}
+
+void ControllerPlayerSP::SetTriggerSize(float height) {
+    for (engine::BoxCollider2D* trigger : rampTriggers) {
+        if (trigger) trigger->SetSize({rampTriggerWidth, height});
+    }
+}
+
+void ControllerPlayerSP::RampEntering() {
+    if (!gameObject().activeInHierarchy()) return;
+    flyTime.Stop();
+    if (isAnimPlaying) {
+        AnimPlay("fall");  // a trick still playing at ramp contact is a crash
+        return;
+    }
+    if (collid2D) collid2D->SetEnabled(false);
+    isPeakReached = false;
+    if (rigid) rigid->SetVelocity({0.0f, 0.0f});
+    RigidbodyState(false);
+    if (!hasFallen) {
+        AnimRamp();
+        RampIn();
+    }
+}
+
+void ControllerPlayerSP::AnimFall() {
+    if (rigid) rigid->SetVelocity({0.0f, 0.0f});
+    engine::Tweens::Kill(gameObject());
+    StopAllRoutines();  // the trick that caused the crash stops unpaid
+    CancelInvoke();
+    RigidbodyState(false);
+
+    swipeEnabled = false;
+    hasFallen = true;
+    expectedRampTime = 0.0f;
+    isAnimPlaying = false;
+    SetFlipX(defaultFlipX);
+
+    const std::vector<Waypoint*>& crash = leftToRight ? wayPointsFallLeft : wayPointsFallRight;
+    if (!crash.empty() && crash.front()) transform().SetPosition(crash.front()->transform().Position());
+    transform().localEulerAngles = {0.0f, 0.0f, 0.0f};
+    wayPoints = crash;
+
+    const float duration = std::min(crashPathLength / speed, expectedFallTime);
+    const std::vector<engine::Vector3> points = GetVectors();
+    engine::Tweens::Path(transform(), points, duration)
+        .OnWaypoint([this](int index) { CheckWaypoint(index); })
+        .OnComplete([this] {
+            if (collid2D) collid2D->SetEnabled(false);
+            Finished(true);
+        });
+}
+
+// ---------------------------------------------------------------- pause, resume, menu
+
+void ControllerPlayerSP::TimeZero() {
+    if (!gameObject().activeInHierarchy()) return;
+    flyTime.Stop();
+    swipeEnabled = false;
+    time().SetTimeScale(0.0f);
+    CancelInvoke(&ControllerPlayerBase::OpenSwipeEnabled);
+}
+
+void ControllerPlayerSP::TimeNormal() {
+    if (!gameObject().activeInHierarchy()) return;
+    flyTime.Start();
+    swipeEnabled = false;
+    time().SetTimeScale(1.0f);
+    CancelInvoke(&ControllerPlayerBase::CheckTouch);
+    Invoke(&ControllerPlayerBase::OpenSwipeEnabled, doubleTapThreshold, "OpenSwipeEnabled");
+}
+
+void ControllerPlayerSP::OpenMenu() {
+    if (!gameObject().activeInHierarchy()) return;
+    swipeEnabled = true;
+    TimeNormal();
+    if (invokerBackButton) invokerBackButton->Invoke();
+}
+
+// ---------------------------------------------------------------- tricks
+
+void ControllerPlayerSP::CheckTouch() {
+    if (!swipeEnabled || isAnimPlaying) return;  // lost, not queued; other pending evaluations stay
+    CancelInvoke(&ControllerPlayerBase::CheckTouch);
+    AnimPlay(touch.tapCount == 1 ? Global::moves[2] : Global::moves[1]);
+}
+
+void ControllerPlayerSP::CheckHold() {
+    if (!swipeEnabled || isAnimPlaying) return;
+    AnimPlay(random().Range(0, 2) == 0 ? Global::moves[3] : Global::moves[0]);
+}
+
+void ControllerPlayerSP::AnimPlay(std::string_view animName) {
+    if (Sound()) Sound()->PlayJumpMove();
+    if (maintainer) maintainer->Vibrate();
+
+    if (animName == Global::moves[0]) {
+        Invoke(&ControllerPlayerBase::CheckRotation, animSpinDuration + 0.05f, "CheckRotation");
+        StartRoutine(AnimSpin(360.0f));
+    } else if (animName == Global::moves[3]) {
+        Invoke(&ControllerPlayerBase::CheckRotation, animSpinDuration + 0.05f, "CheckRotation");
+        StartRoutine(AnimSpin(-360.0f));
+    } else if (animName == Global::moves[1]) {
+        Invoke(&ControllerPlayerBase::CheckRotation, 0.8f, "CheckRotation");
+        StartRoutine(AnimHold());
+    } else if (animName == Global::moves[2]) {
+        Invoke(&ControllerPlayerBase::CheckRotation, 0.8f, "CheckRotation");
+        StartRoutine(AnimFlip());
+    } else if (animName == "fall") {
+        SetSpeed(defaultSpeed);
+        AnimFall();
+    }
+}
+
+engine::Routine ControllerPlayerSP::AnimSpin(float angle) {
+    isAnimPlaying = true;
+    engine::Tweens::LocalRotateAddZ(transform(), angle, animSpinDuration);
+    co_await waitSpinMS;
+
+    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
+    SetSpeed(speed + (maintainer ? maintainer->speedSpinMultiplier : 0.0f));
+    isAnimPlaying = false;
+    SetFlipX(defaultFlipX);
+    CheckRotation();
+    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveSpinGain / 100);
+}
+
+engine::Routine ControllerPlayerSP::AnimHold() {
+    isAnimPlaying = true;
+    const std::vector<int> noTable;
+    const std::vector<int>& frames = maintainer ? maintainer->animHoldSprites : noTable;
+    if (isPeakReached) SetFlipX(!defaultFlipX);
+    ShowPose(TableAt(frames, 0));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 1));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 2));
+    co_await engine::WaitForSeconds(0.4f);
+
+    ShowPose(TableAt(frames, 1));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 0));
+    CheckRotation();
+    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
+    if (FlipX() != defaultFlipX) SetFlipX(defaultFlipX);
+    SetSpeed(speed + (maintainer ? maintainer->speedHoldMultiplier : 0.0f));
+    isAnimPlaying = false;
+    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveGain / 100);
+}
+
+engine::Routine ControllerPlayerSP::AnimFlip() {
+    isAnimPlaying = true;
+    const std::vector<int> noTable;
+    const std::vector<int>& frames = maintainer ? maintainer->animFlipSprites : noTable;
+    const std::vector<int>& tilts = maintainer ? maintainer->animFlipRots : noTable;
+    // Tilt t: local rotation (0, y, t) with y the rider's rotation about the vertical axis at that step.
+    auto tilt = [this](float t) { transform().localEulerAngles = {0.0f, transform().localEulerAngles.y, t}; };
+    auto tiltAt = [&tilts](size_t i) { return i < tilts.size() ? static_cast<float>(tilts[i]) : 0.0f; };
+
+    if (isPeakReached) SetFlipX(!defaultFlipX);
+    tilt(tiltAt(0));
+    ShowPose(TableAt(frames, 0));
+    co_await wait10MS;
+
+    tilt(tiltAt(1));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 1));
+    tilt(0.0f);
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 2));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 1));
+    co_await wait10MS;
+
+    ShowPose(TableAt(frames, 0));
+    tilt(tiltAt(1));
+    co_await wait10MS;
+
+    tilt(tiltAt(0));
+    co_await wait10MS;
+
+    CheckRotation();
+    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
+    if (FlipX() != defaultFlipX) SetFlipX(defaultFlipX);
+    SetSpeed(speed + (maintainer ? maintainer->speedFlipMultiplier : 0.0f));
+    isAnimPlaying = false;
+    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveGain / 100);
+}
+
+int ControllerPlayerSP::GetTotalFlyTimeFromVelocity() const {
+    const float milliseconds = speed / 10.0f * 1000.0f;  // single precision, as the gain is defined
+    return 2 * RoundToInt(milliseconds);
+}
+
+int ControllerPlayerSP::GetFlyTimeCompletePercentage() const {
+    const int total = GetTotalFlyTimeFromVelocity();
+    if (total <= 0) return 0;
+    const float percentage = static_cast<float>(flyTime.ElapsedMilliseconds()) / static_cast<float>(total) * 100.0f;
+    return RoundToInt(percentage);
+}
+
+void ControllerPlayerSP::CloseMoveTextsLocal() { Show(moveTextsLocal, false); }
+
+void ControllerPlayerSP::AddTrophy(int adding) {
+    CloseMoveTextsLocal();
+    Show(moveTextsLocal, true);  // its appearance restarts
+    CancelInvoke(&ControllerPlayerSP::CloseMoveTextsLocal);
+    Invoke(&ControllerPlayerSP::CloseMoveTextsLocal, moveTextSeconds, "CloseMoveTextsLocal");
+    const std::string text = std::to_string(adding);
+    if (moveTextTrophy) moveTextTrophy->SetName("+" + text);
+    if (trophyText) {
+        const int64_t current = engine::NumberText::ParseInt64(trophyText->GetText()).value_or(0);
+        trophyText->SetText(std::to_string(current + adding));
+    }
+}
+
+// ---------------------------------------------------------------- end of run
+
+void ControllerPlayerSP::Finished(bool isFailed) {
+    flyTime.Stop();
+    isFinished = true;
+    Show(buttonContinue, false);
+    Show(buttonClaim, true);
+
+    // Running routines go on: a trick that plays now completes and pays.
+    isAnimPlaying = false;
+    swipeEnabled = false;
+    RigidbodyState(false);
+    if (rigid) rigid->SetVelocity({0.0f, 0.0f});
+    CancelInvoke();
+
+    const std::string altitude = std::to_string(bestPeakY) + " M";
+    for (engine::Text* label : endBestAltitude) {
+        if (label) label->SetText(altitude);
+    }
+
+    CheckInterstitial();
+
+    // End picture; a failure here leaves the pictures empty.
+    for (engine::Image* image : endSSImage) {
+        if (image) image->sprite = nullptr;
+    }
+    try {
+        if (maintainer && !maintainer->endImages.empty()) {
+            const int c = random().Range(0, static_cast<int>(maintainer->endImages.size()));
+            std::shared_ptr<engine::Sprite> picture =
+                maintainer->GetSprite(maintainer->endImages[static_cast<size_t>(c)]);
+            for (engine::Image* image : endSSImage) {
+                if (image) image->sprite = picture;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+
+    if (isFailed) {
+        Show(endPopupFail, true);
+        UtilScript::Log(logTag, "Single Player End. Player has been falled");
+    } else {
+        Show(endPopupPass, true);
+        UtilScript::Log(logTag, "Single Player End. Player has passed the episode");
+        currentLevel = currentLevel == Global::maxLevel ? 1 : currentLevel + 1;
+        Global::SetLevel(currentLevel);
+        try {
+            platform::Services::AppEventsService().LogAppEvent("fb_mobile_level_achieved", 1.0, {});
+        } catch (const std::exception& e) {
+            UtilScript::LogError(logTag, std::string("Level event not sent: ") + e.what());
+        }
+    }
+
+    ShowMapPictures(isFailed);
+}
+
+void ControllerPlayerSP::ShowMapPictures(bool isFailed) {
+    const int level = currentLevel;
+    const int map = UtilScript::GetMapFromLevel(level);
+    const int episode = UtilScript::GetEpisodeFromLevel(level);
+    const bool opensMap = (level - 1) % Global::episodeCount == 0;
+
+    std::shared_ptr<engine::Sprite> current, next;
+    if (maintainer) {
+        const auto& bg = maintainer->bgSprites;
+        const int nextOfMap = map == Global::mapCount ? 0 : map;
+        if (!opensMap || isFailed) {
+            current = SpriteAt(bg, map - 1);
+            next = SpriteAt(bg, nextOfMap);
+        } else if (level == 1) {  // passed the last level: round to the first map
+            current = SpriteAt(bg, 0);
+            next = SpriteAt(bg, 0);
+        } else {  // passed into a new map: the map just completed, then the one just reached
+            current = SpriteAt(bg, map - 2);
+            next = SpriteAt(bg, map - 1);
+        }
+    }
+    for (engine::Image* image : endCurrentMapImage) {
+        if (image) image->sprite = current;
+    }
+    for (engine::Image* image : endNextMapImage) {
+        if (image) image->sprite = next;
+    }
+
+    // Episodes of the played map completed before the played one.
+    int completed;
+    if (isFailed) {
+        completed = episode - 1;
+    } else if (opensMap) {
+        completed = Global::episodeCount - 1;
+    } else {
+        completed = episode - 2;
+    }
+    const float fill = static_cast<float>(completed) / static_cast<float>(Global::episodeCount);
+    for (engine::Image* image : endProgressImage) {
+        if (!image) continue;
+        KillFill(image);
+        image->SetFillAmount(fill);
+    }
+}
+
+void ControllerPlayerSP::CheckInterstitial() {
+    spGameCount += 1;
+    if (spGameCount >= Global::adPerSPGame) {
+        spGameCount = 0;
+        if (maintainer && maintainer->managerAds) maintainer->managerAds->RequestInterstitial();
+    }
+}
+
+void ControllerPlayerSP::Claim() {
+    Show(buttonClaim, false);
+    Show(buttonContinue, true);
+
+    if (!endProgressImage.empty() && endProgressImage[0]) {
+        const float to = endProgressImage[0]->FillAmount() + 1.0f / static_cast<float>(Global::episodeCount);
+        for (engine::Image* image : endProgressImage) FillTo(image, to, claimProgressSeconds);
+    }
+
+    Global::SetSpin(Global::spin() + 1);
+
+    Show(spinWheelPopup, true);
+
+    const std::optional<int64_t> trophies =
+        trophyText ? engine::NumberText::ParseInt64(trophyText->GetText()) : std::optional<int64_t>(0);
+    if (!trophies) UtilScript::LogError(logTag, "Trophy counter is not a number: " + trophyText->GetText());
+    Global::SetTotalTrophy(Global::totalTrophy() + trophies.value_or(0));
+}
+
+void ControllerPlayerSP::Revive() {
+    flyTime.Start();
+    isFinished = false;
+    if (maintainer) maintainer->Loading(false);
+
+    Show(endPopupFail, false);
+    Show(endPopupPass, false);
+
+    transform().SetPosition(lastPeakPos);
+    transform().localEulerAngles = lastPeakRot;
+    SetSpeed(lastPeakSpeed);
+
+    if (collid2D) collid2D->SetEnabled(true);
+    isPeakReached = true;
+    hasFallen = false;
+    isAnimPlaying = false;
+    RigidbodyState(true);
+    swipeEnabled = true;
+
+    LoadCrossingPath();
+    CheckWaypoint(0);
+
+    if (maintainer) ShowPose(maintainer->animSpriteIndexDown);
+}
+
+void ControllerPlayerSP::ReviveCoin() {
+    if (Global::coin() < revivePrice) {
+        if (maintainer) maintainer->NoCoinLeft(revivePrice);
+        return;
+    }
+    Global::SetCoin(Global::coin() - revivePrice);
+    Revive();
+}
