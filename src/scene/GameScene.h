@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+class Scene;
+class SimulationSystems;
+}  // namespace engine
+class Camera1;
+class ControllerPlayerSP;
+class Maintainer;
+class ManagerAds;
+class ManagerSound;
+
+// The one scene of the game: the hub and services, the ride's world (camera, backgrounds, ramp, paths, rider,
+// finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Objects that a script or the
+// autoplay bot clicks carry stable names ("PlayButton", "JumpButton", "PauseButton", "ResumeButton",
+// "MenuButton", ...). Owns the engine's simulation systems of the scene.
+class GameScene {
+public:
+    explicit GameScene(engine::Scene& scene);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    engine::Scene& scene;
+    std::unique_ptr<engine::SimulationSystems> systems;
+
+    Maintainer* hub = nullptr;
+    ManagerSound* sound = nullptr;
+    ManagerAds* ads = nullptr;
+    ControllerPlayerSP* player = nullptr;
+    Camera1* camera1 = nullptr;
+    engine::GameObject* rider = nullptr;
+    engine::GameObject* menuScreen = nullptr;
+    engine::GameObject* gameScreen = nullptr;
+    engine::GameObject* pauseScreen = nullptr;
+    engine::GameObject* menuSkater = nullptr;
+
+    // The actions of the menu and ride buttons, also used by tests.
+    void StartRun();
+    void BackToMenu();
+    void Pause();
+    void Resume();
+
+private:
+    void BuildServices();
+    void BuildWorld();
+    void BuildPaths();
+    void BuildRider();
+    void BuildUi();
+    void BuildMenuScreen(engine::GameObject& canvas);
+    void BuildGameScreen(engine::GameObject& canvas);
+    void BuildPauseScreen(engine::GameObject& canvas);
+    void BuildHubPopups(engine::GameObject& canvas);
+    void ConfigureHub();
+
+    engine::GameObject* world = nullptr;
+    engine::GameObject* finishLine = nullptr;
+    engine::Button* invokerBackButton = nullptr;
+};

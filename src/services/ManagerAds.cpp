@@ -1,0 +1,206 @@
+#include "services/ManagerAds.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/NumberText.h"
+#include "meta/Language.h"
+#include "meta/Maintainer.h"
+#include "platform/Advertising.h"
+#include "platform/PlatformOptions.h"
+#include "platform/Services.h"
+#include "ride/ControllerPlayerSP.h"
+#include "state/Global.h"
+#include "state/UtilScript.h"
+
+void ManagerAds::LogByName(const std::string& line) const { UtilScript::Log(gameObject().name, line); }
+void ManagerAds::LogErrorByName(const std::string& line) const { UtilScript::LogError(gameObject().name, line); }
+
+void ManagerAds::OnCreate() { maintainer = Maintainer::Instance; }
+
+void ManagerAds::OnStart() {
+    auto& ads = platform::Services::Ads();
+    ads.SetIosAppPauseOnBackground(true);
+    ads.Initialize(platform::PlatformOptions::Current().adsAppId);
+    rewardBasedVideo = &ads.RewardedVideo();
+    platform::RewardedVideoAd::Listener listener;
+    listener.onLoaded = [this] {
+        LogByName("HandleRewardBasedVideoLoaded event received");
+        if (autoOpenRewardedVideoWhenLoaded) ShowRewardBasedVideo();
+    };
+    listener.onFailedToLoad = [this](const std::string& message) {
+        isRewardedVideoLoading = false;
+        LogErrorByName("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+        if (maintainer) {
+            maintainer->Info(Language::Get("error"), Language::Get("rewarded_fail"));
+            maintainer->Loading(false);
+        }
+    };
+    listener.onOpening = [this] { LogByName("HandleRewardBasedVideoOpened event received"); };
+    listener.onStarted = [this] { LogByName("HandleRewardBasedVideoStarted event received"); };
+    listener.onRewarded = [this](const platform::RewardedVideoAd::Reward& reward) {
+        UtilScript::Log(logTag, "HandleRewardBasedVideoRewarded: Type: " + reward.type +
+                                    ", Amount: " + engine::NumberText::Shortest(reward.amount));
+        VideoWatched();
+    };
+    listener.onClosed = [this] {
+        isRewardedVideoLoading = false;
+        if (maintainer) maintainer->Loading(false);
+        LogErrorByName("HandleRewardBasedVideoClosed event received");
+        if (isVideoWatched) SendEnd();
+    };
+    listener.onLeftApplication = [this] { LogByName("HandleRewardBasedVideoLeftApplication event received"); };
+    rewardBasedVideo->SetListener(std::move(listener));
+}
+
+void ManagerAds::OnDestroy() {
+    if (rewardBasedVideo) rewardBasedVideo->SetListener({});
+    rewardBasedVideo = nullptr;
+    if (bannerView) {
+        bannerView->Hide();
+        bannerView->SetListener({});
+        bannerView->Destroy();
+        bannerView.reset();
+    }
+    if (interstitial) {
+        interstitial->SetListener({});
+        interstitial->Destroy();
+        interstitial.reset();
+    }
+}
+
+platform::AdRequest ManagerAds::CreateAdRequest() const {
+    platform::AdRequest request;
+    for (auto keyword : Global::adKeywords) request.AddKeyword(std::string(keyword));
+    for (const auto& device : Global::adTestDevices) request.AddTestDevice(device);
+    return request;
+}
+
+void ManagerAds::Setup() {
+    if (bannerView || Global::adsRemoved() != 0 || Global::adPerSPGame == 0) return;
+    bannerView = platform::Services::Ads().CreateBanner(platform::PlatformOptions::Current().bannerUnitId,
+                                                        platform::BannerAd::Size::Standard(),
+                                                        platform::BannerAd::Position::Bottom);
+    if (!bannerView) return;
+    platform::AdListener listener;
+    listener.onLoaded = [this] {
+        UtilScript::Log(logTag, "HandleBannerLoaded event received");
+        BannerVisibility(true);
+    };
+    listener.onFailedToLoad = [](const std::string& message) {
+        UtilScript::LogError(logTag, "HandleFailedToReceiveAd event received with message: " + message);
+    };
+    listener.onOpening = [] { UtilScript::Log(logTag, "HandleBannerOpened event received"); };
+    listener.onClosed = [] { UtilScript::Log(logTag, "HandleBannerClosed event received"); };
+    listener.onLeftApplication = [] { UtilScript::Log(logTag, "HandleBannerLeftApplication event received"); };
+    bannerView->SetListener(std::move(listener));
+    bannerView->Load(CreateAdRequest());
+}
+
+void ManagerAds::BannerVisibility(bool willOpen) {
+    if (!bannerView) return;
+    UtilScript::Log(logTag, "BannerVisibility. willOpen?: " + engine::NumberText::Bool(willOpen));
+    if (willOpen) {
+        bannerView->Show();
+    } else {
+        bannerView->Hide();
+    }
+}
+
+void ManagerAds::RequestInterstitial() {
+    if (Global::adsRemoved() != 0 || Global::adPerSPGame == 0) return;
+    UtilScript::Log(logTag, "RequestInterstitial");
+    if (interstitial) {
+        // A replaced interstitial is never shown: drop it with its handlers.
+        interstitial->SetListener({});
+        interstitial->Destroy();
+    }
+    interstitial = platform::Services::Ads().CreateInterstitial(platform::PlatformOptions::Current().interstitialUnitId);
+    if (!interstitial) return;
+    platform::AdListener listener;
+    listener.onLoaded = [this] { HandleInterstitialLoaded(); };
+    listener.onFailedToLoad = [this](const std::string& message) {
+        LogErrorByName("HandleInterstitialFailedToLoad event received with message: " + message);
+    };
+    listener.onOpening = [this] { LogByName("HandleInterstitialOpened event received"); };
+    listener.onClosed = [this] { LogByName("HandleInterstitialClosed event received"); };
+    listener.onLeftApplication = [this] { LogErrorByName("HandleInterstitialLeftApplication event received"); };
+    interstitial->SetListener(std::move(listener));
+    interstitial->Load(CreateAdRequest());
+}
+
+bool ManagerAds::IsInterstitialBlocked() const {
+    bool anyBlocker = std::any_of(interstitialBlockeds.begin(), interstitialBlockeds.end(),
+                                  [](engine::GameObject* o) { return o && o->activeInHierarchy(); });
+    bool endPopupShown = false;
+    if (controllerPlayerSP) {
+        auto shown = [](engine::GameObject* o) { return o && o->activeInHierarchy(); };
+        endPopupShown = shown(controllerPlayerSP->endPopupFail) || shown(controllerPlayerSP->endPopupPass);
+    }
+    return anyBlocker || !endPopupShown || isRewardedVideoLoading;
+}
+
+void ManagerAds::HandleInterstitialLoaded() {
+    LogByName("HandleInterstitialLoaded event received");
+    if (IsInterstitialBlocked()) {
+        UtilScript::Log(logTag, "ShowInterstitial Blocked");
+        return;
+    }
+    ShowInterstitial();
+}
+
+void ManagerAds::ShowInterstitial() {
+    if (interstitial && interstitial->IsLoaded()) {
+        LogByName("ShowInterstitial");
+        interstitial->Show();
+    } else {
+        LogErrorByName("Interstitial is not ready yet");
+    }
+}
+
+void ManagerAds::SetRewardBasedVideoSource(const std::string& source) { rewardVideoSource = source; }
+
+void ManagerAds::RequestRewardBasedVideo(bool _autoOpenWhenLoaded) {
+    isVideoWatched = false;
+    if (maintainer) maintainer->Loading(true);
+    isRewardedVideoLoading = true;
+    autoOpenRewardedVideoWhenLoaded = _autoOpenWhenLoaded;
+    if (!rewardBasedVideo) rewardBasedVideo = &platform::Services::Ads().RewardedVideo();
+    std::string userId = Global::socialUserID();
+    if (!userId.empty()) rewardBasedVideo->SetUserId(userId);
+    if (rewardBasedVideo->IsLoaded()) {
+        ShowRewardBasedVideo();
+        return;
+    }
+    rewardBasedVideo->Load(CreateAdRequest(), platform::PlatformOptions::Current().rewardedVideoUnitId);
+}
+
+void ManagerAds::ShowRewardBasedVideo() {
+    if (!rewardBasedVideo || !rewardBasedVideo->IsLoaded()) {
+        LogErrorByName("Reward based video ad is not ready yet");
+        return;
+    }
+    if (maintainer) maintainer->Loading(false);
+    rewardBasedVideo->Show();
+}
+
+void ManagerAds::VideoWatched() {
+    isVideoWatched = true;
+    UtilScript::Log(logTag, "VideoWatched");
+}
+
+void ManagerAds::SendEnd() {
+    autoOpenRewardedVideoWhenLoaded = false;
+    isVideoWatched = false;
+    if (rewardVideoSource == "spin") {
+        Global::SetSpin(Global::spin() + 1);
+        if (maintainer) maintainer->GainedSpin();
+    } else if (rewardVideoSource == "revive") {
+        if (playerSP) playerSP->Revive();
+    } else if (rewardVideoSource == "coin") {
+        Global::SetCoin(Global::coin() + coinReward);
+        if (maintainer) maintainer->GainedCoin(coinReward);
+    }
+    UtilScript::Log(logTag, "Reward Video Datas Processed");
+    if (maintainer) maintainer->Loading(false);
+}
