@@ -1,0 +1,145 @@
+// The framing camera and the target follower.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "ride/Camera1.h"
+#include "ride/TargetFollow.h"
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60.0;
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::GameObject& object = scene.CreateObject("Camera");
+        camera = &object.AddComponent<engine::Camera>();
+        camera->SetAspect(0.5f);
+        camera->orthographicSize = 40.0f;
+        framing = &object.AddComponent<Camera1>();
+        scene.Start();
+    }
+    engine::GameObject& Target(engine::Vector3 at) {
+        engine::GameObject& target = scene.CreateObject("Target");
+        target.transform().localPosition = at;
+        return target;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Tick(frameSeconds);
+    }
+    engine::Vector3 CameraPosition() const { return camera->transform().Position(); }
+
+    engine::Scene scene;
+    engine::Camera* camera = nullptr;
+    Camera1* framing = nullptr;
+};
+
+TEST_F(CameraTest, TheCameraCentresVerticallyOnTheTargetsAndStaysOnTheAxis) {
+    struct Case {
+        std::vector<engine::Vector3> targets;
+        float centreY;
+    };
+    const Case cases[] = {{{{0, 30, 0}}, 30},     {{{-12, 30, 0}}, 30},             {{{7, 30, 5}}, 30},
+                          {{{0, 0, 0}, {3, 100, 0}}, 50}, {{{-2, -10, 0}, {2, 10, 0}, {0, 4, 0}}, 0}};
+    for (const Case& c : cases) {
+        framing->targets.clear();
+        for (engine::Vector3 at : c.targets) framing->targets.push_back(&Target(at));
+        Frames(1);
+        EXPECT_FLOAT_EQ(CameraPosition().y, c.centreY);
+        EXPECT_EQ(CameraPosition().x, 0.0f);
+        EXPECT_EQ(CameraPosition().z, 0.0f);
+    }
+}
+
+TEST_F(CameraTest, TheZoomClosesTwoAndAHalfPercentOfTheGapPerFrame) {
+    // One target at the origin with the first frame's margin of 8: a box 16 wide, limited by its width at
+    // aspect 0.5, which fits an orthographic size of 16 / 0.5 / 2 = 16.
+    framing->targets = {&Target({0, 0, 0})};
+    Frames(1);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 40.0f + (16.0f - 40.0f) * 0.025f);
+}
+
+TEST_F(CameraTest, TheMarginGrowsWithTheTopEdgeAndSettlesAt16AndAQuarterForATopAt20) {
+    framing->targets = {&Target({0, 20, 0})};
+    Frames(1);
+    EXPECT_FLOAT_EQ(framing->boundingBoxPadding, 9.0f + (20.0f + 8.0f) * 0.2f);
+    Frames(200);
+    EXPECT_NEAR(framing->boundingBoxPadding, 16.25f, 1e-4f);
+}
+
+TEST_F(CameraTest, SetStatePicksTheTargetsAndTheSizeLimit) {
+    engine::GameObject& rider = Target({0, 0, 0});
+    engine::GameObject& peak = Target({0, 400, 0});
+    engine::GameObject& trainer = Target({0, 10, 0});
+    framing->targetsSP = {&rider, &peak};
+    framing->targetsTraining = {&trainer};
+    framing->targetsSC = {&trainer, &rider};
+
+    framing->SetState(2);
+    EXPECT_EQ(framing->targets, framing->targetsSP);
+    EXPECT_EQ(framing->maximumOrthographicSize, 25.0f);
+    for (int i = 0; i < 300; ++i) {
+        Frames(1);
+        ASSERT_LE(camera->orthographicSize, 25.0f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 25.0f);
+
+    // Any other state empties the targets and keeps the limit; the camera then stays where it is.
+    framing->SetState(3);
+    EXPECT_TRUE(framing->targets.empty());
+    EXPECT_EQ(framing->maximumOrthographicSize, 25.0f);
+    const engine::Vector3 held = CameraPosition();
+    const float size = camera->orthographicSize;
+    Frames(10);
+    EXPECT_EQ(CameraPosition(), held);
+    EXPECT_EQ(camera->orthographicSize, size);
+
+    framing->SetState(1);
+    EXPECT_EQ(framing->targets, framing->targetsTraining);
+    EXPECT_EQ(framing->maximumOrthographicSize, 50.0f);
+    framing->SetState(0);
+    EXPECT_EQ(framing->targets, framing->targetsSC);
+    EXPECT_EQ(framing->maximumOrthographicSize, 50.0f);
+}
+
+TEST_F(CameraTest, SwitchingTheCameraOffResetsItAndFramingCanBeSuspended) {
+    framing->targets = {&Target({0, 60, 0})};
+    Frames(30);
+    ASSERT_GT(CameraPosition().y, 0.0f);
+
+    framing->isFollowing = false;
+    framing->SetOrtographicSize(33.0f);
+    camera->transform().SetPosition({0, 5, 0});
+    Frames(5);
+    EXPECT_EQ(camera->orthographicSize, 33.0f);
+    EXPECT_EQ(CameraPosition().y, 5.0f);
+
+    framing->SetEnabled(false);
+    EXPECT_EQ(CameraPosition(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(camera->orthographicSize, 40.0f) << "the size of creation";
+    EXPECT_TRUE(framing->isFollowing);
+}
+
+TEST_F(CameraTest, TargetFollowKeepsItsOffsetAndStandsStillWithoutATarget) {
+    engine::GameObject& leader = Target({1, 2, 0});
+    engine::GameObject& follower = scene.CreateObject("Follower");
+    follower.transform().localPosition = {9, 9, 0};
+    auto& follow = follower.AddComponent<TargetFollow>();
+    Frames(3);
+    EXPECT_EQ(follower.transform().Position(), (engine::Vector3{9, 9, 0}));
+
+    follow.target = &leader;
+    follow.offset = {0, 3, -1};
+    Frames(1);
+    EXPECT_EQ(follower.transform().Position(), (engine::Vector3{1, 5, -1}));
+    leader.transform().localPosition = {-4, 20, 0};
+    Frames(1);
+    EXPECT_EQ(follower.transform().Position(), (engine::Vector3{-4, 23, -1}));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The end of a run: the stored level, the end popups' pictures and progress, the interstitial cadence, the
+// claim and the revive.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ride/RideFixture.h"
+
+using namespace ride_test;
+
+namespace {
+
+class EndOfRunTest : public RideFixture {
+protected:
+    int InterstitialRequests() const { return Count("#ManagerAds: RequestInterstitial"); }
+};
+
+TEST_F(EndOfRunTest, TheEndStoresTheLevelShowsTheMapsAndTheProgressAndTheClaimPays) {
+    struct Case {
+        int level;
+        bool failed;
+        int stored;
+        int currentMap, nextMap;  // 1-based maps whose backgrounds the popups show
+        float progress, claimed;
+    };
+    const Case cases[] = {
+        {2, false, 3, 1, 2, 0.2f, 0.4f},  {5, false, 6, 1, 2, 0.8f, 1.0f},    {55, false, 1, 1, 1, 0.8f, 1.0f},
+        {3, true, 3, 1, 2, 0.4f, 0.6f},   {51, true, 51, 11, 1, 0.0f, 0.2f}, {8, false, 9, 2, 3, 0.4f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.failed ? " failed" : " passed"));
+        Global::SetLevel(c.level);
+        Global::SetSpin(2);
+        Global::SetTotalTrophy(1000);
+        BuildScene();
+        StartRun();
+        Frames(1);
+        trophyText->SetText("120");
+        controller->bestPeakY = 42;
+        controller->Finished(c.failed);
+
+        EXPECT_EQ(Global::level(), c.stored);
+        EXPECT_EQ(endPopupFail->activeSelf(), c.failed);
+        EXPECT_EQ(endPopupPass->activeSelf(), !c.failed);
+        EXPECT_TRUE(buttonClaim->activeSelf());
+        EXPECT_FALSE(buttonContinue->activeSelf());
+        EXPECT_TRUE(controller->isFinished);
+        for (engine::Text* label : endBestAltitude) EXPECT_EQ(label->GetText(), "42 M");
+        ASSERT_TRUE(endSSImage[0]->sprite == poses[poseEnd0] || endSSImage[0]->sprite == poses[poseEnd1]);
+        EXPECT_EQ(endSSImage[1]->sprite, endSSImage[0]->sprite);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(endCurrentMapImage[i]->sprite, maps[c.currentMap - 1]);
+            EXPECT_EQ(endNextMapImage[i]->sprite, maps[c.nextMap - 1]);
+            EXPECT_FLOAT_EQ(endProgressImage[i]->FillAmount(), c.progress);
+        }
+        EXPECT_EQ(Count(c.failed ? "#ControllerPlayerSP: Single Player End. Player has been falled"
+                                 : "#ControllerPlayerSP: Single Player End. Player has passed the episode"),
+                  1);
+        ASSERT_EQ(appEvents->events.size(), c.failed ? 0u : 1u);
+        if (!c.failed) {
+            EXPECT_EQ(appEvents->events[0].name, "fb_mobile_level_achieved");
+            EXPECT_EQ(appEvents->events[0].value, 1.0);
+            EXPECT_EQ(appEvents->events[0].parameterCount, 0u);
+        }
+
+        controller->Claim();
+        EXPECT_FALSE(buttonClaim->activeSelf());
+        EXPECT_TRUE(buttonContinue->activeSelf());
+        EXPECT_TRUE(spinWheelPopup->activeSelf());
+        EXPECT_EQ(Global::spin(), 3);
+        EXPECT_EQ(Global::totalTrophy(), 1120);
+        Frames(31);
+        for (engine::Image* bar : endProgressImage) EXPECT_NEAR(bar->FillAmount(), c.claimed, 1e-5f);
+
+        DestroyScene();
+        appEvents->events.clear();
+        logLines.clear();
+    }
+}
+
+TEST_F(EndOfRunTest, EveryAdPerSPGameEndedRunsAskForAnInterstitial) {
+    struct Case {
+        int adPerSPGame;
+        std::vector<int> requestsAfterEachRun;
+    };
+    for (const Case& c : {Case{2, {0, 1, 1, 2}}, Case{1, {1, 2, 3, 4}}}) {
+        SCOPED_TRACE(c.adPerSPGame);
+        Global::adPerSPGame = c.adPerSPGame;
+        BuildScene();
+        for (size_t run = 0; run < c.requestsAfterEachRun.size(); ++run) {
+            StartRun();
+            Frames(1);
+            controller->Finished(run % 2 == 1);  // passed and failed runs count alike
+            EXPECT_EQ(InterstitialRequests(), c.requestsAfterEachRun[run]) << "run " << run + 1;
+            rider->SetActive(false);
+        }
+        DestroyScene();
+        logLines.clear();
+    }
+}
+
+TEST_F(EndOfRunTest, ATrickPlayingAtTheFinishCompletesAndPaysAfterThePopup) {
+    BuildScene();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return Launched(); }, 200));
+    controller->AnimPlay("spin");
+    Frames(5);
+    controller->bestPeakY = 20;
+    controller->Finished(false);
+    EXPECT_TRUE(endPopupPass->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return controller->RoutineCount() == 0; }, 40));
+    EXPECT_NE(trophyText->GetText(), "0");
+    EXPECT_FLOAT_EQ(controller->speed, 16.1f);
+}
+
+TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
+    Global::SetLevel(5);  // a finish above this run's peaks
+    BuildScene();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 60));
+    jumpSlider1->SetFillAmount(1.0f);
+    ASSERT_TRUE(jumpButton->Click());
+    ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 300));
+    const float peakSpeed = controller->speed;
+    EXPECT_FLOAT_EQ(peakSpeed, 17.9f);
+    ASSERT_TRUE(RunUntil([&] { return rider->transform().Position().y < landingY + 3.0f; }, 300));
+    controller->AnimPlay("flip");
+    ASSERT_TRUE(RunUntil([&] { return endPopupFail->activeSelf(); }, 200));
+    EXPECT_EQ(controller->speed, 16.0f) << "the crash resets the speed";
+
+    Global::SetCoin(149);
+    controller->ReviveCoin();
+    EXPECT_TRUE(noLeftPopup->activeSelf());
+    EXPECT_EQ(Global::coin(), 149);
+    EXPECT_TRUE(controller->isFinished);
+    EXPECT_TRUE(endPopupFail->activeSelf());
+
+    noLeftPopup->SetActive(false);
+    Global::SetCoin(150);
+    controller->ReviveCoin();
+    EXPECT_FALSE(noLeftPopup->activeSelf());
+    EXPECT_EQ(Global::coin(), 0);
+    EXPECT_FALSE(controller->isFinished);
+    EXPECT_FALSE(endPopupFail->activeSelf());
+    EXPECT_EQ(rider->transform().Position(), controller->lastPeakPos);
+    EXPECT_FLOAT_EQ(controller->speed, peakSpeed);
+    EXPECT_TRUE(controller->isPeakReached);
+    EXPECT_FALSE(controller->hasFallen);
+    EXPECT_TRUE(controller->swipeEnabled);
+    EXPECT_TRUE(collider->enabled());
+    EXPECT_TRUE(body->simulated());
+    EXPECT_TRUE(controller->flyTime.IsRunning());
+    EXPECT_EQ(riderSprite->sprite, poses[poseDown]);
+    const std::vector<Waypoint*> crossing = controller->leftToRight
+        ? std::vector<Waypoint*>(controller->wayPointsReverse.rbegin(), controller->wayPointsReverse.rend())
+        : controller->wayPointsNormal;
+    EXPECT_EQ(controller->wayPoints, crossing);
+
+    // From rest at the peak down to the ramp, and on with the next crossing.
+    Frames(1);
+    EXPECT_LT(body->velocity().y, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 200));
+    EXPECT_FALSE(controller->hasFallen);
+    EXPECT_FALSE(endPopupFail->activeSelf());
+}
+
+}  // namespace

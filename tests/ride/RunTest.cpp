@@ -1,0 +1,293 @@
+// The single-player run from the menu's switch-on to its end: entry, crossings, the rated jump, launches,
+// peaks, landings, the crash, the finish altitude, the meter, pause, resume and the switch-off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/PhysicsWorld.h"
+#include "ride/RideFixture.h"
+
+using namespace ride_test;
+
+namespace {
+
+class RunTest : public RideFixture {
+protected:
+    // Waits for the rider to fall near the landing trigger after the peak, then starts a trick there.
+    void TrickJustBeforeLanding(const char* move) {
+        ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }));
+        ASSERT_TRUE(RunUntil([&] { return rider->transform().Position().y < landingY + 3.0f; }));
+        ASSERT_TRUE(controller->waypointSystemBypass) << "still in the air";
+        controller->AnimPlay(move);
+    }
+};
+
+TEST_F(RunTest, TheJumpRatesTheGaugeAndRaisesTheSpeedOncePerCrossing) {
+    struct Case {
+        float fill;
+        const char* key;
+        size_t colour;
+    };
+    const Case cases[] = {{0.0f, "good", 3},      {0.194f, "good", 3},   {0.195f, "great", 2}, {0.449f, "great", 2},
+                          {0.45f, "amazing", 1}, {0.6999f, "amazing", 1}, {0.7f, "perfect", 0}, {1.0f, "perfect", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        BuildScene();
+        StartRun();
+        EXPECT_FALSE(jumpText->gameObject().activeSelf());
+        ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 60));
+        jumpSlider1->SetFillAmount(c.fill);
+        ASSERT_TRUE(jumpButton->Click());
+        EXPECT_EQ(jumpText->key, c.key);
+        EXPECT_EQ(jumpText->text->color, controller->jumpColors[c.colour]);
+        EXPECT_TRUE(jumpText->gameObject().activeSelf());
+        const float raised = 16.0f + c.fill * 1.9f;
+        EXPECT_FLOAT_EQ(controller->speed, raised);
+
+        EXPECT_FALSE(jumpButton->Click()) << "one jump per crossing";
+        Frames(5);
+        EXPECT_FLOAT_EQ(controller->speed, raised);
+        EXPECT_FLOAT_EQ(jumpSlider1->FillAmount(), c.fill) << "the gauge stops where it was";
+        DestroyScene();
+    }
+}
+
+TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossing) {
+    BuildScene();
+    StartRun();
+    EXPECT_EQ(meterText->GetText(), "0 M");
+    EXPECT_EQ(trophyText->GetText(), "0");
+    EXPECT_EQ(finishLabel->text, "20 M");
+    EXPECT_EQ(controller->speed, 16.0f);
+
+    // The entry's end starts the crossing with the gauge rising.
+    ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 40));
+    EXPECT_EQ(helperText->key, "jump");
+    EXPECT_NEAR(controller->expectedRampTime, 13.56792f / 16.0f * 1000.0f, 0.01f);
+    Frames(10);
+    EXPECT_GT(jumpSlider1->FillAmount(), 0.1f);
+    EXPECT_EQ(jumpSlider2->FillAmount(), jumpSlider1->FillAmount());
+
+    // Launch at the crossing's end, straight up from the right wall with an impulse equal to the speed.
+    ASSERT_TRUE(RunUntil([&] { return Launched(); }, 60));
+    EXPECT_TRUE(controller->swipeEnabled);
+    EXPECT_EQ(helperText->key, "tap_to_move");
+    EXPECT_FALSE(jumpButton->interactable);
+    EXPECT_EQ(jumpSlider1->FillAmount(), 0.0f);
+    EXPECT_EQ(riderSprite->sprite, poses[poseUp]);
+    EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
+    EXPECT_NEAR(rider->transform().Position().y, reverseLaunchY, 1e-3f);
+    EXPECT_FLOAT_EQ(body->velocity().y, 16.0f);
+    EXPECT_TRUE(controller->flyTime.IsRunning());
+    EXPECT_FALSE(collider->enabled()) << "a rising rider cannot touch the ramp";
+
+    ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 200));
+    EXPECT_NEAR(controller->lastPeakPos.y, reverseLaunchY + 16.0f * 16.0f / 20.0f, 0.3f);
+    EXPECT_FALSE(controller->leftToRight) << "the peak turns the rider around";
+    EXPECT_TRUE(collider->enabled());
+    EXPECT_EQ(controller->bestPeakY, static_cast<int>(std::nearbyint(controller->lastPeakPos.y)));
+
+    // Landing without a trick: the next crossing starts in the same frame, from the landing point.
+    ASSERT_TRUE(RunUntil([&] { return !controller->waypointSystemBypass; }, 200));
+    EXPECT_TRUE(jumpButton->interactable);
+    EXPECT_FALSE(collider->enabled());
+    EXPECT_FALSE(controller->flyTime.IsRunning());
+    EXPECT_FALSE(controller->hasFallen);
+    EXPECT_FALSE(body->simulated());
+    EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
+    EXPECT_NEAR(controller->expectedRampTime, 14.33218f / 16.0f * 1000.0f, 0.01f);
+
+    ASSERT_TRUE(RunUntil([&] { return Launched(); }, 80));
+    EXPECT_NEAR(rider->transform().Position().x, -wallX, 1e-4f);
+    EXPECT_NEAR(rider->transform().Position().y, normalLaunchY, 1e-3f);
+    EXPECT_FALSE(endPopupFail->activeSelf());
+    EXPECT_FALSE(endPopupPass->activeSelf());
+}
+
+TEST_F(RunTest, TheLevelIsPassedAtTheFirstPhysicsStepAtTheFinishAltitude) {
+    Global::SetLevel(7);
+    BuildScene();
+    StartRun();
+    EXPECT_EQ(finishLine->transform().localPosition, (engine::Vector3{0, 80, 0}));
+    EXPECT_EQ(finishLabel->text, "80 M");
+    rider->SetActive(false);
+
+    Global::SetLevel(1);
+    controller->defaultSpeed = 22.0f;  // one launch climbs past 20 m
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return endPopupPass->activeSelf(); }, 400));
+    EXPECT_FALSE(controller->isPeakReached) << "passed on the way up";
+
+    size_t first = 0;
+    while (first < recorder->steps.size() && recorder->steps[first].y < 20.0f) ++first;
+    ASSERT_LT(first, recorder->steps.size());
+    ASSERT_GT(first, 0u);
+    EXPECT_FALSE(recorder->steps[first - 1].finished);
+    EXPECT_TRUE(recorder->steps[first].finished);
+    EXPECT_EQ(controller->bestPeakY, static_cast<int>(std::nearbyint(recorder->steps[first].y)));
+    EXPECT_EQ(endBestAltitude[1]->GetText(), std::to_string(controller->bestPeakY) + " M");
+    EXPECT_FLOAT_EQ(sliderMe->value(), 1.0f);
+    EXPECT_EQ(Global::level(), 2);
+    EXPECT_FALSE(body->simulated()) << "the run stops the rider";
+
+    const float held = rider->transform().Position().y;
+    Frames(60);
+    EXPECT_EQ(rider->transform().Position().y, held);
+    EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has passed the episode"), 1);
+}
+
+TEST_F(RunTest, LandingDuringATrickCrashesAlongTheCrashPathForAtMostTwoSeconds) {
+    struct Case {
+        float defaultSpeed;
+        int crashFrames;  // 7.619501 / speed seconds, at most 2
+    };
+    for (Case c : {Case{16.0f, 29}, Case{3.0f, 120}}) {
+        SCOPED_TRACE(c.defaultSpeed);
+        BuildScene();
+        controller->defaultSpeed = c.defaultSpeed;
+        StartRun();
+        ASSERT_TRUE(RunUntil([&] { return Launched(); }, 400));
+        TrickJustBeforeLanding("hold");
+        ASSERT_TRUE(RunUntil([&] { return controller->hasFallen; }, 200));
+        const int crashStart = frame;
+        EXPECT_FALSE(controller->isAnimPlaying) << "the trick stops unpaid";
+        EXPECT_FALSE(controller->swipeEnabled);
+        EXPECT_EQ(controller->speed, c.defaultSpeed);
+        EXPECT_EQ(controller->wayPoints, controller->wayPointsFallRight);
+        EXPECT_EQ(controller->RoutineCount(), 0u);
+
+        ASSERT_TRUE(RunUntil([&] { return endPopupFail->activeSelf(); }, 200));
+        EXPECT_NEAR(frame - crashStart, c.crashFrames, 1);
+        EXPECT_EQ(rider->transform().Position(), controller->wayPointsFallRight.back()->transform().Position());
+        EXPECT_EQ(trophyText->GetText(), "0");
+        EXPECT_FALSE(collider->enabled());
+        EXPECT_EQ(Global::level(), 1);
+        EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has been falled"), 1);
+        DestroyScene();
+        logLines.clear();
+    }
+}
+
+TEST_F(RunTest, TheMeterShowsRoundedWholeMetresAndKeepsItsTextBelowMinusHalf) {
+    BuildScene();
+    StartRun();
+    Frames(1);  // the rider's components take part in physics steps from their first frame on
+    struct Case {
+        float y;
+        const char* meter;
+    };
+    // Halves round to the even neighbour; below -0.5 the meter keeps what it showed.
+    for (Case c : {Case{3.6f, "4M"}, Case{2.5f, "2M"}, Case{3.5f, "4M"}, Case{-0.4f, "0M"}, Case{12.4f, "12M"},
+                   Case{-0.6f, "12M"}, Case{-7.0f, "12M"}}) {
+        SCOPED_TRACE(c.y);
+        rider->transform().SetPosition({0, c.y, 0});
+        Frames(1);
+        EXPECT_EQ(meterText->GetText(), c.meter);
+        EXPECT_FLOAT_EQ(sliderMe->value(), std::clamp(c.y / 20.0f, 0.0f, 1.0f));
+    }
+    controller->SetSpeed(17.5f);
+    EXPECT_EQ(logLines.back().text, "#ControllerPlayerSP: SetSpeed: 17.5");
+}
+
+TEST_F(RunTest, PauseStopsPhysicsRoutinesAndTheFlyTimeAndResumeAllowsTricksTwoTenthsLater) {
+    BuildScene();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return Launched(); }, 200));
+    Frames(10);
+    controller->AnimPlay("hold");
+    Frames(3);
+
+    const engine::Vector3 position = rider->transform().Position();
+    const float velocity = body->velocity().y;
+    const int64_t flown = controller->flyTime.ElapsedMilliseconds();
+    const auto pose = riderSprite->sprite;
+    const uint64_t steps = systems->physics.StepCount();
+    controller->TimeZero();
+    Frames(90);
+    EXPECT_EQ(scene->GetTime().TimeScale(), 0.0f);
+    EXPECT_EQ(systems->physics.StepCount(), steps);
+    EXPECT_EQ(rider->transform().Position(), position);
+    EXPECT_EQ(body->velocity().y, velocity);
+    EXPECT_EQ(controller->flyTime.ElapsedMilliseconds(), flown);
+    EXPECT_TRUE(controller->isAnimPlaying);
+    EXPECT_EQ(riderSprite->sprite, pose) << "the trick stands still";
+    EXPECT_FALSE(controller->swipeEnabled);
+
+    controller->TimeNormal();
+    EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
+    Frames(11);
+    EXPECT_FALSE(controller->swipeEnabled);
+    Frames(1);
+    EXPECT_TRUE(controller->swipeEnabled);
+    EXPECT_NEAR(controller->flyTime.ElapsedMilliseconds(), flown + 200, 1) << "counts on from where it stood";
+    ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 60)) << "the trick goes on and ends";
+    DestroyScene();
+
+    // Resumed during a crossing, tricks are allowed on the ramp 0.2 s later.
+    BuildScene();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 60));
+    controller->TimeZero();
+    Frames(20);
+    controller->TimeNormal();
+    Frames(12);
+    ASSERT_TRUE(Crossing());
+    EXPECT_TRUE(controller->swipeEnabled);
+    Tap();
+    ASSERT_TRUE(RunUntil([&] { return controller->isAnimPlaying; }, 15));
+    EXPECT_TRUE(Crossing()) << "a flip on the ramp";
+    EXPECT_EQ(riderSprite->sprite, poses[poseFlip0]);
+}
+
+TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRide) {
+    BuildScene();
+    StartRun();
+    Frames(1);
+    struct Case {
+        float peakY;
+        float height;
+    };
+    for (Case c : {Case{50, 0.1f}, Case{100, 0.1f}, Case{250, 0.25f}, Case{300, 0.3f}}) {
+        SCOPED_TRACE(c.peakY);
+        rider->transform().SetPosition({wallX, c.peakY, 0});
+        controller->Peak();
+        EXPECT_EQ(controller->bestPeakY, static_cast<int>(c.peakY));
+        for (engine::BoxCollider2D* trigger : rampTriggers) {
+            EXPECT_FLOAT_EQ(trigger->size().x, 7.5f);
+            EXPECT_FLOAT_EQ(trigger->size().y, c.height);
+        }
+    }
+
+    // Back to the menu through the menu button, while paused.
+    controller->TimeZero();
+    controller->OpenMenu();
+    EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
+    EXPECT_FALSE(rider->activeSelf());
+    EXPECT_TRUE(menu->activeSelf());
+    for (engine::BoxCollider2D* trigger : rampTriggers) EXPECT_FLOAT_EQ(trigger->size().y, 0.1f);
+    EXPECT_FALSE(meterText->gameObject().activeSelf());
+    EXPECT_EQ(hub->bgImage->sprite, maps[0]);
+    EXPECT_EQ(sound->musicSource->clip(), sound->menuMusic);
+
+    // Switched off, the controller ignores the jump button, the ramp and the pause buttons.
+    const size_t lines = logLines.size();
+    controller->ClickedJump();
+    controller->RampEntering();
+    controller->TimeZero();
+    EXPECT_EQ(logLines.size(), lines);
+    EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
+
+    // The next run starts afresh from the rider's place of creation.
+    Global::SetLevel(12);
+    StartRun();
+    EXPECT_EQ(rider->transform().Position(), startPosition);
+    EXPECT_TRUE(controller->leftToRight);
+    EXPECT_EQ(controller->bestPeakY, 0);
+    EXPECT_EQ(hub->bgImage->sprite, maps[2]);
+    EXPECT_EQ(finishLabel->text, "130 M");
+    EXPECT_EQ(sound->musicSource->clip(), sound->inGameMusics[0]);
+}
+
+}  // namespace
