@@ -1,9 +1,15 @@
+#include <memory>
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/AudioSystem.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "platform/PlatformOptions.h"
-#include "scene/StartScreen.h"
+#include "platform/Services.h"
+#include "scene/AutoplayBot.h"
+#include "scene/GameScene.h"
 #include "state/FixCultureRuntime.h"
 #include "state/Global.h"
 
@@ -14,17 +20,48 @@ int main(int argc, char** argv) {
     engine::Application app;
     app.AddFlagHandler(&platform::PlatformOptions::ParseFlag, &platform::PlatformOptions::FlagTakesValue,
                        platform::PlatformOptions::FlagHelp());
+    bool autoplay = false;
+    int runs = 0;
+    app.AddFlag("--autoplay", "", "the bot plays: starts runs, jumps, does tricks, goes on to the next level",
+                [&](std::string_view, std::string&) {
+                    autoplay = true;
+                    return true;
+                });
+    app.AddFlag("--runs", "N", "with --autoplay: quit after N ended runs", [&](std::string_view value, std::string& error) {
+        auto parsed = engine::NumberText::ParseInt32(value);
+        if (!parsed || *parsed < 1) {
+            error = "--runs needs a whole number of 1 or more";
+            return false;
+        }
+        runs = *parsed;
+        return true;
+    });
     if (int code = app.ParseCommandLine(argc, argv); code >= 0) return code;
 
     engine::Log::Info("#Vorlo: starting");
+    if (app.options().headless) engine::AudioSystem::SetSilent(true);
     if (int code = app.Start(); code != 0) return code;
 
     std::string error;
-    platform::PlatformOptions::LoadSettings(error);
+    if (!platform::PlatformOptions::LoadSettings(error) && !error.empty()) engine::Log::Error("#Vorlo: " + error);
     platform::PlatformOptions::Current().headless = app.options().headless;
 
     // The configuration's initialisation: takes the device profile (and logs it) before the scene exists.
     Global::Initialize();
 
-    return app.Run([](engine::Scene& scene, engine::Application&) { BuildStartScreen(scene); });
+    std::unique_ptr<GameScene> game;
+    std::unique_ptr<AutoplayBot> bot;
+    int code = app.Run([&](engine::Scene& scene, engine::Application& application) {
+        game = std::make_unique<GameScene>(scene);
+        if (autoplay) {
+            bot = std::make_unique<AutoplayBot>(*game, application.ui());
+            bot->runs = runs;
+            application.input().AddSource(bot.get());
+        }
+    });
+    if (bot) app.input().RemoveSource(bot.get());
+    bot.reset();
+    game.reset();
+    platform::Services::Shutdown();
+    return code;
 }

@@ -87,6 +87,7 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     rider->SetActive(false);
     Show(gameScreen, false);
     Show(pauseScreen, false);
+    Show(finishLine, false);
     camera1->SetState(0);
 }
 
@@ -239,7 +240,10 @@ void GameScene::BuildRider() {
     player->moveTextTrophy = &textRenderer;
 
     camera1->targetsSP = {rider};
-    camera1->targetsSC = {menuSkater};
+    // The menu frames the ramp a little above the middle of the screen, between the logo and the buttons.
+    GameObject& menuFocus = scene.CreateObject("MenuFocus", world);
+    menuFocus.transform().localPosition = {0.0f, 1.0f, 0.0f};
+    camera1->targetsSC = {&menuFocus};
     camera1->targetsTraining = {rider};
 }
 
@@ -389,12 +393,12 @@ void GameScene::BuildGameScreen(GameObject& canvas) {
     UiFactory::TextStyle help;
     help.fontSize = 48;
     GameObject& helper = ui.Label(*gameScreen, "HelperText", "jump", true, {0.5f, 0.0f}, {980.0f, 90.0f},
-                                  {0.0f, 640.0f}, help);
+                                  {0.0f, 730.0f}, help);
     player->helperText = helper.GetComponent<LanguageSetterText>();
 
-    ui.Picture(*gameScreen, "JumpRingTrack", "gauge_ring_track", {0.5f, 0.0f}, {420.0f, 420.0f}, {0.0f, 370.0f});
+    ui.Picture(*gameScreen, "JumpRingTrack", "gauge_ring_track", {0.5f, 0.0f}, {420.0f, 420.0f}, {0.0f, 350.0f});
     GameObject& ring = ui.Picture(*gameScreen, "JumpRingFill", "gauge_ring_fill", {0.5f, 0.0f}, {420.0f, 420.0f},
-                                  {0.0f, 370.0f});
+                                  {0.0f, 350.0f});
     auto& ringImage = *ring.GetComponent<engine::Image>();
     ringImage.type = engine::Image::Type::Filled;
     ringImage.fillMethod = engine::Image::FillMethod::Radial360;
@@ -402,13 +406,13 @@ void GameScene::BuildGameScreen(GameObject& canvas) {
     ringImage.fillClockwise = true;
     ringImage.fillAmount = 0.0f;
     auto& jumpButton = ui.Button(*gameScreen, "JumpButton", "button_jump", {0.5f, 0.0f}, {300.0f, 300.0f},
-                                 {0.0f, 370.0f}, {}, "jump", [this] { player->ClickedJump(); });
+                                 {0.0f, 350.0f}, {}, "jump", [this] { player->ClickedJump(); });
     jumpButton.SetInteractable(false);
     player->jumpButton = &jumpButton;
 
-    ui.Picture(*gameScreen, "JumpBarTrack", "gauge_bar_track", {0.0f, 0.0f}, {96.0f, 520.0f}, {110.0f, 420.0f});
-    GameObject& bar = ui.Picture(*gameScreen, "JumpBarFill", "gauge_bar_fill", {0.0f, 0.0f}, {96.0f, 520.0f},
-                                 {110.0f, 420.0f});
+    ui.Picture(*gameScreen, "JumpBarTrack", "gauge_bar_track", {0.0f, 0.0f}, {96.0f, 480.0f}, {100.0f, 380.0f});
+    GameObject& bar = ui.Picture(*gameScreen, "JumpBarFill", "gauge_bar_fill", {0.0f, 0.0f}, {96.0f, 480.0f},
+                                 {100.0f, 380.0f});
     auto& barImage = *bar.GetComponent<engine::Image>();
     barImage.type = engine::Image::Type::Filled;
     barImage.fillMethod = engine::Image::FillMethod::Vertical;
@@ -541,6 +545,7 @@ void GameScene::ConfigureHub() {
 void GameScene::StartRun() {
     Show(menuScreen, false);
     Show(menuSkater, false);
+    Show(finishLine, true);
     Show(gameScreen, true);
     camera1->SetState(2);
     rider->SetActive(true);  // switching the controller on starts the run
@@ -552,6 +557,7 @@ void GameScene::BackToMenu() {
     Show(pauseScreen, false);
     Show(menuScreen, true);
     Show(menuSkater, true);
+    Show(finishLine, false);
     camera1->SetState(0);
 }
 

@@ -63,14 +63,19 @@ float RampPaths::Length(const std::vector<Point>& path) {
     return total;
 }
 
+// The landing point of a crossing keeps the rider's falling sprite (index 0): the rider takes its tilt at the peak.
 std::vector<RampPaths::Point> RampPaths::Normal() {
     // Starts on the right landing point, launches from the left wall.
-    return WithRises(LandingRise(), NormalLaunchRise(), 1.0f);
+    std::vector<Point> points = WithRises(LandingRise(), NormalLaunchRise(), 1.0f);
+    points.front().spriteIndex = 0;
+    return points;
 }
 
 std::vector<RampPaths::Point> RampPaths::Reverse() {
     // Walked last to first with the facing mirrored: starts on the left landing point, launches from the right.
-    return WithRises(LandingRise(), LandingRise(), -1.0f);
+    std::vector<Point> points = WithRises(LandingRise(), LandingRise(), -1.0f);
+    points.back().spriteIndex = 0;
+    return points;
 }
 
 engine::Vector3 RampPaths::DefaultStartPosition() { return {-6.9f, lipHeight + riderOffset, 0.0f}; }

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/InputSource.h"
+#include "engine/Vector2.h"
+
+namespace engine {
+class UISystem;
+}
+class GameScene;
+
+// Plays like a good player, only through the player's input path: it clicks the named buttons and taps the
+// screen as finger 0. It starts a run from the menu, presses jump when the gauge is at 0.7 or more (waiting for
+// the top of the gauge), taps a flip in the air only when the flight leaves time to finish it, and goes on to the
+// next level. An ended run (the finish altitude reached, or the crash path completed) counts toward `runs`;
+// after `runs` ended runs (0: never) it asks the game to quit. Deterministic: it reads only the game's state.
+class AutoplayBot : public engine::InputSource {
+public:
+    AutoplayBot(GameScene& game, engine::UISystem& ui) : game(game), ui(ui) {}
+
+    int runs = 0;
+    int EndedRuns() const { return endedRuns; }
+    int TricksTapped() const { return tricksTapped; }
+    int Jumps() const { return jumps; }
+
+    void FeedInput(engine::Input& input, engine::Scene& scene) override;
+
+    // Seconds a flip needs from the tap: the tap itself, the 0.2 s evaluation and the 0.7 s trick, with a margin.
+    static constexpr double flipNeedsSeconds = 0.2 + 0.7 + 0.25;
+    static constexpr float jumpAtFill = 0.7f;
+
+private:
+    enum class Stage { Idle, Pressed };
+    bool Click(engine::Input& input, engine::Scene& scene, const char* name);
+    void Tap(engine::Input& input);
+    double SecondsToLanding() const;
+    void OnRunEnded();
+
+    GameScene& game;
+    engine::UISystem& ui;
+    Stage stage = Stage::Idle;
+    engine::Vector2 pressPoint;
+    int endedRuns = 0;
+    int tricksTapped = 0;
+    int jumps = 0;
+    bool runCounted = false;
+    float lastFill = 0.0f;
+    int cooldownFrames = 0;
+};

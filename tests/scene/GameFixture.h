@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/AudioSystem.h"
+#include "engine/DataFolders.h"
+#include "engine/Input.h"
+#include "engine/InputInjector.h"
+#include "engine/InputScriptPlayer.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/UISystem.h"
+#include "meta/Language.h"
+#include "platform/PlatformOptions.h"
+#include "platform/Services.h"
+#include "scene/GameScene.h"
+#include "state/StateFixture.h"
+
+// The whole game scene, headless, on a fresh profile: input, UI and the game's systems in the application's order,
+// driven one 1/60 s frame at a time. Clicks go through the player's input path.
+class GameFixture : public StateFixture {
+protected:
+    void SetUp() override {
+        StateFixture::SetUp();
+        engine::DataFolders::SetAssets(VORLO_DEFAULT_ASSET_DIR);
+        engine::AudioSystem::SetSilent(true);
+        engine::MainThreadQueue::Main().Clear();
+        platform::PlatformOptions::ResetCurrent();
+        platform::PlatformOptions::Current().headless = true;
+        platform::Services::Reset();
+        Language::ResetForTests();
+        engine::Input::Main().Reset();
+    }
+    void TearDown() override {
+        scene.reset();  // the scene ends first: its components still reach the game's systems
+        game.reset();
+        ui.reset();
+        engine::Input::Main().Reset();
+        platform::Services::Reset();
+        engine::MainThreadQueue::Main().Clear();
+        Language::ResetForTests();
+        StateFixture::TearDown();
+    }
+
+    void Build() {
+        scene = std::make_unique<engine::Scene>();
+        scene->GetRandom().SetSeed(7);
+        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
+        scene->AddSystem(&engine::Input::Main());
+        scene->AddSystem(ui.get());
+        game = std::make_unique<GameScene>(*scene);
+        scene->Start();
+        Frames(1);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) scene->Tick(1.0 / 60.0);
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    // Presses and releases the named control as a player would; false when it cannot be clicked.
+    bool Click(const std::string& name) {
+        std::string reason;
+        engine::GameObject* target = engine::InputScriptPlayer::FindClickTarget(*scene, *ui, name, reason);
+        if (!target) {
+            lastClickFailure = reason;
+            return false;
+        }
+        engine::Vector2 at = target->GetComponent<engine::RectTransform>()->ScreenCenter();
+        engine::InputInjector inject;
+        inject.TouchDown(0, at);
+        Frames(1);
+        inject.TouchUp(0, at);
+        Frames(1);
+        return true;
+    }
+
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<engine::UISystem> ui;
+    std::unique_ptr<GameScene> game;
+    std::string lastClickFailure;
+};
