@@ -51,7 +51,7 @@ std::unique_ptr<Graphics> Graphics::CreateHeadless(int width, int height) {
 }
 
 bool Graphics::CreateHeadlessRenderer() {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Log::Error(std::string("#Graphics: cannot create the offscreen screen: ") + SDL_GetError());
         return false;
@@ -64,6 +64,7 @@ bool Graphics::CreateHeadlessRenderer() {
         return false;
     }
     rendererId = RegisterRenderer();
+    software = true;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return CreateTargets();
 }
@@ -84,6 +85,7 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(graphics->renderer, &info);
     graphics->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    graphics->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     graphics->rendererId = RegisterRenderer();
     SDL_SetRenderDrawBlendMode(graphics->renderer, SDL_BLENDMODE_BLEND);
     if (!graphics->CreateTargets()) {
@@ -187,6 +189,7 @@ void Graphics::BeginFrame(Color clearColor) {
     if (!renderer) return;
     ApplyFrameTarget();
     SDL_RenderSetClipRect(renderer, nullptr);
+    clipping = false;
     SDL_Color c = ToSdl(clearColor);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer);
@@ -197,6 +200,7 @@ void Graphics::BeginFrame(Color clearColor) {
 void Graphics::EndFrame() {
     if (!renderer || !inFrame) return;
     SDL_RenderSetClipRect(renderer, nullptr);
+    clipping = false;
     if (sceneTarget) {
         SDL_SetRenderTarget(renderer, screenTarget);
         SDL_RenderSetScale(renderer, 1.0f, 1.0f);
@@ -212,6 +216,8 @@ SDL_Texture* Graphics::Prepare(Texture& texture, Color color) {
     SDL_Color c = ToSdl(color);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
+    // An opaque picture drawn opaque needs no blending (the software renderer then copies rows straight).
+    SDL_SetTextureBlendMode(handle, texture.IsOpaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return handle;
 }
 
@@ -229,17 +235,10 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
     ++drawCalls;
     if (std::fabs(dot) > 1e-3 * lx * ly) {
         // Sheared by the parents' scales: two textured triangles.
-        const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
-        const float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
-        const float v0 = source.y / th, v1 = (source.y + source.height) / th;
-        const Vertex quad[6] = {{corners[0], {u0, v1}}, {corners[1], {u1, v1}}, {corners[2], {u1, v0}},
-                                {corners[0], {u0, v1}}, {corners[2], {u1, v0}}, {corners[3], {u0, v0}}};
         --drawCalls;
-        DrawTriangles(&texture, quad, 6, color);
+        DrawQuadAsTriangles(texture, source, corners, color);
         return;
     }
-    SDL_Texture* handle = Prepare(texture, color);
-    if (!handle) return;
     const double cross = exX * eyY - exY * eyX;  // negative for an upright region
     int flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     double angle = std::atan2(exY, exX) * 180.0 / M_PI;
@@ -254,11 +253,110 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
                   static_cast<float>(ly)};
     SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                  static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
-    if (angle == 0.0 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer, handle, &src, &dst);
-    } else {
-        SDL_RenderCopyExF(renderer, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const SDL_FRect bounds = clipping ? SDL_FRect{clipBounds.x, clipBounds.y, clipBounds.width, clipBounds.height}
+                                      : SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    if (angle != 0.0) {
+        // A turned quad reaching outside the visible area: triangles, which the renderer cuts to what is seen
+        // (the software renderer would first turn the whole picture in memory).
+        const double xs[4] = {x0, x1, corners[2].x, x3};
+        const double ys[4] = {y0, y1, ToSdlY(corners[2].y), y3};
+        const double left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+        const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+        if (right <= bounds.x || left >= bounds.x + bounds.w || bottom <= bounds.y || top >= bounds.y + bounds.h) {
+            --drawCalls;
+            return;
+        }
+        if (left < bounds.x || right > bounds.x + bounds.w || top < bounds.y || bottom > bounds.y + bounds.h) {
+            --drawCalls;
+            DrawQuadAsTriangles(texture, source, corners, color);
+            return;
+        }
+        SDL_Texture* handle = Prepare(texture, color);
+        if (handle) SDL_RenderCopyExF(renderer, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
     }
+    // Upright. The GPU cuts to the screen itself. The software renderer would scale a copy that reaches past
+    // the screen's edge through a temporary picture of the whole copy (a background far larger than the screen
+    // would cost its whole size): it gets only the visible part, as whole source pixels inside the screen plus
+    // the partly visible edge pixels squeezed to their visible part (one source pixel looks the same squeezed).
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    Span columns[3], rows[3];
+    int columnCount = 1, rowCount = 1;
+    if (software) {
+        columnCount = VisibleSpans(src.x, src.w, dst.x, dst.w, bounds.x, bounds.x + bounds.w, flipX, columns);
+        rowCount = VisibleSpans(src.y, src.h, dst.y, dst.h, bounds.y, bounds.y + bounds.h, flipY, rows);
+        if (columnCount == 0 || rowCount == 0) {
+            --drawCalls;
+            return;
+        }
+    } else {
+        columns[0] = {src.x, src.w, dst.x, dst.w};
+        rows[0] = {src.y, src.h, dst.y, dst.h};
+    }
+    SDL_Texture* handle = Prepare(texture, color);
+    if (!handle) return;
+    for (int j = 0; j < rowCount; ++j) {
+        for (int i = 0; i < columnCount; ++i) {
+            const SDL_Rect part{columns[i].sourceStart, rows[j].sourceStart, columns[i].sourceLength, rows[j].sourceLength};
+            const SDL_FRect to{columns[i].start, rows[j].start, columns[i].length, rows[j].length};
+            if (flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(renderer, handle, &part, &to);
+            } else {
+                SDL_RenderCopyExF(renderer, handle, &part, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+    }
+}
+
+int Graphics::VisibleSpans(int sourceStart, int sourceLength, float start, float length, float visibleFrom,
+                           float visibleTo, bool flipped, Span spans[3]) {
+    if (sourceLength <= 0 || length <= 0.0f) return 0;
+    const float from = std::max(start, visibleFrom), to = std::min(start + length, visibleTo);
+    if (to <= from) return 0;
+    if (from <= start + 0.01f && to >= start + length - 0.01f) {
+        spans[0] = {sourceStart, sourceLength, start, length};
+        return 1;
+    }
+    const double scale = static_cast<double>(length) / sourceLength;  // pixels per source pixel
+    // Source pixels counted in drawing order (a flipped copy draws the last source pixel first).
+    auto sourceOf = [&](int first, int last) {
+        return flipped ? sourceStart + sourceLength - 1 - last : sourceStart + first;
+    };
+    const double a = (from - start) / scale, b = (to - start) / scale;
+    const int firstTouched = std::clamp(static_cast<int>(std::floor(a)), 0, sourceLength - 1);
+    const int lastTouched = std::clamp(static_cast<int>(std::ceil(b)) - 1, 0, sourceLength - 1);
+    const int firstWhole = static_cast<int>(std::ceil(a - 1e-6));
+    const int lastWhole = static_cast<int>(std::floor(b + 1e-6)) - 1;
+    int count = 0;
+    auto partial = [&](int k, double spanFrom, double spanTo) {
+        if (spanTo - spanFrom <= 1e-4) return;
+        spans[count++] = {sourceOf(k, k), 1, static_cast<float>(spanFrom), static_cast<float>(spanTo - spanFrom)};
+    };
+    if (firstWhole > lastWhole) {
+        // No source pixel lies wholly inside: at most two partly visible ones.
+        if (firstTouched == lastTouched) {
+            partial(firstTouched, from, to);
+        } else {
+            partial(firstTouched, from, start + (firstTouched + 1) * scale);
+            partial(lastTouched, start + lastTouched * scale, to);
+        }
+        return count;
+    }
+    if (firstTouched < firstWhole) partial(firstTouched, from, start + firstWhole * scale);
+    spans[count++] = {sourceOf(firstWhole, lastWhole), lastWhole - firstWhole + 1,
+                      static_cast<float>(start + firstWhole * scale),
+                      static_cast<float>((lastWhole - firstWhole + 1) * scale)};
+    if (lastTouched > lastWhole) partial(lastTouched, start + (lastWhole + 1) * scale, to);
+    return count;
+}
+
+void Graphics::DrawQuadAsTriangles(Texture& texture, const Rect& source, const Vector2 corners[4], Color color) {
+    const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+    const float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
+    const float v0 = source.y / th, v1 = (source.y + source.height) / th;
+    const Vertex quad[6] = {{corners[0], {u0, v1}}, {corners[1], {u1, v1}}, {corners[2], {u1, v0}},
+                            {corners[0], {u0, v1}}, {corners[2], {u1, v0}}, {corners[3], {u0, v0}}};
+    DrawTriangles(&texture, quad, 6, color);
 }
 
 void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
@@ -302,6 +400,7 @@ void Graphics::SetClip(const Rect* screenRect) {
     if (!renderer) return;
     if (!screenRect) {
         SDL_RenderSetClipRect(renderer, nullptr);
+        clipping = false;
         return;
     }
     const int left = static_cast<int>(std::floor(screenRect->XMin()));
@@ -311,6 +410,9 @@ void Graphics::SetClip(const Rect* screenRect) {
     SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
     if (rect.w == 0 || rect.h == 0) rect = {-2, -2, 1, 1};  // nothing visible, but still clipping
     SDL_RenderSetClipRect(renderer, &rect);
+    clipping = true;
+    clipBounds = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+                  static_cast<float>(rect.h)};
 }
 
 Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {

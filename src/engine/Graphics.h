@@ -15,6 +15,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -101,6 +103,17 @@ private:
     void DestroyTargets();
     void ApplyFrameTarget();
     SDL_Texture* Prepare(Texture& texture, Color color);
+    void DrawQuadAsTriangles(Texture& texture, const Rect& source, const Vector2 corners[4], Color color);
+    // The visible part of an upright copy along one axis (SDL's frame), in drawing order: whole source pixels
+    // inside [visibleFrom, visibleTo] and the partly visible pixels at its ends. Returns how many (0: none).
+    struct Span {
+        int sourceStart;
+        int sourceLength;
+        float start;
+        float length;
+    };
+    static int VisibleSpans(int sourceStart, int sourceLength, float start, float length, float visibleFrom,
+                            float visibleTo, bool flipped, Span spans[3]);
     float ToSdlY(float y) const { return static_cast<float>(height) - y; }
 
     SDL_Window* window = nullptr;
@@ -115,8 +128,11 @@ private:
     int quality = 2;
     uint64_t rendererId = 0;
     bool vsync = false;
+    bool software = false;  // SDL's software renderer
     bool inFrame = false;
     int drawCalls = 0;
+    bool clipping = false;
+    Rect clipBounds;  // in SDL's frame (origin top-left), while clipping
     std::vector<SDL_Vertex> scratch;
 };
 

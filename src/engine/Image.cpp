@@ -106,8 +106,17 @@ void Image::DrawSliced(Graphics& graphics, const DrawContext& context, Color c) 
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const Rect local{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            const Rect source{sxs[i], sys[j + 1], sxs[i + 1] - sxs[i], sys[j] - sys[j + 1]};
-            if (local.width <= 0 || local.height <= 0 || source.width <= 0 || source.height <= 0) continue;
+            Rect source{sxs[i], sys[j + 1], sxs[i + 1] - sxs[i], sys[j] - sys[j + 1]};
+            if (local.width <= 0 || local.height <= 0) continue;
+            // Borders that take the whole sprite leave no middle: the seam's pixel line is stretched instead.
+            if (source.width <= 0) {
+                source.x = std::clamp(source.x, src.x, src.x + src.width - 1);
+                source.width = 1;
+            }
+            if (source.height <= 0) {
+                source.y = std::clamp(source.y - 1, src.y, src.y + src.height - 1);
+                source.height = 1;
+            }
             DrawLocalRect(graphics, context, local, s.texture.get(), source, c);
         }
     }

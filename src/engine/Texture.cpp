@@ -18,6 +18,17 @@ Texture::Texture(int widthValue, int heightValue)
 
 Texture::~Texture() { ReleaseHandle(); }
 
+void Texture::Changed() {
+    dirty = true;
+    opaque = true;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] != 255) {
+            opaque = false;
+            break;
+        }
+    }
+}
+
 void Texture::ReleaseHandle() {
     // A renderer that is gone has already freed its textures.
     if (handle && Graphics::IsLiveRenderer(handleRenderer)) SDL_DestroyTexture(handle);
@@ -58,7 +69,7 @@ std::shared_ptr<Texture> Texture::FromBitmap(const Bitmap& bitmap) {
                 *out++ = 255;
             }
         }
-        texture->dirty = true;
+        texture->Changed();
     }
     return texture;
 }
@@ -73,7 +84,7 @@ void Texture::Fill(Color color) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const uint8_t rgba[4] = {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], rgba, 4);
-    dirty = true;
+    Changed();
 }
 
 void Texture::UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int pitchBytes) {
@@ -90,14 +101,15 @@ void Texture::UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int
     } else {
         for (int y = 0; y < height; ++y) std::memcpy(&pixels[y * rowBytes], rgba + y * pitch, rowBytes);
     }
-    dirty = true;
+    Changed();
 }
 
 SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth) {
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
     if (!handle) {
-        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        // The renderers' own order (and the headless screen's): copies need no conversion per pixel.
+        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!handle) {
             Log::Error("#Texture: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
                        " texture for " + (name.empty() ? std::string("(unnamed)") : name) + ": " + SDL_GetError());
@@ -111,7 +123,10 @@ SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool 
         dirty = true;
     }
     if (dirty) {
-        SDL_UpdateTexture(handle, nullptr, pixels.data(), width * 4);
+        converted.resize(pixels.size());
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), width * 4);
+        SDL_UpdateTexture(handle, nullptr, converted.data(), width * 4);
         dirty = false;
     }
     const int scaleMode = smooth && filterMode == FilterMode::Bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;

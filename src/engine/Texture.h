@@ -37,6 +37,8 @@ public:
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // Every pixel fully opaque (drawn without blending when its tint is opaque too).
+    bool IsOpaque() const { return opaque; }
     const uint8_t* Pixels() const { return pixels.data(); }
     size_t MemoryBytes() const { return pixels.size(); }
 
@@ -54,10 +56,13 @@ public:
 
 private:
     void ReleaseHandle();
+    void Changed();
 
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> converted;  // the renderer's pixel order, for uploads
+    bool opaque = false;
     SDL_Texture* handle = nullptr;
     uint64_t handleRenderer = 0;
     int handleWidth = 0;
