@@ -91,8 +91,12 @@ bool InputScriptPlayer::OnScreen(const Command& command, float x, float y) {
 void InputScriptPlayer::FeedInput(Input& input, Scene& scene) {
     if (finished) return;
     const double now = scene.GetTime().unscaledTime;
+    frame = scene.GetTime().frameCount;
     while (index < script.Commands().size()) {
         const Command& command = script.Commands()[index];
+        const bool presses = command.kind == Kind::Tap || command.kind == Kind::Hold || command.kind == Kind::Swipe ||
+                             command.kind == Kind::Click;
+        if (!started && presses && releaseFrame == frame) return;  // Input applies one change per finger and frame
         if (!started) {
             started = true;
             stage = 0;
@@ -127,6 +131,7 @@ bool InputScriptPlayer::Run(const Command& c, Input& input, Scene& scene, double
             }
             if (c.kind == Kind::Hold && elapsed + timeTolerance < c.seconds) return false;
             inject.TouchUp(fingerId, pressPoint);
+            releaseFrame = frame;
             return true;
         case Kind::Swipe: {
             if (stage == 0) {
@@ -142,6 +147,7 @@ bool InputScriptPlayer::Run(const Command& c, Input& input, Scene& scene, double
             inject.TouchMove(fingerId, at);
             if (t < 1.0) return false;
             inject.TouchUp(fingerId, to);
+            releaseFrame = frame;
             return true;
         }
         case Kind::Click: {
@@ -158,6 +164,7 @@ bool InputScriptPlayer::Run(const Command& c, Input& input, Scene& scene, double
                 return false;
             }
             inject.TouchUp(fingerId, pressPoint);
+            releaseFrame = frame;
             return true;
         }
         case Kind::Screenshot:

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/InputInjector.h"
@@ -12,7 +13,8 @@ class ScreenshotSchedule;
 class UISystem;
 
 // Plays an InputScript through Input as finger 0, in step with the frames and the real (unscaled) clock, so
-// the same script gives the same frames every run. Each command is logged when it starts, with its line and
+// the same script gives the same frames every run. A press never shares a frame with the previous release
+// (it starts one frame later), so holds and taps last exactly as long as written. Each command is logged when it starts, with its line and
 // frame. A command that cannot run (a click whose object is missing, inactive, not clickable or covered; a
 // point off the screen) fails the script: the reason goes to the error log with the script's name and line,
 // the game is asked to quit, and ExitCode() becomes 3.
@@ -52,6 +54,8 @@ private:
     int stage = 0;
     double startTime = 0.0;
     Vector2 pressPoint;
+    uint64_t releaseFrame = UINT64_MAX;  // frame of the last release of the script's finger
+    uint64_t frame = 0;
     bool finished = false;
     bool failed = false;
     std::string failure;
