@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PresentationFixture.h"
+#include "engine/Bitmap.h"
+
+using namespace presentation;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the built game with no display at all, in folder, with a data folder of its own there.
+Outcome RunVorlo(const std::filesystem::path& folder, const std::string& arguments, const std::string& data = "data") {
+    const std::string command = "cd " + Quote(folder.string()) +
+                                " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                Quote(std::string(VORLO_BIN_DIR) + "/vorlo") + " --data-dir " +
+                                Quote((folder / data).string()) + " " + arguments + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadFile(folder / "out.txt");
+    outcome.err = ReadFile(folder / "err.txt");
+    return outcome;
+}
+
+class VorloBinary : public ::testing::Test {
+protected:
+    std::filesystem::path folder = FreshFolder("e2e");
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+};
+
+TEST_F(VorloBinary, AScriptClickingAMissingObjectFailsWithItsLine) {
+    Write("missing.txt", "# the menu\nwait 0.2\ntap 540 1700\nwait 0.1\nclick NoSuchButton\ntap 1 1\n");
+    const Outcome run = RunVorlo(folder, "--headless --script missing.txt --seed 7");
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("missing.txt:5: click: no active UI object named 'NoSuchButton'"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("#InputScript: line 3: tap 540 1700"), std::string::npos) << "the lines before it ran";
+    EXPECT_EQ(run.out.find("line 6"), std::string::npos) << "nothing runs after the failure";
+
+    Write("bad.txt", "wait 1\ntap 1\n");
+    const Outcome bad = RunVorlo(folder, "--headless --script bad.txt");
+    EXPECT_EQ(bad.exitCode, 3);
+    EXPECT_NE(bad.err.find("bad.txt:2: tap takes 2 numbers"), std::string::npos) << bad.err;
+}
+
+TEST_F(VorloBinary, HeadlessScreenshotsAndTheSameLogForTheSameSeed) {
+    Write("walk.txt", "wait 0.1\ntap 540 300\nhold 540 960 0.3\nscreenshot walk.png\nwait 0.2\nquit\n");
+    const std::string arguments = "--headless --frames 60 --screenshot-at 0.5:shot/out.png --seed 3 --script walk.txt";
+    const Outcome first = RunVorlo(folder, arguments, "first");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto shot = engine::Bitmap::LoadFile(folder / "shot" / "out.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), 1080);
+    EXPECT_EQ(shot->Height(), 1920);
+    EXPECT_TRUE(std::filesystem::exists(folder / "walk.png"));
+    const Outcome second = RunVorlo(folder, arguments, "second");  // a fresh profile again
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out.find("#InputScript: line 6: quit"), std::string::npos) << first.out;
+}
+
+TEST_F(VorloBinary, CommandLineProblemsAndAMissingDisplayHaveTheirExitCodes) {
+    const Outcome unknown = RunVorlo(folder, "--headless --no-such-flag");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("unknown option '--no-such-flag'"), std::string::npos);
+    EXPECT_NE(unknown.err.find("usage: vorlo"), std::string::npos);
+    for (const char* bad : {"--frames x", "--screen 1080", "--screen 0x5", "--memory-mb -3", "--dpi many",
+                            "--screenshot-at 0.5", "--window-scale 0", "--frames"}) {
+        EXPECT_EQ(RunVorlo(folder, bad).exitCode, 2) << bad;
+    }
+    const Outcome help = RunVorlo(folder, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--screenshot-at S:PATH"), std::string::npos);
+
+    const Outcome noDisplay = RunVorlo(folder, "--frames 3");
+    EXPECT_EQ(noDisplay.exitCode, 1);
+    EXPECT_NE(noDisplay.err.find("--headless"), std::string::npos) << noDisplay.err;
+
+    const Outcome lowMemory = RunVorlo(folder, "--headless --frames 3 --memory-mb 1256 --screenshot-at 0:low.png");
+    EXPECT_EQ(lowMemory.exitCode, 0);
+    EXPECT_NE(lowMemory.out.find("Width: 771, Height: 1371"), std::string::npos) << lowMemory.out;
+    auto low = engine::Bitmap::LoadFile(folder / "low.png");
+    ASSERT_TRUE(low);
+    EXPECT_EQ(low->Width(), 771) << "the screen follows the low-memory resolution";
+    EXPECT_EQ(low->Height(), 1371);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PresentationFixture.h"
+#include "engine/ContentSizeFitter.h"
+#include "engine/LayoutElement.h"
+#include "engine/LayoutRebuilder.h"
+#include "engine/Text.h"
+#include "engine/UISystem.h"
+#include "engine/VerticalLayoutGroup.h"
+
+using namespace engine;
+using namespace presentation;
+
+namespace {
+
+void ExpectRect(const Rect& actual, float x, float y, float w, float h) {
+    EXPECT_NEAR(actual.x, x, 0.01f);
+    EXPECT_NEAR(actual.y, y, 0.01f);
+    EXPECT_NEAR(actual.width, w, 0.01f);
+    EXPECT_NEAR(actual.height, h, 0.01f);
+}
+
+struct ScaleCase {
+    Vector2 screen;
+    float match;
+    float expected;
+};
+
+TEST(PresentationLayout, CanvasScaleFactorFollowsTheScreen) {
+    const Vector2 reference{1080, 1920};
+    const ScaleCase cases[] = {
+        {{1080, 1920}, 0.0f, 1.0f},     // the reference screen
+        {{771, 1371}, 0.0f, 771.0f / 1080.0f},  // the low-memory resolution step
+        {{2160, 3840}, 0.0f, 2.0f},
+        {{1080, 2340}, 0.0f, 1.0f},     // a tall phone keeps the width: a taller canvas
+        {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},
+        {{2700, 4800}, 0.5f, 2.5f},     // same ratio: any match gives the same factor
+        {{1080, 3840}, 0.5f, 1.41421356f},  // width x1, height x2: the geometric middle
+    };
+    for (const ScaleCase& c : cases) {
+        EXPECT_NEAR(Canvas::ScaleFactorFor(c.screen, reference, c.match), c.expected, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    }
+    Canvas constant;
+    constant.scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    constant.constantScaleFactor = 1.5f;
+    EXPECT_FLOAT_EQ(constant.scaleFactor(), 1.5f);
+}
+
+class LayoutScene : public ::testing::Test {
+protected:
+    Scene scene;
+    UISystem ui{Input::Main()};
+};
+
+TEST_F(LayoutScene, AnchorsPivotsAndScaleGiveScreenRectangles) {
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& panel = MakeRect(scene, "Panel", canvas, {0, 0}, {0, 0});
+    panel.GetComponent<RectTransform>()->Stretch(40);
+    GameObject& corner = MakeRect(scene, "Corner", panel, {1, 1}, {200, 100}, {-10, -20}, {1, 1});
+    GameObject& centred = MakeRect(scene, "Centred", panel, {0.5f, 0.5f}, {300, 300}, {0, 100});
+    scene.Start();
+    {
+        ScreenScope screen(1080, 1920);
+        ui.PrepareFrame(scene);
+        ExpectRect(panel.GetComponent<RectTransform>()->ScreenRect(), 40, 40, 1000, 1840);
+        ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 830, 1760, 200, 100);
+        ExpectRect(centred.GetComponent<RectTransform>()->ScreenRect(), 390, 910, 300, 300);
+        ExpectRect(corner.GetComponent<RectTransform>()->rect(), -200, -100, 200, 100);
+    }
+    {
+        // Half the reference screen: the same layout in canvas units, half the pixels.
+        ScreenScope screen(540, 960);
+        ui.PrepareFrame(scene);
+        ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 415, 880, 100, 50);
+        EXPECT_NEAR(corner.GetComponent<RectTransform>()->Size().x, 200, 0.01f);
+    }
+    {
+        // A tall phone: the canvas grows in height, the top-anchored corner follows the top.
+        ScreenScope screen(1080, 2340);
+        ui.PrepareFrame(scene);
+        ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 830, 2180, 200, 100);
+    }
+}
+
+TEST_F(LayoutScene, ScaleAndRotationApplyAroundThePivot) {
+    ScreenScope screen(1080, 1920);
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& button = MakeRect(scene, "Button", canvas, {0.5f, 0.5f}, {400, 200});
+    button.transform().localScale = {0.5f, 0.5f, 1};
+    GameObject& label = MakeRect(scene, "Label", button, {0, 0}, {0, 0});
+    label.GetComponent<RectTransform>()->Stretch();
+    GameObject& wheel = MakeRect(scene, "Wheel", canvas, {0.5f, 0.5f}, {400, 200}, {0, 500});
+    wheel.transform().localEulerAngles = {0, 0, 90};
+    scene.Start();
+    ui.PrepareFrame(scene);
+    ExpectRect(button.GetComponent<RectTransform>()->ScreenRect(), 440, 910, 200, 100);
+    ExpectRect(label.GetComponent<RectTransform>()->ScreenRect(), 440, 910, 200, 100);  // children scale too
+    ExpectRect(wheel.GetComponent<RectTransform>()->ScreenRect(), 440, 1260, 200, 400);
+    EXPECT_TRUE(wheel.GetComponent<RectTransform>()->ContainsScreenPoint({540, 1450}));
+    EXPECT_FALSE(wheel.GetComponent<RectTransform>()->ContainsScreenPoint({700, 1460}));
+}
+
+TEST_F(LayoutScene, MovingTheLocalPositionMovesTheAnchoredPosition) {
+    ScreenScope screen(540, 960);  // scale factor 0.5
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& item = MakeRect(scene, "Item", canvas, {0, 0}, {100, 100}, {50, 50});
+    scene.Start();
+    ui.PrepareFrame(scene);
+    auto* rect = item.GetComponent<RectTransform>();
+    EXPECT_NEAR(rect->ScreenCenter().x, 25, 0.01f);
+    // A tween moves the local position (canvas units relative to the parent's pivot).
+    item.transform().localPosition.x += 200;
+    ui.PrepareFrame(scene);
+    EXPECT_NEAR(rect->anchoredPosition.x, 250, 0.01f);
+    EXPECT_NEAR(rect->ScreenCenter().x, 125, 0.01f);
+    ui.PrepareFrame(scene);  // stays put: no double counting
+    EXPECT_NEAR(rect->anchoredPosition.x, 250, 0.01f);
+}
+
+TEST_F(LayoutScene, SizeFitterFollowsWrappedTextAtOnceOnRebuild) {
+    ScreenScope screen(1080, 1920);
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& label = MakeRect(scene, "Label", canvas, {0.5f, 1}, {400, 10}, {}, {0.5f, 1});
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 40;
+    text.text = "one";
+    auto& fitter = label.AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scene.Start();
+    ui.PrepareFrame(scene);
+    auto* rect = label.GetComponent<RectTransform>();
+    const float oneLine = rect->Size().y;
+    EXPECT_GT(oneLine, 30.0f);
+    EXPECT_LT(oneLine, 70.0f);
+
+    // A longer text (Turkish and Spanish letters included) wraps into several lines; the rebuild applies it now.
+    text.text = "Kaykayını seç, rampaya çık ve güçlü zıpla! ¡Sí, señor! Ağır şeyler öğrenmek güzeldir.";
+    EXPECT_NEAR(rect->Size().y, oneLine, 0.01f);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    const float wrapped = rect->Size().y;
+    EXPECT_GT(wrapped, 3 * oneLine - 1);
+    EXPECT_NEAR(std::remainder(wrapped, oneLine), 0.0f, 0.01f) << "whole lines";
+    EXPECT_NEAR(rect->ScreenRect().YMax(), 1920, 0.01f) << "grows downwards from its top pivot";
+
+    // Fitting the width as well: one line as wide as the text.
+    fitter.horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    text.text = "one";
+    fitter.SetLayoutHorizontal();
+    fitter.SetLayoutVertical();
+    EXPECT_NEAR(rect->Size().y, oneLine, 0.01f);
+    EXPECT_NEAR(rect->Size().x, text.PreferredWidth(1.0f), 0.01f);
+    EXPECT_LT(rect->Size().x, 100.0f);
+}
+
+TEST_F(LayoutScene, VerticalListStacksActiveChildrenAndSizesTheContent) {
+    ScreenScope screen(1080, 1920);
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& content = MakeRect(scene, "Content", canvas, {0, 1}, {600, 0}, {0, 0}, {0, 1});
+    auto& group = content.AddComponent<VerticalLayoutGroup>();
+    group.paddingTop = 10;
+    group.paddingBottom = 20;
+    group.paddingLeft = 30;
+    group.paddingRight = 40;
+    group.spacing = 5;
+    content.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    GameObject& first = MakeRect(scene, "First", content, {0.5f, 0.5f}, {100, 100});
+    GameObject& hidden = MakeRect(scene, "Hidden", content, {0.5f, 0.5f}, {100, 70});
+    hidden.SetActive(false);
+    GameObject& second = MakeRect(scene, "Second", content, {0.5f, 0.5f}, {100, 50});
+    GameObject& sized = MakeRect(scene, "Sized", content, {0.5f, 0.5f}, {100, 999});
+    sized.AddComponent<LayoutElement>().preferredHeight = 40;
+    group.childControlHeight = true;  // preferred heights: LayoutElement wins, others keep theirs
+    GameObject& free = MakeRect(scene, "Free", content, {0.5f, 0.5f}, {10, 10}, {500, -500});
+    free.AddComponent<LayoutElement>().ignoreLayout = true;
+    scene.Start();
+    ui.PrepareFrame(scene);
+
+    ExpectRect(content.GetComponent<RectTransform>()->ScreenRect(), 0, 1920 - 230, 600, 230);  // 10+100+5+50+5+40+20
+    ExpectRect(first.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 110, 530, 100);
+    ExpectRect(second.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 165, 530, 50);
+    ExpectRect(sized.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 210, 530, 40);
+    EXPECT_NEAR(free.GetComponent<RectTransform>()->ScreenCenter().x, 300 + 500, 0.01f) << "left where it was put";
+
+    // Showing the hidden child re-stacks at the next layout.
+    hidden.SetActive(true);
+    ui.PrepareFrame(scene);
+    ExpectRect(hidden.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 185, 530, 70);
+    EXPECT_NEAR(content.GetComponent<RectTransform>()->Size().y, 305, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "AllocationCounter.h"
+#include "PresentationFixture.h"
+#include "engine/AssetCache.h"
+#include "engine/Camera.h"
+#include "engine/ContentSizeFitter.h"
+#include "engine/Graphics.h"
+#include "engine/RawImage.h"
+#include "engine/RenderSystem.h"
+#include "engine/Screenshot.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
+#include "engine/UISystem.h"
+
+using namespace engine;
+using namespace presentation;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+constexpr Rgb black{0, 0, 0}, red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, white{255, 255, 255};
+
+// A 200 x 400 headless screen; the camera shows 2 x 4 world units, 100 pixels per unit, centred on the origin.
+class HeadlessRender : public ::testing::Test {
+protected:
+    ScreenScope screen{200, 400};
+    std::unique_ptr<Graphics> graphics = Graphics::CreateHeadless(200, 400);
+    Input input;
+    UISystem ui{input};
+    RenderSystem renderer{*graphics, &ui};
+    Scene scene;
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(graphics);
+        scene.AddSystem(&input);
+        scene.AddSystem(&ui);
+        scene.AddSystem(&renderer);
+        camera = &scene.CreateObject("Camera").AddComponent<Camera>();
+        camera->orthographicSize = 2.0f;
+        camera->backgroundColor = Color::Black();
+    }
+    void Frame() { scene.Tick(1.0 / 60.0); }
+    Bitmap Screen() { return graphics->ReadPixels(0, 0, graphics->Width(), graphics->Height()); }
+    // Pixel at column x, row y counted from the bottom (the engine's screen convention).
+    static Rgb At(const Bitmap& b, int x, int y) {
+        const uint8_t* p = b.PixelAt(x, b.Height() - 1 - y);
+        return {p[0], p[1], p[2]};
+    }
+    // A 20 x 20 texture: the left half one colour, the right half another; 20 pixels per unit (1 x 1 units).
+    static std::shared_ptr<Sprite> HalfAndHalf(Color left, Color right) {
+        auto texture = std::make_shared<Texture>(20, 20);
+        std::vector<uint8_t> pixels(20 * 20 * 4);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const Color c = x < 10 ? left : right;
+                uint8_t* p = &pixels[(y * 20 + x) * 4];
+                p[0] = static_cast<uint8_t>(c.r * 255), p[1] = static_cast<uint8_t>(c.g * 255);
+                p[2] = static_cast<uint8_t>(c.b * 255), p[3] = static_cast<uint8_t>(c.a * 255);
+            }
+        }
+        texture->UpdatePixels(20, 20, pixels.data());
+        texture->filterMode = Texture::FilterMode::Point;
+        return Sprite::Create(texture, {0.5f, 0.5f}, 20.0f);
+    }
+    SpriteRenderer& AddSprite(const std::string& name, std::shared_ptr<Sprite> sprite, Vector3 position,
+                              GameObject* parent = nullptr) {
+        GameObject& object = scene.CreateObject(name, parent);
+        object.transform().localPosition = position;
+        auto& r = object.AddComponent<SpriteRenderer>();
+        r.sprite = std::move(sprite);
+        return r;
+    }
+};
+
+TEST_F(HeadlessRender, ASpriteLandsWhereTheCameraPutsIt) {
+    AddSprite("Red", HalfAndHalf(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}), {0.5f, 0.5f, 0});
+    Frame();
+    const Bitmap b = Screen();
+    ASSERT_EQ(b.Width(), 200);
+    ASSERT_EQ(b.Height(), 400);
+    // World x 0..1, y 0..1 is screen x 100..200, y 200..300 (from the bottom).
+    EXPECT_EQ(At(b, 150, 250), red);
+    EXPECT_EQ(At(b, 102, 202), red);
+    EXPECT_EQ(At(b, 197, 297), red);
+    EXPECT_EQ(At(b, 97, 250), black);
+    EXPECT_EQ(At(b, 150, 197), black);
+    EXPECT_EQ(At(b, 150, 303), black);
+    const Vector3 v = camera->WorldToViewportPoint({0.5f, 0.5f, 0});
+    EXPECT_FLOAT_EQ(v.x, 0.75f);
+    EXPECT_FLOAT_EQ(v.y, 0.625f);
+    EXPECT_FLOAT_EQ(camera->WorldToScreenPoint({0.5f, 0.5f, 0}).x, 150.0f);
+}
+
+TEST_F(HeadlessRender, FlipsAndFacingTurnsMirrorTheSprite) {
+    auto sprite = HalfAndHalf(Color{1, 0, 0, 1}, Color{0, 0, 1, 1});
+    SpriteRenderer& plain = AddSprite("Plain", sprite, {0, 1, 0});
+    SpriteRenderer& flipped = AddSprite("Flipped", sprite, {0, -1, 0});
+    flipped.flipX = true;
+    SpriteRenderer& turned = AddSprite("Turned", sprite, {0, 0.5f, 0});
+    turned.transform().localScale = {0.5f, 0.5f, 1};
+    turned.transform().localEulerAngles = {0, -180, 0};  // the rider's facing for left-to-right
+    (void)plain;
+    Frame();
+    const Bitmap b = Screen();
+    // Plain: x 50..150 at y 250..350; red on the left.
+    EXPECT_EQ(At(b, 75, 330), red);
+    EXPECT_EQ(At(b, 125, 330), blue);
+    // Flipped: y 50..150; blue on the left.
+    EXPECT_EQ(At(b, 75, 100), blue);
+    EXPECT_EQ(At(b, 125, 100), red);
+    // Turned about y (half size, drawn over the plain one at y 225..275): mirrored as well.
+    EXPECT_EQ(At(b, 85, 255), blue);
+    EXPECT_EQ(At(b, 115, 255), red);
+}
+
+TEST_F(HeadlessRender, SortingOrderThenHierarchyDecidesWhatIsOnTop) {
+    auto solid = [&](Color c) { return HalfAndHalf(c, c); };
+    SpriteRenderer& low = AddSprite("Low", solid({0, 1, 0, 1}), {0, 1, 0});
+    SpriteRenderer& high = AddSprite("High", solid({1, 0, 0, 1}), {0, 1, 0});
+    low.sortingOrder = 5;   // created first but sorted above
+    high.sortingOrder = 0;
+    GameObject& parent = scene.CreateObject("Parent");
+    AddSprite("First", solid({0, 0, 1, 1}), {0, -1, 0}, &parent);
+    AddSprite("Second", solid({0, 1, 0, 1}), {0, -1, 0}, &parent);  // equal orders: later in the hierarchy on top
+    SpriteRenderer& off = AddSprite("Off", solid({1, 1, 1, 1}), {0.5f, 0, 0});
+    off.sortingOrder = 10;
+    GameObject& hidden = scene.CreateObject("Hidden");
+    AddSprite("Inside", solid({1, 1, 1, 1}), {-0.5f, 0, 0}, &hidden).sortingOrder = 10;
+    Frame();
+    off.SetEnabled(false);
+    hidden.SetActive(false);
+    Frame();
+    const Bitmap b = Screen();
+    EXPECT_EQ(At(b, 100, 300), green);
+    EXPECT_EQ(At(b, 100, 100), green);
+    EXPECT_EQ(At(b, 140, 200), black) << "a disabled renderer is not drawn";
+    EXPECT_EQ(At(b, 60, 200), black) << "a renderer on an inactive object is not drawn";
+    EXPECT_EQ(renderer.DrawnRenderers(), 4);
+}
+
+TEST_F(HeadlessRender, ImagesFillRadiallyAndAlongAnAxis) {
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};  // one canvas unit per pixel
+    Image& radial = MakeRect(scene, "Radial", canvas, {0.5f, 0.5f}, {100, 100}, {0, 100}).AddComponent<Image>();
+    radial.type = Image::Type::Filled;
+    radial.fillMethod = Image::FillMethod::Radial360;
+    radial.fillOrigin = static_cast<int>(Image::Origin360::Top);
+    radial.fillClockwise = true;
+    radial.SetFillAmount(0.25f);
+    Image& bar = MakeRect(scene, "Bar", canvas, {0.5f, 0.5f}, {100, 40}, {0, -100}).AddComponent<Image>();
+    bar.type = Image::Type::Filled;
+    bar.fillMethod = Image::FillMethod::Horizontal;
+    bar.fillAmount = 0.3f;
+    bar.color = Color{0, 0, 1, 1};
+    Frame();
+    Bitmap b = Screen();
+    // Radial: centre (100, 300), a quarter clockwise from the top: the top-right quarter.
+    EXPECT_EQ(At(b, 125, 325), white);
+    EXPECT_EQ(At(b, 75, 325), black);
+    EXPECT_EQ(At(b, 125, 275), black);
+    EXPECT_EQ(At(b, 75, 275), black);
+    // The bar: x 50..150 at y 80..120, filled to 30 % from the left.
+    EXPECT_EQ(At(b, 60, 100), blue);
+    EXPECT_EQ(At(b, 75, 100), blue);
+    EXPECT_EQ(At(b, 85, 100), black);
+
+    radial.SetFillAmount(0.75f);
+    radial.fillClockwise = false;  // three quarters counter-clockwise from the top: all but the top-right
+    bar.fillOrigin = static_cast<int>(Image::OriginHorizontal::Right);
+    Frame();
+    b = Screen();
+    EXPECT_EQ(At(b, 125, 325), black);
+    EXPECT_EQ(At(b, 75, 325), white);
+    EXPECT_EQ(At(b, 75, 275), white);
+    EXPECT_EQ(At(b, 125, 275), white);
+    EXPECT_EQ(At(b, 60, 100), black);
+    EXPECT_EQ(At(b, 140, 100), blue);
+    radial.SetFillAmount(0.0f);
+    Frame();
+    EXPECT_EQ(At(Screen(), 75, 275), black);
+}
+
+TEST_F(HeadlessRender, TextsDrawTurkishAndSpanishLettersAndAreMadeOnlyWhenChanged) {
+    auto font = AssetCache::LoadFont(AssetCache::defaultFont, 40);
+    ASSERT_TRUE(font);
+    for (Uint32 letter : {0x130u, 0x131u, 0x15Fu, 0x11Fu, 0xF1u, 0xE7u, 0xFCu, 0xF6u, 0xA1u}) {
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font->Handle(), letter)) << std::hex << letter;
+    }
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
+    GameObject& labelObject = MakeRect(scene, "Label", canvas, {0.5f, 0.5f}, {180, 100});
+    Text& label = labelObject.AddComponent<Text>();
+    label.text = "İşığ ñ";
+    label.fontSize = 40;
+    label.alignment = TextAnchor::MiddleCenter;
+    GameObject& tagObject = scene.CreateObject("Tag");
+    tagObject.transform().localPosition = {0, -1.5f, 0};
+    TextMesh& tag = tagObject.AddComponent<TextMesh>();
+    tag.text = "Sen";
+    tag.color = Color{1, 0, 0, 1};
+    for (int i = 0; i < 3; ++i) Frame();
+    Bitmap b = Screen();
+    int lit = 0, redLit = 0;
+    for (int y = 150; y < 250; ++y) {
+        for (int x = 10; x < 190; ++x) lit += At(b, x, y).r > 128 ? 1 : 0;
+    }
+    for (int y = 25; y < 125; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const Rgb c = At(b, x, y);
+            redLit += c.r > 200 && c.g < 50 && c.b < 50 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 200) << "the label's glyphs are drawn";
+    EXPECT_GT(redLit, 50) << "the world text is drawn, tinted";
+    EXPECT_EQ(label.DisplayCache().RasterCount(), 1) << "an unchanged text is made once";
+    label.color = Color{0, 1, 0, 1};
+    Frame();
+    EXPECT_EQ(label.DisplayCache().RasterCount(), 1) << "a colour change costs nothing";
+    label.text = "Sí";
+    Frame();
+    Frame();
+    EXPECT_EQ(label.DisplayCache().RasterCount(), 2);
+    EXPECT_EQ(tag.Cache().RasterCount(), 1);
+}
+
+TEST_F(HeadlessRender, PicturesFarLargerThanTheScreenAreCutToItExactly) {
+    // A 4 x 4 checker stretched to 8 x 8 units (200 pixels a square): the screen sees a few squares only.
+    auto texture = std::make_shared<Texture>(4, 4);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &pixels[(y * 4 + x) * 4];
+            const bool dark = (x + y) % 2 == 1;
+            p[0] = dark ? 0 : 255;
+            p[1] = 0;
+            p[2] = dark ? 255 : 0;
+        }
+    }
+    texture->UpdatePixels(4, 4, pixels.data());
+    texture->filterMode = Texture::FilterMode::Point;
+    SpriteRenderer& big = AddSprite("Background", Sprite::Create(texture, {0.5f, 0.5f}, 0.5f), {0.3f, 0.45f, 0});
+    for (bool flipped : {false, true}) {
+        big.flipX = flipped;
+        Frame();
+        const Bitmap b = Screen();
+        // Square (column c, row r from the texture's top) covers world x 0.3 - 4 + 2c .. +2, y 0.45 + 4 - 2r - 2 .. +2.
+        for (int x : {0, 1, 99, 129, 131, 199}) {
+            for (int y : {0, 1, 244, 246, 399}) {
+                const float wx = (x + 0.5f) / 100.0f - 1.0f, wy = (y + 0.5f) / 100.0f - 2.0f;
+                int column = static_cast<int>(std::floor((wx - 0.3f + 4.0f) / 2.0f));
+                const int row = static_cast<int>(std::floor((0.45f + 4.0f - wy) / 2.0f));
+                if (flipped) column = 3 - column;
+                const Rgb expected = (column + row) % 2 == 1 ? blue : red;
+                EXPECT_EQ(At(b, x, y), expected) << "pixel " << x << "," << y << (flipped ? " flipped" : "");
+            }
+        }
+    }
+}
+
+TEST_F(HeadlessRender, QualityLevelsAndResolutionChangesKeepThePicture) {
+    AddSprite("Red", HalfAndHalf(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}), {0.5f, 0.5f, 0});
+    for (int level : {0, 1, 2}) {
+        graphics->SetQualityLevel(level);
+        Frame();
+        const Bitmap b = Screen();
+        ASSERT_EQ(b.Width(), 200) << level;
+        EXPECT_EQ(At(b, 150, 250), red) << level;
+        EXPECT_EQ(At(b, 50, 250), black) << level;
+        EXPECT_EQ(At(b, 150, 150), black) << level;
+    }
+    // The low-memory step: a smaller render resolution, the same view.
+    ScreenScope smaller(100, 200);
+    graphics->Resize(100, 200);
+    Frame();
+    const Bitmap b = Screen();
+    ASSERT_EQ(b.Width(), 100);
+    ASSERT_EQ(b.Height(), 200);
+    EXPECT_EQ(At(b, 75, 125), red);
+    EXPECT_EQ(At(b, 25, 125), black);
+}
+
+TEST_F(HeadlessRender, ScreenshotsReadTheDrawnFrameIntoPngFiles) {
+    AddSprite("Red", HalfAndHalf(Color{1, 0, 0, 1}, Color{0, 0, 1, 1}), {0.5f, 0.5f, 0});
+    Frame();
+    Graphics::SetCurrent(graphics.get());
+    const auto folder = FreshFolder("screenshot");
+    ASSERT_TRUE(Screenshot::Save(folder / "sub" / "frame.png"));
+    auto loaded = Bitmap::LoadFile(folder / "sub" / "frame.png");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Width(), 200);
+    EXPECT_EQ(loaded->Height(), 400);
+    const uint8_t* p = loaded->PixelAt(125, 400 - 1 - 250);
+    EXPECT_EQ((Rgb{p[0], p[1], p[2]}), red);
+    p = loaded->PixelAt(175, 400 - 1 - 250);
+    EXPECT_EQ((Rgb{p[0], p[1], p[2]}), blue);
+
+    // A strip from the bottom-left: rows 200..300 hold the sprite.
+    const Bitmap strip = Screenshot::ReadScreen(100, 200, 100, 100);
+    ASSERT_EQ(strip.Width(), 100);
+    ASSERT_EQ(strip.Height(), 100);
+    EXPECT_EQ(At(strip, 10, 50), red);
+    EXPECT_EQ(At(strip, 90, 50), blue);
+    EXPECT_EQ(Screenshot::ReadScreen(150, 350, 500, 500).Width(), 50) << "clamped to the screen";
+    Graphics::SetCurrent(nullptr);
+    EXPECT_TRUE(Screenshot::ReadScreen().Empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(HeadlessRender, RawImagesShowUploadedPixels) {
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
+    RawImage& video = MakeRect(scene, "Video", canvas, {0.5f, 0.5f}, {100, 100}).AddComponent<RawImage>();
+    video.texture = Texture::Create(4, 4, Color{0, 1, 0, 1});
+    Frame();
+    EXPECT_EQ(At(Screen(), 100, 200), green);
+    std::vector<uint8_t> frame(4 * 4 * 4, 255);  // the next video frame: white
+    video.texture->UpdatePixels(4, 4, frame.data());
+    Frame();
+    EXPECT_EQ(At(Screen(), 100, 200), white);
+}
+
+TEST_F(HeadlessRender, AnUnchangedSceneIsDrawnWithoutAllocating) {
+    auto sprite = HalfAndHalf(Color{1, 0, 0, 1}, Color{0, 0, 1, 1});
+    for (int i = 0; i < 50; ++i) {
+        SpriteRenderer& r = AddSprite("S" + std::to_string(i), sprite, {i * 0.03f - 0.75f, i * 0.05f - 1.5f, 0});
+        r.sortingOrder = i % 3;
+        r.flipX = i % 2 == 0;
+    }
+    GameObject& canvas = MakeCanvas(scene);
+    for (int i = 0; i < 20; ++i) {
+        Button& b = MakeButton(scene, "B" + std::to_string(i), canvas, {0.5f, 0.5f}, {80, 40}, {0, i * 50.0f - 500});
+        GameObject& label = MakeRect(scene, "L" + std::to_string(i), b.gameObject(), {0.5f, 0.5f}, {80, 40});
+        label.AddComponent<Text>().text = "Label " + std::to_string(i);
+        label.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    }
+    Image& gauge = MakeRect(scene, "Gauge", canvas, {0.5f, 0.5f}, {100, 100}).AddComponent<Image>();
+    gauge.type = Image::Type::Filled;
+    gauge.fillAmount = 0.4f;
+    scene.CreateObject("Tag").AddComponent<TextMesh>().text = "+75";
+    for (int i = 0; i < 5; ++i) Frame();
+    AllocationCounter::Start();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
+}
+
+}  // namespace
