@@ -86,9 +86,10 @@ void Collider2D::Detach() {
             if (rigidbody) rigidbody->ApplyMass();
         }
     }
+    // A detached collider keeps no pointer to the world: the world may go first, and the next attach finds it
+    // again through the scene.
     PhysicsWorld* owner = world;
     Forget();
-    world = owner;
     if (owner) owner->Unregister(this);
 }
 

@@ -11,6 +11,10 @@
 #include "engine/RectTransform.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
+#include "meta/SpinWheel.h"
+#include "platform/DesktopOverlays.h"
+#include "platform/Services.h"
+#include "state/Global.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameScene.h"
 #include "scene/RampPaths.h"
@@ -55,6 +59,49 @@ void AutoplayBot::OnRunEnded() {
     if (runs > 0 && endedRuns >= runs) engine::Device::RequestQuit();
 }
 
+bool AutoplayBot::Shown(const char* name) const {
+    engine::GameObject* object = game.scene.Find(name);
+    return object && object->activeInHierarchy();
+}
+
+bool AutoplayBot::HandlePopups(engine::Input& input, engine::Scene& scene) {
+    const auto& ads = *platform::Services::Overlays().ads;
+    if (ads.FullScreen() != platform::AdPresentation::FullScreenKind::None) {
+        // A test advert: close it once it lets us (a rewarded video closes itself after its reward).
+        if (ads.Closable() && ads.FullScreen() == platform::AdPresentation::FullScreenKind::Interstitial) {
+            Click(input, scene, "AdCloseButton");
+        }
+        return true;
+    }
+    if (Shown("LoadingPopup")) return true;
+    if (Shown("InfoPopup")) return Click(input, scene, "InfoOkButton"), true;
+    if (Shown("NoCoinPopup")) return Click(input, scene, "NoCoinOkButton"), true;
+    if (Shown("GainPopup")) return Click(input, scene, "GainOkButton"), true;
+    if (game.spinWheelPopup->activeInHierarchy()) {
+        if (game.spinWheel->spinning) return true;
+        if (!spunThisRun && Global::spin() > 0) {
+            if (Click(input, scene, "SpinButton")) spunThisRun = true;
+        } else {
+            Click(input, scene, "SpinCloseButton");
+        }
+        return true;
+    }
+    if (Shown("ContinueButton")) {
+        if (Click(input, scene, "ContinueButton")) OnRunEnded();
+        return true;
+    }
+    if (Shown("ClaimButton")) {
+        // A crash is revived with coins while they last; otherwise the run's reward is claimed.
+        if (game.player->endPopupFail->activeInHierarchy() && Global::coin() >= ControllerPlayerSP::revivePrice) {
+            Click(input, scene, "ReviveCoinButton");
+        } else if (Click(input, scene, "ClaimButton")) {
+            spunThisRun = false;
+        }
+        return true;
+    }
+    return false;
+}
+
 void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
     // A press lasts one frame: release it first.
     if (stage == Stage::Pressed) {
@@ -68,28 +115,14 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
     }
     ControllerPlayerSP& player = *game.player;
 
-    if (game.menuScreen->activeInHierarchy()) {
-        runCounted = false;
+    if (game.menuScreen->activeInHierarchy() && !Shown("InfoPopup")) {
         Click(input, scene, "PlayButton");
         return;
     }
     if (!player.gameObject().activeInHierarchy()) return;
 
-    if (player.isFinished) {
-        if (!runCounted) {
-            runCounted = true;
-            OnRunEnded();
-            cooldownFrames = 30;  // let the end of the run show for half a second
-            return;
-        }
-        // Next run: back to the menu through the pause screen, then play.
-        if (game.pauseScreen->activeInHierarchy()) {
-            Click(input, scene, "MenuButton");
-        } else {
-            Click(input, scene, "PauseButton");
-        }
-        return;
-    }
+    if (HandlePopups(input, scene)) return;
+    if (player.isFinished) return;  // waiting for the end popup's buttons
 
     // Crossing: jump at the top of the gauge, at 0.7 or more.
     if (player.jumpButton && player.jumpButton->IsInteractable() && player.jumpSlider1) {

@@ -13,8 +13,10 @@ class GameScene;
 // Plays like a good player, only through the player's input path: it clicks the named buttons and taps the
 // screen as finger 0. It starts a run from the menu, presses jump when the gauge is at 0.7 or more (waiting for
 // the top of the gauge), taps a flip in the air only when the flight leaves time to finish it, and goes on to the
-// next level. An ended run (the finish altitude reached, or the crash path completed) counts toward `runs`;
-// after `runs` ended runs (0: never) it asks the game to quit. Deterministic: it reads only the game's state.
+// next level. At the end of a run it closes test adverts once they allow it, revives a crash with coins while it
+// has 150 or more, else claims, spins the prize wheel, and continues. A run counts as ended when the bot
+// continues from its end popup; after `runs` ended runs (0: never) it asks the game to quit. Deterministic: it
+// reads only the game's state.
 class AutoplayBot : public engine::InputSource {
 public:
     AutoplayBot(GameScene& game, engine::UISystem& ui) : game(game), ui(ui) {}
@@ -36,6 +38,9 @@ private:
     void Tap(engine::Input& input);
     double SecondsToLanding() const;
     void OnRunEnded();
+    // The end of a run: adverts, popups, the prize wheel, revive or claim, continue. True when it acted or waits.
+    bool HandlePopups(engine::Input& input, engine::Scene& scene);
+    bool Shown(const char* name) const;
 
     GameScene& game;
     engine::UISystem& ui;
@@ -44,7 +49,7 @@ private:
     int endedRuns = 0;
     int tricksTapped = 0;
     int jumps = 0;
-    bool runCounted = false;
+    bool spunThisRun = false;
     float lastFill = 0.0f;
     int cooldownFrames = 0;
 };

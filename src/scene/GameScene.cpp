@@ -31,7 +31,11 @@
 #include "ride/PlayerTrigger.h"
 #include "ride/TargetFollow.h"
 #include "ride/Waypoint.h"
+#include "meta/SpinWheel.h"
 #include "scene/BackgroundGround.h"
+#include "scene/MapThumb.h"
+#include "scene/PlatformOverlayView.h"
+#include "scene/ShowWithAny.h"
 #include "scene/GameArt.h"
 #include "scene/PopOnEnable.h"
 #include "scene/RampPaths.h"
@@ -40,6 +44,7 @@
 #include "scene/UiFactory.h"
 #include "services/ManagerAds.h"
 #include "services/ManagerSound.h"
+#include "services/SceneTrigger.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -88,6 +93,9 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     Show(gameScreen, false);
     Show(pauseScreen, false);
     Show(finishLine, false);
+    Show(player->endPopupPass, false);
+    Show(player->endPopupFail, false);
+    Show(spinWheelPopup, false);
     camera1->SetState(0);
 }
 
@@ -280,7 +288,18 @@ void GameScene::BuildUi() {
     BuildGameScreen(canvas);
     BuildMenuScreen(canvas);
     BuildPauseScreen(canvas);
+    BuildEndScreen(canvas);
+    BuildSpinWheel(canvas);
     BuildHubPopups(canvas);
+    BuildOverlays();
+    // Screens that count toward the interstitial cadence, and what keeps an interstitial away.
+    menuScreen->AddComponent<SceneTrigger>().scene = SceneTrigger::Scene::Menu;
+    for (GameObject* screen : {pauseScreen, spinWheelPopup}) {
+        auto& trigger = screen->AddComponent<SceneTrigger>();
+        trigger.managerAds = ads;
+    }
+    menuScreen->GetComponent<SceneTrigger>()->managerAds = ads;
+    ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup};
 }
 
 void GameScene::BuildMenuScreen(GameObject& canvas) {
@@ -561,6 +580,13 @@ void GameScene::BackToMenu() {
     camera1->SetState(0);
 }
 
+void GameScene::Continue() {
+    Show(player->endPopupPass, false);
+    Show(player->endPopupFail, false);
+    Show(spinWheelPopup, false);
+    BackToMenu();
+}
+
 void GameScene::Pause() {
     player->TimeZero();
     Show(pauseScreen, true);
@@ -569,4 +595,134 @@ void GameScene::Pause() {
 void GameScene::Resume() {
     Show(pauseScreen, false);
     player->TimeNormal();
+}
+
+// ---------------------------------------------------------------- end of a run and the prize wheel
+
+void GameScene::BuildEndScreen(GameObject& canvas) {
+    UiFactory ui(scene);
+    endScreen = &ui.Fill(canvas, "EndScreen");
+    UiFactory::TextStyle dark;
+    dark.color = Color::FromRgb(0x22223b);
+    UiFactory::TextStyle header;
+    header.fontSize = 80;
+
+    auto makePopup = [&](const char* name, bool passed) -> GameObject& {
+        GameObject& popup = ui.Fill(*endScreen, name);
+        ui.Backdrop(popup, std::string(name) + "Backdrop");
+        GameObject& panel = ui.Picture(popup, std::string(name) + "Panel", "popup", {0.5f, 0.5f}, {940.0f, 1240.0f},
+                                       {0.0f, 40.0f});
+        GameObject& ribbon = ui.Picture(panel, std::string(name) + "Ribbon", "popup_header", {0.5f, 1.0f},
+                                        {760.0f, 158.0f}, {0.0f, -20.0f});
+        ui.Label(ribbon, std::string(name) + "Title", passed ? "level_passed" : "level_failed", true, {0.5f, 0.5f},
+                 {700.0f, 120.0f}, {0.0f, 10.0f}, header);
+
+        // The end picture of the skater and the run's best altitude.
+        GameObject& picture = ui.Rect(panel, std::string(name) + "Picture", {0.5f, 1.0f}, {330.0f, 330.0f},
+                                      {-190.0f, -330.0f});
+        auto& pictureImage = picture.AddComponent<engine::Image>();
+        pictureImage.preserveAspect = true;
+        pictureImage.raycastTarget = false;
+        player->endSSImage.push_back(&pictureImage);
+        UiFactory::TextStyle caption = dark;
+        caption.fontSize = 42;
+        ui.Label(panel, std::string(name) + "BestCaption", "best_altitude", true, {0.5f, 1.0f}, {420.0f, 70.0f},
+                 {200.0f, -250.0f}, caption);
+        UiFactory::TextStyle best = dark;
+        best.fontSize = 110;
+        GameObject& bestText = ui.Label(panel, std::string(name) + "BestAltitude", "0 M", false, {0.5f, 1.0f},
+                                        {420.0f, 140.0f}, {200.0f, -350.0f}, best);
+        player->endBestAltitude.push_back(bestText.GetComponent<engine::Text>());
+
+        // Current map, next map and the progress through the current one.
+        for (bool next : {false, true}) {
+            GameObject& card = ui.Rect(panel, std::string(name) + (next ? "NextMap" : "CurrentMap"), {0.5f, 0.5f},
+                                       {250.0f, 444.0f}, {next ? 210.0f : -210.0f, -80.0f});
+            auto& cardImage = ui.AddImage(card, "panel");
+            cardImage.sprite = GameArt::BackgroundThumb(1);
+            cardImage.raycastTarget = false;
+            card.AddComponent<MapThumb>();
+            (next ? player->endNextMapImage : player->endCurrentMapImage).push_back(&cardImage);
+        }
+        ui.Picture(panel, std::string(name) + "MapArrow", "icon_play", {0.5f, 0.5f}, {110.0f, 110.0f}, {0.0f, -80.0f});
+        ui.Picture(panel, std::string(name) + "ProgressTrack", "progress_track", {0.5f, 0.5f}, {700.0f, 56.0f},
+                   {0.0f, -350.0f});
+        GameObject& progress = ui.Picture(panel, std::string(name) + "Progress", "progress_fill", {0.5f, 0.5f},
+                                          {700.0f, 56.0f}, {0.0f, -350.0f});
+        auto& progressImage = *progress.GetComponent<engine::Image>();
+        progressImage.type = engine::Image::Type::Filled;
+        progressImage.fillMethod = engine::Image::FillMethod::Horizontal;
+        progressImage.fillOrigin = static_cast<int>(engine::Image::OriginHorizontal::Left);
+        progressImage.fillAmount = 0.0f;
+        player->endProgressImage.push_back(&progressImage);
+        popup.SetActive(false);
+        return popup;
+    };
+    GameObject& pass = makePopup("EndPopupPass", true);
+    GameObject& fail = makePopup("EndPopupFail", false);
+    player->endPopupPass = &pass;
+    player->endPopupFail = &fail;
+
+    // A crash can be undone: 150 coins, or a rewarded video.
+    GameObject& failPanel = *fail.FindChild("EndPopupFailPanel");
+    ui.Button(failPanel, "ReviveCoinButton", "button_gold", {0.5f, 0.0f}, {400.0f, 150.0f}, {-215.0f, 330.0f},
+              "revive", "coin", [this] { player->ReviveCoin(); });
+    UiFactory::TextStyle price = dark;
+    price.fontSize = 40;
+    ui.Label(failPanel, "ReviveCoinPrice", "150", false, {0.5f, 0.0f}, {400.0f, 60.0f}, {-215.0f, 235.0f}, price);
+    ui.Button(failPanel, "ReviveVideoButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 150.0f}, {215.0f, 330.0f},
+              "revive_video", "video", [this] {
+                  ads->SetRewardBasedVideoSource("revive");
+                  ads->RequestRewardBasedVideo(true);
+              });
+
+    // Claim and continue, shared by both popups, over them.
+    GameObject& buttons = ui.Fill(*endScreen, "EndButtons");
+    auto& claim = ui.Button(buttons, "ClaimButton", "button_primary", {0.5f, 0.0f}, {600.0f, 180.0f}, {0.0f, 430.0f},
+                            "claim", "spin", [this] { player->Claim(); });
+    auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {600.0f, 180.0f},
+                           {0.0f, 430.0f}, "continue", "play", [this] { Continue(); });
+    player->buttonClaim = &claim.gameObject();
+    player->buttonContinue = &next.gameObject();
+    next.gameObject().SetActive(false);
+    auto& follow = endScreen->AddComponent<ShowWithAny>();
+    follow.target = &buttons;
+    follow.sources = {&pass, &fail};
+    buttons.SetActive(false);
+}
+
+void GameScene::BuildSpinWheel(GameObject& canvas) {
+    UiFactory ui(scene);
+    spinWheelPopup = &ui.Fill(canvas, "SpinWheelPopup");
+    ui.Backdrop(*spinWheelPopup, "SpinWheelBackdrop");
+    UiFactory::TextStyle header;
+    header.fontSize = 84;
+    ui.Label(*spinWheelPopup, "SpinWheelTitle", "spin_wheel", true, {0.5f, 1.0f}, {1000.0f, 140.0f}, {0.0f, -300.0f},
+             header);
+    GameObject& wheel = ui.Picture(*spinWheelPopup, "Wheel", "wheel", {0.5f, 0.5f}, {820.0f, 820.0f}, {0.0f, 80.0f});
+    ui.Picture(*spinWheelPopup, "WheelPointer", "wheel_pointer", {0.5f, 0.5f}, {120.0f, 160.0f}, {0.0f, 520.0f});
+    spinWheel = &spinWheelPopup->AddComponent<SpinWheel>();
+    spinWheel->wheel = &wheel.transform();
+    auto& spin = ui.Button(*spinWheelPopup, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 80.0f},
+                           {}, "spin", [this] { spinWheel->Spin(); });
+    auto& close = ui.Button(*spinWheelPopup, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
+                            {0.0f, 330.0f}, "continue", {}, [this] { Show(spinWheelPopup, false); });
+    spinWheel->spinButton = &spin;
+    spinWheel->closeButton = &close;
+    UiFactory::TextStyle count;
+    count.fontSize = 48;
+    GameObject& spins = ui.Label(*spinWheelPopup, "SpinCountText", "0", false, {0.5f, 0.0f}, {400.0f, 80.0f},
+                                 {0.0f, 470.0f}, count);
+    hub->spins.push_back(spins.GetComponent<engine::Text>());
+    player->spinWheelPopup = spinWheelPopup;
+    spinWheelPopup->SetActive(false);
+}
+
+void GameScene::BuildOverlays() {
+    // Above every screen: what the platform's services show.
+    GameObject& canvas = scene.CreateObject("OverlayCanvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 100;
+    overlays = &canvas.AddComponent<PlatformOverlayView>();
+    overlays->Build(canvas);
 }

@@ -9,6 +9,8 @@ class Scene;
 class SimulationSystems;
 }  // namespace engine
 class Camera1;
+class PlatformOverlayView;
+class SpinWheel;
 class ControllerPlayerSP;
 class Maintainer;
 class ManagerAds;
@@ -38,12 +40,18 @@ public:
     engine::GameObject* gameScreen = nullptr;
     engine::GameObject* pauseScreen = nullptr;
     engine::GameObject* menuSkater = nullptr;
+    engine::GameObject* endScreen = nullptr;
+    engine::GameObject* spinWheelPopup = nullptr;
+    SpinWheel* spinWheel = nullptr;
+    PlatformOverlayView* overlays = nullptr;
 
     // The actions of the menu and ride buttons, also used by tests.
     void StartRun();
     void BackToMenu();
     void Pause();
     void Resume();
+    // The end popups' continue: to the menu, from where the next run starts.
+    void Continue();
 
 private:
     void BuildServices();
@@ -54,7 +62,10 @@ private:
     void BuildMenuScreen(engine::GameObject& canvas);
     void BuildGameScreen(engine::GameObject& canvas);
     void BuildPauseScreen(engine::GameObject& canvas);
+    void BuildEndScreen(engine::GameObject& canvas);
+    void BuildSpinWheel(engine::GameObject& canvas);
     void BuildHubPopups(engine::GameObject& canvas);
+    void BuildOverlays();
     void ConfigureHub();
 
     engine::GameObject* world = nullptr;

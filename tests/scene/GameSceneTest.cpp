@@ -1,4 +1,5 @@
 #include "engine/Camera.h"
+#include "engine/SimulationSystems.h"
 #include "engine/GameObject.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
@@ -18,6 +19,20 @@ TEST_F(GameSceneTest, PlayStartsARunAndTheCameraKeepsTheRiderInView) {
         EXPECT_GE(camera->orthographicSize, 15.0f - 1e-3f) << "frame " << i;
         EXPECT_LE(camera->orthographicSize, 25.0f + 1e-3f) << "frame " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, TheSceneMayEndAfterTheGamesSystems) {
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    Frames(30);
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("MenuButton"));  // the rider's collider is detached while it is off
+    game->systems.reset();
+    scene.reset();  // components let go of a world that is already gone
 }
 
 }  // namespace

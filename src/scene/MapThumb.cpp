@@ -1,0 +1,18 @@
+#include "scene/MapThumb.h"
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "scene/GameArt.h"
+#include "state/Global.h"
+
+void MapThumb::OnCreate() { image = gameObject().GetComponent<engine::Image>(); }
+
+void MapThumb::OnLateUpdate() {
+    if (!image || !image->sprite) return;
+    for (int map = 1; map <= Global::mapCount; ++map) {
+        if (image->sprite == GameArt::Background(map)) {
+            image->sprite = GameArt::BackgroundThumb(map);
+            return;
+        }
+    }
+}
