@@ -101,6 +101,7 @@ void Texture::UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int
     } else {
         for (int y = 0; y < height; ++y) std::memcpy(&pixels[y * rowBytes], rgba + y * pitch, rowBytes);
     }
+    ++updates;
     Changed();
 }
 
@@ -128,6 +129,7 @@ SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool 
                           converted.data(), width * 4);
         SDL_UpdateTexture(handle, nullptr, converted.data(), width * 4);
         dirty = false;
+        if (updates < 2) std::vector<uint8_t>().swap(converted);  // a picture that does not change (art, text)
     }
     const int scaleMode = smooth && filterMode == FilterMode::Bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     if (scaleMode != handleScaleMode) {

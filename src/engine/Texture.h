@@ -61,7 +61,8 @@ private:
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
-    std::vector<uint8_t> converted;  // the renderer's pixel order, for uploads
+    std::vector<uint8_t> converted;  // the renderer's pixel order; kept only for textures updated again and again
+    int updates = 0;
     bool opaque = false;
     SDL_Texture* handle = nullptr;
     uint64_t handleRenderer = 0;
