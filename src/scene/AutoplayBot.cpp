@@ -91,12 +91,15 @@ bool AutoplayBot::HandlePopups(engine::Input& input, engine::Scene& scene) {
         return true;
     }
     if (Shown("ClaimButton")) {
+        // Take a moment on the end popup, as a player reading it would (an interstitial may come up over it).
+        if (endPopupFrames++ < endPopupWaitFrames) return true;
         // A crash is revived with coins while they last; otherwise the run's reward is claimed.
         if (game.player->endPopupFail->activeInHierarchy() && Global::coin() >= ControllerPlayerSP::revivePrice) {
             Click(input, scene, "ReviveCoinButton");
         } else if (Click(input, scene, "ClaimButton")) {
             spunThisRun = false;
         }
+        endPopupFrames = 0;
         return true;
     }
     return false;

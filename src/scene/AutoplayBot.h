@@ -31,6 +31,7 @@ public:
     // Seconds a flip needs from the tap: the tap itself, the 0.2 s evaluation and the 0.7 s trick, with a margin.
     static constexpr double flipNeedsSeconds = 0.2 + 0.7 + 0.25;
     static constexpr float jumpAtFill = 0.7f;
+    static constexpr int endPopupWaitFrames = 90;
 
 private:
     enum class Stage { Idle, Pressed };
@@ -50,6 +51,7 @@ private:
     int tricksTapped = 0;
     int jumps = 0;
     bool spunThisRun = false;
+    int endPopupFrames = 0;
     float lastFill = 0.0f;
     int cooldownFrames = 0;
 };

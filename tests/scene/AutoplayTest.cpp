@@ -34,4 +34,28 @@ TEST_F(AutoplayTest, TheBotPassesLevelOneThroughThePlayersInput) {
     EXPECT_TRUE(engine::Device::QuitRequested());
 }
 
+TEST_F(AutoplayTest, FiveRunsPassFiveLevelsAndPayTheirTrophiesAndTheWheelsCoins) {
+    Build();
+    StartBot(5);
+    int64_t wheelCoins = 0;
+    std::vector<std::string> lines;
+    engine::Log::SetSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    int64_t coinsBefore = Global::coin();
+    PlayUntilEnded(5, 600.0);
+    ASSERT_EQ(bot->EndedRuns(), 5);
+    EXPECT_EQ(Global::level(), 6);
+    EXPECT_GT(Global::totalTrophy(), 0);
+    // Every prize the wheel paid is in the balance: five spins, one per claim.
+    int spins = 0;
+    for (const auto& line : lines) spins += line == "#SpinWheel: Spin Wheel Datas Processed";
+    EXPECT_EQ(spins, 5);
+    wheelCoins = Global::coin() - coinsBefore;
+    EXPECT_GE(wheelCoins, 5 * 25);
+    EXPECT_EQ(Global::spin(), 0);
+    // Interstitials come up over the end popups at their cadence, and the bot closes them.
+    int shown = 0;
+    for (const auto& line : lines) shown += line == "#ManagerAds: ShowInterstitial";
+    EXPECT_GE(shown, 1);
+}
+
 }  // namespace
