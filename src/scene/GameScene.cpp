@@ -665,12 +665,12 @@ void GameScene::BuildEndScreen(GameObject& canvas) {
 
     // A crash can be undone: 150 coins, or a rewarded video.
     GameObject& failPanel = *fail.FindChild("EndPopupFailPanel");
-    ui.Button(failPanel, "ReviveCoinButton", "button_gold", {0.5f, 0.0f}, {400.0f, 150.0f}, {-215.0f, 330.0f},
+    ui.Button(failPanel, "ReviveCoinButton", "button_gold", {0.5f, 0.0f}, {400.0f, 150.0f}, {-215.0f, 170.0f},
               "revive", "coin", [this] { player->ReviveCoin(); });
     UiFactory::TextStyle price = dark;
     price.fontSize = 40;
-    ui.Label(failPanel, "ReviveCoinPrice", "150", false, {0.5f, 0.0f}, {400.0f, 60.0f}, {-215.0f, 235.0f}, price);
-    ui.Button(failPanel, "ReviveVideoButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 150.0f}, {215.0f, 330.0f},
+    ui.Label(failPanel, "ReviveCoinPrice", "150", false, {0.5f, 0.0f}, {400.0f, 60.0f}, {-215.0f, 70.0f}, price);
+    ui.Button(failPanel, "ReviveVideoButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 150.0f}, {215.0f, 170.0f},
               "revive_video", "video", [this] {
                   ads->SetRewardBasedVideoSource("revive");
                   ads->RequestRewardBasedVideo(true);
@@ -678,10 +678,10 @@ void GameScene::BuildEndScreen(GameObject& canvas) {
 
     // Claim and continue, shared by both popups, over them.
     GameObject& buttons = ui.Fill(*endScreen, "EndButtons");
-    auto& claim = ui.Button(buttons, "ClaimButton", "button_primary", {0.5f, 0.0f}, {600.0f, 180.0f}, {0.0f, 430.0f},
+    auto& claim = ui.Button(buttons, "ClaimButton", "button_primary", {0.5f, 0.0f}, {600.0f, 180.0f}, {0.0f, 265.0f},
                             "claim", "spin", [this] { player->Claim(); });
     auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {600.0f, 180.0f},
-                           {0.0f, 430.0f}, "continue", "play", [this] { Continue(); });
+                           {0.0f, 265.0f}, "continue", "play", [this] { Continue(); });
     player->buttonClaim = &claim.gameObject();
     player->buttonContinue = &next.gameObject();
     next.gameObject().SetActive(false);
@@ -694,7 +694,7 @@ void GameScene::BuildEndScreen(GameObject& canvas) {
 void GameScene::BuildSpinWheel(GameObject& canvas) {
     UiFactory ui(scene);
     spinWheelPopup = &ui.Fill(canvas, "SpinWheelPopup");
-    ui.Backdrop(*spinWheelPopup, "SpinWheelBackdrop");
+    ui.Backdrop(*spinWheelPopup, "SpinWheelBackdrop").GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.92f};
     UiFactory::TextStyle header;
     header.fontSize = 84;
     ui.Label(*spinWheelPopup, "SpinWheelTitle", "spin_wheel", true, {0.5f, 1.0f}, {1000.0f, 140.0f}, {0.0f, -300.0f},
@@ -706,13 +706,13 @@ void GameScene::BuildSpinWheel(GameObject& canvas) {
     auto& spin = ui.Button(*spinWheelPopup, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 80.0f},
                            {}, "spin", [this] { spinWheel->Spin(); });
     auto& close = ui.Button(*spinWheelPopup, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
-                            {0.0f, 330.0f}, "continue", {}, [this] { Show(spinWheelPopup, false); });
+                            {0.0f, 265.0f}, "continue", {}, [this] { Show(spinWheelPopup, false); });
     spinWheel->spinButton = &spin;
     spinWheel->closeButton = &close;
     UiFactory::TextStyle count;
     count.fontSize = 48;
     GameObject& spins = ui.Label(*spinWheelPopup, "SpinCountText", "0", false, {0.5f, 0.0f}, {400.0f, 80.0f},
-                                 {0.0f, 470.0f}, count);
+                                 {0.0f, 455.0f}, count);
     hub->spins.push_back(spins.GetComponent<engine::Text>());
     player->spinWheelPopup = spinWheelPopup;
     spinWheelPopup->SetActive(false);
