@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The built game, headless, played by its bot on a fresh profile: the run as CI and a player's machine see it,
+// drawing included.
+TEST(AutoplayEndToEnd, TheBotPassesLevelOneInTheBuiltGame) {
+    auto folder = std::filesystem::temp_directory_path() / ("vorlo-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string bin = VORLO_BIN_DIR;
+    const std::string data = (folder / "data").string();
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + bin + "/vorlo' --headless --autoplay --runs 1 --seed 11 --data-dir '" +
+                                data + "' > '" + (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder / "err.txt");
+    std::string out = ReadFile(folder / "out.txt");
+    EXPECT_NE(out.find("#ControllerPlayerSP: Single Player End. Player has passed the episode"), std::string::npos);
+    EXPECT_NE(out.find("#AutoplayBot: Run ended: 1"), std::string::npos);
+
+    const std::string query = "'" + bin + "/vorlo-prefs' --data-dir '" + data + "' get level > '" +
+                              (folder / "level.txt").string() + "'";
+    ASSERT_EQ(std::system(query.c_str()), 0);
+    EXPECT_EQ(ReadFile(folder / "level.txt"), "2\n");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
