@@ -1,5 +1,6 @@
 #include "scene/GameArt.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -86,12 +87,36 @@ std::shared_ptr<engine::Sprite> GameArt::Pose(Global::SkaterType type, int index
     return Sprite(buffer);
 }
 
-std::shared_ptr<engine::Sprite> GameArt::Background(int map) { return Sprite(MapFile("art/bg/map_%02d.png", map)); }
+namespace {
+// One entry per map, looked up without building a path (the per-frame readers compare against these).
+const std::shared_ptr<engine::Sprite>& MapSprite(const char* format, int map,
+                                                 std::array<std::shared_ptr<engine::Sprite>, Global::mapCount>& cache,
+                                                 std::array<bool, Global::mapCount>& loaded) {
+    static const std::shared_ptr<engine::Sprite> none;
+    if (map < 1 || map > Global::mapCount) return none;
+    auto i = static_cast<size_t>(map - 1);
+    if (!loaded[i]) {
+        cache[i] = GameArt::Sprite(MapFile(format, map));
+        loaded[i] = true;
+    }
+    return cache[i];
+}
+}  // namespace
+
+std::shared_ptr<engine::Sprite> GameArt::Background(int map) {
+    static std::array<std::shared_ptr<engine::Sprite>, Global::mapCount> cache;
+    static std::array<bool, Global::mapCount> loaded{};
+    return MapSprite("art/bg/map_%02d.png", map, cache, loaded);
+}
 std::shared_ptr<engine::Sprite> GameArt::BackgroundGround(int map) {
-    return Sprite(MapFile("art/bg/map_%02d_ground.png", map));
+    static std::array<std::shared_ptr<engine::Sprite>, Global::mapCount> cache;
+    static std::array<bool, Global::mapCount> loaded{};
+    return MapSprite("art/bg/map_%02d_ground.png", map, cache, loaded);
 }
 std::shared_ptr<engine::Sprite> GameArt::BackgroundThumb(int map) {
-    return Sprite(MapFile("art/bg/map_%02d_thumb.png", map));
+    static std::array<std::shared_ptr<engine::Sprite>, Global::mapCount> cache;
+    static std::array<bool, Global::mapCount> loaded{};
+    return MapSprite("art/bg/map_%02d_thumb.png", map, cache, loaded);
 }
 
 engine::Color GameArt::BottomColor(int map) {

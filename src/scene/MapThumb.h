@@ -15,4 +15,5 @@ protected:
 
 private:
     engine::Image* image = nullptr;
+    const engine::Sprite* checked = nullptr;  // the sprite last looked at: nothing to do until it changes
 };
