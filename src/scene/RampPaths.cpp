@@ -46,8 +46,12 @@ std::vector<RampPaths::Point> WithRises(float rightRise, float leftRise, float s
 
 // Both crossings land at the same height on either wall: the landing rise. The rest of each crossing's length
 // goes into its launch rise, so a launch always leaves from at or above the next landing point.
-float LandingRise() { return (RampPaths::reverseLength - RampPaths::Length(Curve())) / 2.0f; }
-float NormalLaunchRise() { return RampPaths::normalLength - RampPaths::Length(Curve()) - LandingRise(); }
+float CurveLength() {
+    static const float length = RampPaths::Length(Curve());
+    return length;
+}
+float LandingRise() { return (RampPaths::reverseLength - CurveLength()) / 2.0f; }
+float NormalLaunchRise() { return RampPaths::normalLength - CurveLength() - LandingRise(); }
 
 // The same motion on the other side of the ramp. The facing mirrors with it, so the tilts keep their values.
 RampPaths::Point Mirrored(RampPaths::Point p) {

@@ -17,6 +17,7 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
     engine::Input::Main().AddSource(&bot);
     Frames(120);  // assets loaded, first run under way
     std::vector<long> counts;
+    counts.reserve(600);
     for (int i = 0; i < 600; ++i) {
         presentation::AllocationCounter::Start();
         Frames(1);
