@@ -43,6 +43,7 @@
 #include "scene/Spinner.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerAds.h"
+#include "services/ManagerAnalytics.h"
 #include "services/ManagerSound.h"
 #include "services/SceneTrigger.h"
 
@@ -135,6 +136,9 @@ void GameScene::BuildServices() {
     GameObject& adsObject = scene.CreateObject("ManagerAds");
     ads = &adsObject.AddComponent<ManagerAds>();
     hub->managerAds = ads;
+
+    GameObject& analyticsObject = scene.CreateObject("ManagerAnalytics");
+    hub->managerAnalytics = &analyticsObject.AddComponent<ManagerAnalytics>();
 }
 
 // ---------------------------------------------------------------- the ride's world

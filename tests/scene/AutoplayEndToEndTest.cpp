@@ -38,6 +38,9 @@ TEST(AutoplayEndToEnd, TheBotPassesLevelOneInTheBuiltGame) {
                               (folder / "level.txt").string() + "'";
     ASSERT_EQ(std::system(query.c_str()), 0);
     EXPECT_EQ(ReadFile(folder / "level.txt"), "2\n");
+    // The passed level reached the app-events service.
+    EXPECT_NE(ReadFile(folder / "data" / "analytics.jsonl").find("\"name\":\"fb_mobile_level_achieved\",\"value\":1"),
+              std::string::npos);
     std::filesystem::remove_all(folder);
 }
 
