@@ -240,8 +240,8 @@ void GameScene::BuildRider() {
     GameObject& trophyText = scene.CreateObject("MoveTextTrophy", &moveTexts);
     auto& mesh = trophyText.AddComponent<engine::TextMesh>();
     mesh.font = "fonts/DejaVuSans-Bold.ttf";
-    mesh.characterSize = 1.2f;
-    mesh.fontSize = 80;
+    mesh.characterSize = 2.0f;
+    mesh.fontSize = 96;
     mesh.color = Color::FromRgb(0xffd23f);
     auto& textRenderer = trophyText.AddComponent<TextRenderer>();
     textRenderer.sortOrder = sortTrickText;
@@ -408,7 +408,8 @@ void GameScene::BuildGameScreen(GameObject& canvas) {
     rating.fontSize = 120;
     GameObject& jumpText = ui.Label(*gameScreen, "JumpText", "perfect", true, {0.5f, 0.5f}, {1000.0f, 170.0f},
                                     {0.0f, 330.0f}, rating);
-    jumpText.AddComponent<PopOnEnable>();
+    auto& jumpPop = jumpText.AddComponent<PopOnEnable>();
+    jumpPop.holdSeconds = 0.7f;
     player->jumpText = jumpText.GetComponent<LanguageSetterText>();
     jumpText.SetActive(false);
 
