@@ -95,4 +95,9 @@ private:
     std::vector<std::unique_ptr<Component>> components;
 };
 
+// Shows or hides an object that a scene field may leave empty.
+inline void SetActiveIfPresent(GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 }  // namespace engine

@@ -20,10 +20,6 @@
 #include "state/UtilScript.h"
 
 namespace {
-void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
 void SetAll(const std::vector<engine::Text*>& labels, const std::string& text) {
     for (engine::Text* label : labels) {
         if (label) label->SetText(text);
@@ -65,7 +61,7 @@ void Maintainer::OnCreate() {
     engine::Device::SetRunInBackground(true);
     engine::Device::SetMultiTouchEnabled(true);
     engine::Device::SetScreenNeverSleeps(true);
-    Show(crossPromoteAdText, true);
+    engine::SetActiveIfPresent(crossPromoteAdText, true);
     isVibrationSupporting = platform::Services::Device().HasVibrator();
     auto& games = platform::Services::Games();
     games.Configure({.savedGames = true});
@@ -200,8 +196,8 @@ void Maintainer::UpdateTextUsername() {
 
 void Maintainer::UpdateSwitchVibration() {
     bool on = Global::vibration() != 0;
-    Show(vibrationSwitchON, on);
-    Show(vibrationSwitchOFF, !on);
+    engine::SetActiveIfPresent(vibrationSwitchON, on);
+    engine::SetActiveIfPresent(vibrationSwitchOFF, !on);
     isVibrationON = on;
 }
 
@@ -236,46 +232,46 @@ void Maintainer::OnUsernameInputEnd() {
 // ---------------------------------------------------------------- popups
 
 void Maintainer::Info(const std::string& title, const std::string& message) {
-    Show(infoPopup, true);
+    engine::SetActiveIfPresent(infoPopup, true);
     if (infoTitle) infoTitle->SetText(title);
     if (infoMessage) infoMessage->SetText(message);
 }
 
-void Maintainer::Loading(bool willOpen) { Show(loadingPopup, willOpen); }
+void Maintainer::Loading(bool willOpen) { engine::SetActiveIfPresent(loadingPopup, willOpen); }
 
 void Maintainer::GainedSpin() {
     if (gainPopupText) gainPopupText->SetText("1");
-    Show(gainPopupCoinPanel, false);
-    Show(gainPopupSpinPanel, true);
-    Show(gainPopupRemoveAdsPanel, false);
-    Show(gainPopup, true);
+    engine::SetActiveIfPresent(gainPopupCoinPanel, false);
+    engine::SetActiveIfPresent(gainPopupSpinPanel, true);
+    engine::SetActiveIfPresent(gainPopupRemoveAdsPanel, false);
+    engine::SetActiveIfPresent(gainPopup, true);
 }
 
 void Maintainer::GainedCoin(int64_t diff) {
     if (gainPopupText) gainPopupText->SetText(UtilScript::FormatAsDotted(diff));
-    Show(gainPopupCoinPanel, true);
-    Show(gainPopupSpinPanel, false);
-    Show(gainPopupRemoveAdsPanel, false);
-    Show(gainPopup, true);
+    engine::SetActiveIfPresent(gainPopupCoinPanel, true);
+    engine::SetActiveIfPresent(gainPopupSpinPanel, false);
+    engine::SetActiveIfPresent(gainPopupRemoveAdsPanel, false);
+    engine::SetActiveIfPresent(gainPopup, true);
 }
 
 void Maintainer::GainedRemoveAds() {
     if (gainPopupText) gainPopupText->SetText("");
-    Show(gainPopupCoinPanel, false);
-    Show(gainPopupSpinPanel, false);
-    Show(gainPopupRemoveAdsPanel, true);
+    engine::SetActiveIfPresent(gainPopupCoinPanel, false);
+    engine::SetActiveIfPresent(gainPopupSpinPanel, false);
+    engine::SetActiveIfPresent(gainPopupRemoveAdsPanel, true);
     if (invokerRemoveAdsCloseButton) invokerRemoveAdsCloseButton->Invoke();
-    Show(gainPopup, true);
+    engine::SetActiveIfPresent(gainPopup, true);
 }
 
 void Maintainer::NoSpinLeft() {
     Info(Language::Get("ups"), Language::Get("not_enough_spin"));
-    Show(infoPopupGainSpinButton, true);
+    engine::SetActiveIfPresent(infoPopupGainSpinButton, true);
 }
 
 void Maintainer::NoCoinLeft(int need) {
     (void)need;  // the popup names no amount
-    Show(noLeftPopup, true);
+    engine::SetActiveIfPresent(noLeftPopup, true);
 }
 
 // ---------------------------------------------------------------- device and engine

@@ -51,10 +51,6 @@ constexpr float gaugeLowFill = 0.03f;
 
 ManagerSound* Sound() { return ManagerSound::Instance; }
 
-void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
 void ShowObjectOf(engine::Component* component, bool visible) {
     if (component) component->gameObject().SetActive(visible);
 }
@@ -528,11 +524,11 @@ int ControllerPlayerSP::GetFlyTimeCompletePercentage() const {
     return RoundToInt(percentage);
 }
 
-void ControllerPlayerSP::CloseMoveTextsLocal() { Show(moveTextsLocal, false); }
+void ControllerPlayerSP::CloseMoveTextsLocal() { engine::SetActiveIfPresent(moveTextsLocal, false); }
 
 void ControllerPlayerSP::AddTrophy(int adding) {
     CloseMoveTextsLocal();
-    Show(moveTextsLocal, true);  // its appearance restarts
+    engine::SetActiveIfPresent(moveTextsLocal, true);  // its appearance restarts
     CancelInvoke(&ControllerPlayerSP::CloseMoveTextsLocal);
     Invoke(&ControllerPlayerSP::CloseMoveTextsLocal, moveTextSeconds, "CloseMoveTextsLocal");
     const std::string text = std::to_string(adding);
@@ -548,8 +544,8 @@ void ControllerPlayerSP::AddTrophy(int adding) {
 void ControllerPlayerSP::Finished(bool isFailed) {
     flyTime.Stop();
     isFinished = true;
-    Show(buttonContinue, false);
-    Show(buttonClaim, true);
+    engine::SetActiveIfPresent(buttonContinue, false);
+    engine::SetActiveIfPresent(buttonClaim, true);
 
     // Running routines go on: a trick that plays now completes and pays.
     isAnimPlaying = false;
@@ -582,10 +578,10 @@ void ControllerPlayerSP::Finished(bool isFailed) {
     }
 
     if (isFailed) {
-        Show(endPopupFail, true);
+        engine::SetActiveIfPresent(endPopupFail, true);
         UtilScript::Log(logTag, "Single Player End. Player has been falled");
     } else {
-        Show(endPopupPass, true);
+        engine::SetActiveIfPresent(endPopupPass, true);
         UtilScript::Log(logTag, "Single Player End. Player has passed the episode");
         currentLevel = currentLevel == Global::maxLevel ? 1 : currentLevel + 1;
         Global::SetLevel(currentLevel);
@@ -653,8 +649,8 @@ void ControllerPlayerSP::CheckInterstitial() {
 }
 
 void ControllerPlayerSP::Claim() {
-    Show(buttonClaim, false);
-    Show(buttonContinue, true);
+    engine::SetActiveIfPresent(buttonClaim, false);
+    engine::SetActiveIfPresent(buttonContinue, true);
 
     if (!endProgressImage.empty() && endProgressImage[0]) {
         const float to = endProgressImage[0]->FillAmount() + 1.0f / static_cast<float>(Global::episodeCount);
@@ -663,7 +659,7 @@ void ControllerPlayerSP::Claim() {
 
     Global::SetSpin(Global::spin() + 1);
 
-    Show(spinWheelPopup, true);
+    engine::SetActiveIfPresent(spinWheelPopup, true);
 
     const std::optional<int64_t> trophies =
         trophyText ? engine::NumberText::ParseInt64(trophyText->GetText()) : std::optional<int64_t>(0);
@@ -676,8 +672,8 @@ void ControllerPlayerSP::Revive() {
     isFinished = false;
     if (maintainer) maintainer->Loading(false);
 
-    Show(endPopupFail, false);
-    Show(endPopupPass, false);
+    engine::SetActiveIfPresent(endPopupFail, false);
+    engine::SetActiveIfPresent(endPopupPass, false);
 
     transform().SetPosition(lastPeakPos);
     transform().localEulerAngles = lastPeakRot;

@@ -69,10 +69,6 @@ constexpr float riderRadius = 0.45f;
 const std::vector<Color> jumpColors = {Color::FromRgb(0xffd23f), Color::FromRgb(0xff5ecf),
                                        Color::FromRgb(0x3a86ff), Color::FromRgb(0x06d6a0)};
 
-void Show(GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
 engine::SpriteRenderer& AddRenderer(GameObject& object, std::shared_ptr<engine::Sprite> sprite, int sortingOrder) {
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
     renderer.sprite = std::move(sprite);
@@ -91,12 +87,12 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     ConfigureHub();
     // Menu first: the ride's controller stays off until the play button.
     rider->SetActive(false);
-    Show(gameScreen, false);
-    Show(pauseScreen, false);
-    Show(finishLine, false);
-    Show(player->endPopupPass, false);
-    Show(player->endPopupFail, false);
-    Show(spinWheelPopup, false);
+    engine::SetActiveIfPresent(gameScreen, false);
+    engine::SetActiveIfPresent(pauseScreen, false);
+    engine::SetActiveIfPresent(finishLine, false);
+    engine::SetActiveIfPresent(player->endPopupPass, false);
+    engine::SetActiveIfPresent(player->endPopupFail, false);
+    engine::SetActiveIfPresent(spinWheelPopup, false);
     camera1->SetState(0);
 }
 
@@ -466,7 +462,7 @@ void GameScene::BuildPauseScreen(GameObject& canvas) {
               [this] { Resume(); });
     ui.Button(popup, "MenuButton", "button_secondary", {0.5f, 0.5f}, {560.0f, 180.0f}, {0.0f, -230.0f}, "menu", "home",
               [this] {
-                  Show(pauseScreen, false);
+                  engine::SetActiveIfPresent(pauseScreen, false);
                   player->OpenMenu();
               });
 }
@@ -567,38 +563,38 @@ void GameScene::ConfigureHub() {
 // ---------------------------------------------------------------- button actions
 
 void GameScene::StartRun() {
-    Show(menuScreen, false);
-    Show(menuSkater, false);
-    Show(finishLine, true);
-    Show(gameScreen, true);
+    engine::SetActiveIfPresent(menuScreen, false);
+    engine::SetActiveIfPresent(menuSkater, false);
+    engine::SetActiveIfPresent(finishLine, true);
+    engine::SetActiveIfPresent(gameScreen, true);
     camera1->SetState(2);
     rider->SetActive(true);  // switching the controller on starts the run
 }
 
 void GameScene::BackToMenu() {
     rider->SetActive(false);
-    Show(gameScreen, false);
-    Show(pauseScreen, false);
-    Show(menuScreen, true);
-    Show(menuSkater, true);
-    Show(finishLine, false);
+    engine::SetActiveIfPresent(gameScreen, false);
+    engine::SetActiveIfPresent(pauseScreen, false);
+    engine::SetActiveIfPresent(menuScreen, true);
+    engine::SetActiveIfPresent(menuSkater, true);
+    engine::SetActiveIfPresent(finishLine, false);
     camera1->SetState(0);
 }
 
 void GameScene::Continue() {
-    Show(player->endPopupPass, false);
-    Show(player->endPopupFail, false);
-    Show(spinWheelPopup, false);
+    engine::SetActiveIfPresent(player->endPopupPass, false);
+    engine::SetActiveIfPresent(player->endPopupFail, false);
+    engine::SetActiveIfPresent(spinWheelPopup, false);
     BackToMenu();
 }
 
 void GameScene::Pause() {
     player->TimeZero();
-    Show(pauseScreen, true);
+    engine::SetActiveIfPresent(pauseScreen, true);
 }
 
 void GameScene::Resume() {
-    Show(pauseScreen, false);
+    engine::SetActiveIfPresent(pauseScreen, false);
     player->TimeNormal();
 }
 
@@ -711,7 +707,7 @@ void GameScene::BuildSpinWheel(GameObject& canvas) {
     auto& spin = ui.Button(*spinWheelPopup, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 80.0f},
                            {}, "spin", [this] { spinWheel->Spin(); });
     auto& close = ui.Button(*spinWheelPopup, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
-                            {0.0f, 265.0f}, "continue", {}, [this] { Show(spinWheelPopup, false); });
+                            {0.0f, 265.0f}, "continue", {}, [this] { engine::SetActiveIfPresent(spinWheelPopup, false); });
     spinWheel->spinButton = &spin;
     spinWheel->closeButton = &close;
     UiFactory::TextStyle count;

@@ -8,12 +8,6 @@
 #include "engine/Random.h"
 #include "state/Global.h"
 
-namespace {
-void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-}  // namespace
-
 void ManagerSound::OnCreate() {
     Instance = this;
     SetSoundState(Global::sound());
@@ -26,15 +20,15 @@ void ManagerSound::OnDestroy() {
 
 void ManagerSound::SetSoundState(int state) {
     bool on = state == 1;
-    Show(soundSwitchON, on);
-    Show(soundSwitchOFF, !on);
+    engine::SetActiveIfPresent(soundSwitchON, on);
+    engine::SetActiveIfPresent(soundSwitchOFF, !on);
     if (soundSource) soundSource->SetEnabled(on);
 }
 
 void ManagerSound::SetMusicState(int state) {
     bool on = state == 1;
-    Show(musicSwitchON, on);
-    Show(musicSwitchOFF, !on);
+    engine::SetActiveIfPresent(musicSwitchON, on);
+    engine::SetActiveIfPresent(musicSwitchOFF, !on);
     if (!musicSource) return;
     if (on) {
         if (musicSource->isPlaying()) {
