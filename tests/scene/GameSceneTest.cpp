@@ -36,3 +36,33 @@ TEST_F(GameSceneTest, TheSceneMayEndAfterTheGamesSystems) {
 }
 
 }  // namespace
+
+#include "engine/Rigidbody2D.h"
+
+namespace {
+
+// The highest fall of the game: from just below the last finish line (560 m) the rider reaches about 105 units/s
+// and must still land on the ramp, not pass through it.
+TEST_F(GameSceneTest, TheRiderLandsFromTheHighestPeak) {
+    Global::SetLevel(55);
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    ControllerPlayerSP& player = *game->player;
+    for (int i = 0; i < 600 && !player.waypointSystemBypass; ++i) Frames(1);  // the first launch
+    ASSERT_TRUE(player.waypointSystemBypass);
+    engine::Vector3 at = game->rider->transform().Position();
+    game->rider->transform().SetPosition({at.x, 555.0f, 0.0f});
+    player.rigid->SetVelocity({0.0f, 0.0f});
+    float fastest = 0.0f;
+    for (int i = 0; i < 15 * 60 && player.waypointSystemBypass; ++i) {
+        Frames(1);
+        fastest = std::max(fastest, -player.rigid->velocity().y);
+        ASSERT_GT(game->rider->transform().Position().y, 0.0f) << "fell through the ramp";
+    }
+    EXPECT_FALSE(player.waypointSystemBypass);  // landed: the next crossing runs on the path
+    EXPECT_FALSE(player.isFinished);
+    EXPECT_GT(fastest, 100.0f);
+    EXPECT_GE(player.bestPeakY, 555);
+}
+
+}  // namespace
