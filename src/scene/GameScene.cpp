@@ -33,6 +33,7 @@
 #include "ride/Waypoint.h"
 #include "meta/SpinWheel.h"
 #include "scene/BackgroundGround.h"
+#include "scene/LevelNumber.h"
 #include "scene/MapThumb.h"
 #include "scene/PlatformOverlayView.h"
 #include "scene/ShowWithAny.h"
@@ -327,6 +328,18 @@ void GameScene::BuildMenuScreen(GameObject& canvas) {
     GameObject& username = ui.Label(*menuScreen, "UsernameText", "", false, {0.5f, 1.0f}, {700.0f, 70.0f},
                                     {0.0f, -620.0f}, name);
     hub->usernames.push_back(username.GetComponent<engine::Text>());
+
+    // The level to play next, over the play button.
+    GameObject& levelPill = ui.Picture(*menuScreen, "LevelPill", "pill", {0.5f, 0.0f}, {420.0f, 110.0f}, {0.0f, 740.0f});
+    UiFactory::TextStyle levelStyle;
+    levelStyle.fontSize = 54;
+    levelStyle.alignment = engine::TextAnchor::MiddleRight;
+    ui.Label(levelPill, "LevelCaption", "level", true, {0.5f, 0.5f}, {230.0f, 100.0f}, {-70.0f, 2.0f}, levelStyle);
+    levelStyle.alignment = engine::TextAnchor::MiddleLeft;
+    levelStyle.color = Color::FromRgb(0xffd23f);
+    GameObject& levelNumber = ui.Label(levelPill, "LevelNumber", "1", false, {0.5f, 0.5f}, {150.0f, 100.0f},
+                                       {125.0f, 2.0f}, levelStyle);
+    menuScreen->AddComponent<LevelNumber>().text = levelNumber.GetComponent<engine::Text>();
 
     ui.Button(*menuScreen, "PlayButton", "button_primary", {0.5f, 0.0f}, {620.0f, 210.0f}, {0.0f, 560.0f}, "play",
               "play", [this] { StartRun(); });
@@ -672,7 +685,7 @@ void GameScene::BuildEndScreen(GameObject& canvas) {
     price.fontSize = 40;
     ui.Label(failPanel, "ReviveCoinPrice", "150", false, {0.5f, 0.0f}, {400.0f, 60.0f}, {-215.0f, 70.0f}, price);
     ui.Button(failPanel, "ReviveVideoButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 150.0f}, {215.0f, 170.0f},
-              "revive_video", "video", [this] {
+              "revive", "video", [this] {
                   ads->SetRewardBasedVideoSource("revive");
                   ads->RequestRewardBasedVideo(true);
               });
