@@ -1,0 +1,89 @@
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/Text.h"
+#include "meta/Maintainer.h"
+#include "platform/DeviceFunctions.h"
+#include "scene/GameFixture.h"
+
+namespace {
+
+class MaintainerTest : public GameFixture {
+protected:
+    std::vector<std::string> lines;  // outlives the scene: teardown still logs
+};
+
+TEST_F(MaintainerTest, AFirstLaunchWithoutAnAccountIsCalledUsernameAndAStoredNameIsKept) {
+    struct Case { bool offline; const char* stored; const char* expected; };
+    for (auto c : {Case{true, "", "username"}, Case{false, "", "root-test"}, Case{true, "rider7", "rider7"},
+                   Case{false, "rider7", "rider7"}}) {
+        platform::PlatformOptions::Current().offline = c.offline;
+        platform::PlatformOptions::Current().accountName = "Root-Test";
+        platform::Services::Reset();
+        Global::SetUsername(c.stored);
+        Build();
+        int loggedIn = 0, tutorial = 0;
+        engine::GameObject& invokers = scene->CreateObject("Invokers");
+        game->hub->invokerLoggedInButton = &invokers.AddComponent<engine::Button>();
+        game->hub->invokerLoggedInButton->onClick.AddListener([&] { ++loggedIn; });
+        game->hub->invokerTutorialButton = &invokers.AddComponent<engine::Button>();
+        game->hub->invokerTutorialButton->onClick.AddListener([&] { ++tutorial; });
+        Seconds(1.0);  // the sign-in answers after 0.3 s
+        EXPECT_EQ(Global::username(), c.expected) << c.offline << " " << c.stored;
+        EXPECT_EQ(loggedIn, 1);
+        EXPECT_EQ(tutorial, 1);  // the tutorial is not done yet
+        EXPECT_EQ(game->hub->usernames.front()->text, c.expected);
+        scene.reset();
+        game.reset();
+    }
+}
+
+TEST_F(MaintainerTest, TheUsernameFieldKeepsOnlyLowerCaseLettersAndDigitsUpToFifteen) {
+    Build();
+    engine::GameObject& fieldObject = scene->CreateObject("UsernameField");
+    auto& field = fieldObject.AddComponent<engine::InputField>();
+    game->hub->inputUsername = &field;
+    field.onValueChanged.AddListener([this](const std::string&) { game->hub->InputUsernameChange(); });
+    field.onEndEdit.AddListener([this](const std::string&) { game->hub->OnUsernameInputEnd(); });
+    for (const char* key : {"A", "b", "1", "!"}) field.SetText(field.text() + key);
+    EXPECT_EQ(field.text(), "ab1");
+    field.SetText("abcdefghijklmno");
+    field.SetText(field.text() + "p");  // a sixteenth letter goes again
+    EXPECT_EQ(field.text(), "abcdefghijklmno");
+
+    Global::SetUsername("stored");
+    field.SetText("   ");
+    game->hub->OnUsernameInputEnd();  // blank: the error message, the stored name back in the field
+    EXPECT_TRUE(game->hub->infoPopup->activeSelf());
+    EXPECT_EQ(field.text(), "stored");
+    field.SetText("newname");
+    game->hub->OnUsernameInputEnd();
+    EXPECT_EQ(Global::username(), "newname");
+}
+
+TEST_F(MaintainerTest, VibrationNeedsBothAVibratorAndTheSwitch) {
+    struct Case { bool vibrator; int stored; bool vibrates; };
+    engine::Log::SetSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    for (auto c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}, Case{true, 2, true}}) {
+        platform::PlatformOptions::Current().vibrator = c.vibrator;
+        platform::Services::Reset();
+        Global::SetVibration(c.stored);
+        Build();
+        Seconds(1.0);  // the switch is mirrored once the sign-in has answered
+        lines.clear();
+        game->hub->Vibrate();
+        bool vibrated = false;
+        for (const auto& line : lines) vibrated = vibrated || line.find("vibrat") != std::string::npos;
+        EXPECT_EQ(vibrated, c.vibrates) << c.vibrator << " " << c.stored;
+        scene.reset();
+        game.reset();
+    }
+    Global::SetVibration(2);
+    Build();
+    game->hub->SwitchVibrate();
+    EXPECT_EQ(Global::vibration(), 0);
+}
+
+}  // namespace
