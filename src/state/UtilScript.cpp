@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "engine/DataFolders.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
@@ -213,4 +215,15 @@ void UtilScript::CacheDelete(std::string_view fileName) {
     if (!path) return;
     std::error_code ec;
     if (fs::is_regular_file(*path, ec)) fs::remove(*path, ec);
+}
+
+std::shared_ptr<engine::Texture> UtilScript::GetTextureFromByte(const std::optional<std::vector<uint8_t>>& data) {
+    if (!data || data->empty()) return nullptr;
+    return engine::Texture::Decode(data->data(), data->size());
+}
+
+std::shared_ptr<engine::Sprite> UtilScript::GetSpriteFromTexture(std::string_view fileName) {
+    auto texture = GetTextureFromByte(CacheRead(fileName));
+    if (!texture) return nullptr;
+    return engine::Sprite::Create(texture, {0.5f, 0.5f});
 }

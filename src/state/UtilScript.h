@@ -1,11 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Sprite;
+class Texture;
+}  // namespace engine
 
 // Static utilities: log lines, device-profile operations, level arithmetic and formatting, the username
 // rule, quitting, and the file cache of downloaded files. Main thread only.
@@ -55,4 +61,10 @@ public:
     // The whole content, or nothing when the folder or the file is missing or unreadable.
     static std::optional<std::vector<uint8_t>> CacheRead(std::string_view fileName);
     static void CacheDelete(std::string_view fileName);
+    // A picture (PNG or JPEG) decoded into a new texture that belongs to the caller; null for data that is absent
+    // or not a picture (a cached file that a failed download left damaged reads this way).
+    static std::shared_ptr<engine::Texture> GetTextureFromByte(const std::optional<std::vector<uint8_t>>& data);
+    // The cached picture `fileName` as a sprite of the whole texture, pivot at its centre; null when it does not
+    // decode.
+    static std::shared_ptr<engine::Sprite> GetSpriteFromTexture(std::string_view fileName);
 };

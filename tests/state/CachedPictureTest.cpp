@@ -1,0 +1,30 @@
+#include <fstream>
+#include <iterator>
+
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "state/StateFixture.h"
+#include "state/UtilScript.h"
+
+namespace {
+
+class CachedPicture : public StateFixture {};
+
+TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDataGivesNone) {
+    std::ifstream in(std::string(VORLO_DEFAULT_ASSET_DIR) + "/art/ui/icon_coin.png", std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    UtilScript::CacheCreate("promo.png", png);
+    auto sprite = UtilScript::GetSpriteFromTexture("promo.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect.width, 128.0f);
+    EXPECT_EQ(sprite->rect.height, 128.0f);
+    EXPECT_EQ(sprite->pivot, (engine::Vector2{0.5f, 0.5f}));
+
+    UtilScript::CacheCreate("partial.png", std::vector<uint8_t>(png.begin(), png.begin() + 40));
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("partial.png"));
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("never-cached.png"));
+    EXPECT_FALSE(UtilScript::GetTextureFromByte(std::nullopt));
+}
+
+}  // namespace
