@@ -14,6 +14,16 @@ void MainThreadQueue::PostAfter(double realSeconds, Callback callback) {
     entries.push_back({lastRealTime + realSeconds, nextSequence++, std::move(callback)});
 }
 
+void MainThreadQueue::PostAt(double realTime, Callback callback) {
+    std::lock_guard lock(mutex);
+    entries.push_back({realTime, nextSequence++, std::move(callback)});
+}
+
+double MainThreadQueue::Now() const {
+    std::lock_guard lock(mutex);
+    return lastRealTime;
+}
+
 void MainThreadQueue::RunPending(double realTime) {
     {
         std::lock_guard lock(mutex);

@@ -16,6 +16,12 @@ public:
 
     void Post(Callback callback);
     void PostAfter(double realSeconds, Callback callback);
+    // Runs at the first frame whose real time is at least `realTime` (of this queue's clock, see Now).
+    // A worker that knows when its answer is due posts with it, so the answer lands on the same frame in every
+    // headless run whatever the thread's own timing.
+    void PostAt(double realTime, Callback callback);
+    // The real time of the frame that ran the queue last.
+    double Now() const;
 
     // Main thread only. realTime is the engine's unscaled time of this frame.
     void RunPending(double realTime);

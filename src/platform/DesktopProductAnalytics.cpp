@@ -1,5 +1,7 @@
 #include "platform/DesktopProductAnalytics.h"
 
+#include "engine/MainThreadQueue.h"
+
 #include <fstream>
 #include <utility>
 
@@ -15,6 +17,10 @@ DesktopProductAnalytics::DesktopProductAnalytics(const PlatformOptions& options,
 DesktopProductAnalytics::~DesktopProductAnalytics() {
     if (worker.joinable()) worker.join();
 }
+
+namespace {
+constexpr double minimumAnswerSeconds = 0.05;
+}  // namespace
 
 void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus status)> onResult) {
     if (worker.joinable()) worker.join();  // the previous check has finished or is about to
@@ -32,16 +38,30 @@ void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(Depende
             return configured;
         };
     }
-    double delay = options.slowServices ? 0.2 * options.slowFactor : 0.0;
+    // Headless, the answer is due a fixed real time after the request (a quick check finishes well within it), so
+    // it reaches the game on the same frame in every run.
+    double delay = options.slowServices ? 0.2 * options.slowFactor : options.headless ? minimumAnswerSeconds : 0.0;
+    double due = engine::MainThreadQueue::Main().Now() + delay;
     std::weak_ptr<Core> target(core);
-    worker = std::thread([target, work = std::move(work), delay, onResult = std::move(onResult)]() mutable {
+    auto deliver = [target, onResult = std::move(onResult)](DependencyStatus status) mutable {
+        auto alive = target.lock();
+        if (!alive) return;
+        alive->available = status == DependencyStatus::Available;
+        engine::Log::Info(std::string("#DesktopProductAnalytics: dependency check: ") + DependencyStatusName(status));
+        if (onResult) onResult(status);
+    };
+    const bool fixedAnswerTime = options.headless && !options.slowServices;
+    worker = std::thread([work = std::move(work), due, delay, fixedAnswerTime, deliver = std::move(deliver)]() mutable {
         DependencyStatus status = work();
-        PostToMain(target, delay, [status, onResult = std::move(onResult)](Core& c) {
-            c.available = status == DependencyStatus::Available;
-            engine::Log::Info(std::string("#DesktopProductAnalytics: dependency check: ") +
-                              DependencyStatusName(status));
-            if (onResult) onResult(status);
-        });
+        auto callback = [status, deliver = std::move(deliver)]() mutable { deliver(status); };
+        auto& queue = engine::MainThreadQueue::Main();
+        if (fixedAnswerTime) {
+            queue.PostAt(due, std::move(callback));
+        } else if (delay > 0.0) {
+            queue.PostAfter(delay, std::move(callback));
+        } else {
+            queue.Post(std::move(callback));
+        }
     });
 }
 

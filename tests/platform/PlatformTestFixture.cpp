@@ -60,6 +60,8 @@ bool PlatformTestFixture::RunQueueUntil(const std::function<bool()>& done, doubl
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Each pump is a frame of the game: its real clock moves on (answers due a little later arrive).
+        realTime += frameSeconds;
         engine::MainThreadQueue::Main().RunPending(realTime);
     }
     return true;

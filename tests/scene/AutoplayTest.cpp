@@ -1,3 +1,4 @@
+#include "engine/SettingsStore.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameFixture.h"
@@ -56,6 +57,32 @@ TEST_F(AutoplayTest, FiveRunsPassFiveLevelsAndPayTheirTrophiesAndTheWheelsCoins)
     int shown = 0;
     for (const auto& line : lines) shown += line == "#ManagerAds: ShowInterstitial";
     EXPECT_GE(shown, 1);
+}
+
+// The same seed gives the same game: two fresh profiles played by the bot log the same lines, frame for frame.
+TEST_F(AutoplayTest, TheSameSeedGivesTheSameLog) {
+    std::vector<std::string> logs[2];
+    for (int round = 0; round < 2; ++round) {
+        engine::SettingsStore::OpenCurrent(folder / ("round" + std::to_string(round) + ".db"));
+        platform::Services::Reset();
+        engine::MainThreadQueue::Main().Clear();
+        engine::Input::Main().Reset();
+        Build();
+        StartBot(3);
+        auto& lines = logs[round];
+        engine::Log::SetSink([&lines, this](engine::LogLevel, const std::string& line) {
+            lines.push_back(std::to_string(scene->GetTime().frameCount) + " " + line);
+        });
+        PlayUntilEnded(3, 300.0);
+        engine::Log::SetSink({});
+        ASSERT_EQ(bot->EndedRuns(), 3);
+        engine::Input::Main().RemoveSource(bot.get());
+        bot.reset();
+        scene.reset();
+        game.reset();
+    }
+    EXPECT_GT(logs[0].size(), 50u);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 }  // namespace
