@@ -3,6 +3,8 @@
 #include "engine/MainThreadQueue.h"
 
 #include <fstream>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "engine/Log.h"
@@ -38,8 +40,6 @@ void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(Depende
             return configured;
         };
     }
-    // Headless, the answer is due a fixed real time after the request (a quick check finishes well within it), so
-    // it reaches the game on the same frame in every run.
     double delay = options.slowServices ? 0.2 * options.slowFactor : options.headless ? minimumAnswerSeconds : 0.0;
     double due = engine::MainThreadQueue::Main().Now() + delay;
     std::weak_ptr<Core> target(core);
@@ -50,14 +50,22 @@ void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(Depende
         engine::Log::Info(std::string("#DesktopProductAnalytics: dependency check: ") + DependencyStatusName(status));
         if (onResult) onResult(status);
     };
-    const bool fixedAnswerTime = options.headless && !options.slowServices;
-    worker = std::thread([work = std::move(work), due, delay, fixedAnswerTime, deliver = std::move(deliver)]() mutable {
+    if (options.headless && !options.slowServices) {
+        // Headless, frames run faster than the wall clock: the main thread takes the answer at its due time,
+        // waiting for the worker if it has not finished, so every run gets it on the same frame.
+        auto answer = std::make_shared<std::promise<DependencyStatus>>();
+        std::shared_future<DependencyStatus> result = answer->get_future().share();
+        worker = std::thread([work = std::move(work), answer]() mutable { answer->set_value(work()); });
+        engine::MainThreadQueue::Main().PostAt(due, [result, deliver = std::move(deliver)]() mutable {
+            deliver(result.get());
+        });
+        return;
+    }
+    worker = std::thread([work = std::move(work), delay, deliver = std::move(deliver)]() mutable {
         DependencyStatus status = work();
         auto callback = [status, deliver = std::move(deliver)]() mutable { deliver(status); };
         auto& queue = engine::MainThreadQueue::Main();
-        if (fixedAnswerTime) {
-            queue.PostAt(due, std::move(callback));
-        } else if (delay > 0.0) {
+        if (delay > 0.0) {
             queue.PostAfter(delay, std::move(callback));
         } else {
             queue.Post(std::move(callback));
