@@ -1,7 +1,5 @@
 #include "meta/Language.h"
 
-#include <algorithm>
-#include <cctype>
 #include <pugixml.hpp>
 
 #include "engine/TextResources.h"
@@ -11,20 +9,6 @@
 
 namespace {
 constexpr const char* logTag = "Language";
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string Trim(std::string_view text) {
-    auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 }  // namespace
 
 void Language::EnsureStarted() {
@@ -41,7 +25,7 @@ void Language::SwitchLanguage(std::string_view langCode) {
 
 void Language::DoSwitch(std::string_view newLang) {
     currentEntrySheets.clear();
-    currentLanguageCode = Lower(newLang);
+    currentLanguageCode = StringExtensions::ToLower(newLang);
     std::string contents = GetLanguageFileContents();
     if (!contents.empty()) {
         pugi::xml_document document;
@@ -54,7 +38,7 @@ void Language::DoSwitch(std::string_view newLang) {
                 pugi::xml_node entry = node.node();
                 pugi::xml_attribute first = entry.first_attribute();
                 if (!first) continue;
-                currentEntrySheets[first.value()] = StringExtensions::UnescapeXML(Trim(entry.text().get()));
+                currentEntrySheets[first.value()] = StringExtensions::UnescapeXML(StringExtensions::Trim(entry.text().get()));
             }
         }
     }

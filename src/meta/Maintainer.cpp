@@ -13,6 +13,7 @@
 #include "engine/Text.h"
 #include "meta/Language.h"
 #include "meta/LanguageChanger.h"
+#include "meta/StringExtensions.h"
 #include "platform/DeviceFunctions.h"
 #include "platform/GameServices.h"
 #include "platform/Services.h"
@@ -24,19 +25,6 @@ void SetAll(const std::vector<engine::Text*>& labels, const std::string& text) {
     for (engine::Text* label : labels) {
         if (label) label->SetText(text);
     }
-}
-
-std::string Trim(std::string_view text) {
-    auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // Drops the last UTF-8 character (not just its last byte).
@@ -89,7 +77,7 @@ void Maintainer::OnSignInResult(bool isSignedIn) {
     if (Instance != this) return;  // the hub went away while the sign-in ran
     if (Global::username().empty()) {
         if (isSignedIn) {
-            Global::SetUsername(Lower(platform::Services::Games().DisplayName()));
+            Global::SetUsername(StringExtensions::ToLower(platform::Services::Games().DisplayName()));
         } else {
             Global::SetUsername("username");
         }
@@ -210,7 +198,7 @@ void Maintainer::UpdateScoreboard(int64_t total) {
 
 void Maintainer::InputUsernameChange() {
     if (!inputUsername) return;
-    std::string s = Lower(Trim(inputUsername->text()));
+    std::string s = StringExtensions::ToLower(StringExtensions::Trim(inputUsername->text()));
     if (UtilScript::CheckUsernameRequirements(s)) {
         inputUsername->SetText(s);  // setting the text it already has fires nothing
     } else {
@@ -220,13 +208,13 @@ void Maintainer::InputUsernameChange() {
 
 void Maintainer::OnUsernameInputEnd() {
     if (!inputUsername) return;
-    newUsername = Trim(inputUsername->text());
+    newUsername = StringExtensions::Trim(inputUsername->text());
     if (newUsername.empty()) {
         Info(Language::Get("error"), Language::Get("invalid_username"));
         UpdateTextUsername();
         return;
     }
-    if (newUsername != Global::username()) Global::SetUsername(Lower(newUsername));
+    if (newUsername != Global::username()) Global::SetUsername(StringExtensions::ToLower(newUsername));
 }
 
 // ---------------------------------------------------------------- popups

@@ -11,6 +11,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
+#include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "platform/DesktopOverlays.h"
 #include "platform/Services.h"
@@ -59,8 +60,7 @@ void AutoplayBot::OnRunEnded() {
     if (runs > 0 && endedRuns >= runs) engine::Device::RequestQuit();
 }
 
-bool AutoplayBot::Shown(const char* name) const {
-    engine::GameObject* object = game.scene.Find(name);
+bool AutoplayBot::Shown(const engine::GameObject* object) {
     return object && object->activeInHierarchy();
 }
 
@@ -73,10 +73,10 @@ bool AutoplayBot::HandlePopups(engine::Input& input, engine::Scene& scene) {
         }
         return true;
     }
-    if (Shown("LoadingPopup")) return true;
-    if (Shown("InfoPopup")) return Click(input, scene, "InfoOkButton"), true;
-    if (Shown("NoCoinPopup")) return Click(input, scene, "NoCoinOkButton"), true;
-    if (Shown("GainPopup")) return Click(input, scene, "GainOkButton"), true;
+    if (Shown(game.hub->loadingPopup)) return true;
+    if (Shown(game.hub->infoPopup)) return Click(input, scene, "InfoOkButton"), true;
+    if (Shown(game.hub->noLeftPopup)) return Click(input, scene, "NoCoinOkButton"), true;
+    if (Shown(game.hub->gainPopup)) return Click(input, scene, "GainOkButton"), true;
     if (game.spinWheelPopup->activeInHierarchy()) {
         if (game.spinWheel->spinning) return true;
         if (!spunThisRun && Global::spin() > 0) {
@@ -86,11 +86,11 @@ bool AutoplayBot::HandlePopups(engine::Input& input, engine::Scene& scene) {
         }
         return true;
     }
-    if (Shown("ContinueButton")) {
+    if (Shown(game.player->buttonContinue)) {
         if (Click(input, scene, "ContinueButton")) OnRunEnded();
         return true;
     }
-    if (Shown("ClaimButton")) {
+    if (Shown(game.player->buttonClaim)) {
         // Take a moment on the end popup, as a player reading it would (an interstitial may come up over it).
         if (endPopupFrames++ < endPopupWaitFrames) return true;
         // A crash is revived with coins while they last; otherwise the run's reward is claimed.
@@ -118,7 +118,7 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
     }
     ControllerPlayerSP& player = *game.player;
 
-    if (game.menuScreen->activeInHierarchy() && !Shown("InfoPopup")) {
+    if (game.menuScreen->activeInHierarchy() && !Shown(game.hub->infoPopup)) {
         Click(input, scene, "PlayButton");
         return;
     }

@@ -6,8 +6,9 @@
 #include "engine/Vector2.h"
 
 namespace engine {
+class GameObject;
 class UISystem;
-}
+}  // namespace engine
 class GameScene;
 
 // Plays like a good player, only through the player's input path: it clicks the named buttons and taps the
@@ -41,7 +42,7 @@ private:
     void OnRunEnded();
     // The end of a run: adverts, popups, the prize wheel, revive or claim, continue. True when it acted or waits.
     bool HandlePopups(engine::Input& input, engine::Scene& scene);
-    bool Shown(const char* name) const;
+    static bool Shown(const engine::GameObject* object);
 
     GameScene& game;
     engine::UISystem& ui;

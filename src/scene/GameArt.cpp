@@ -119,6 +119,14 @@ std::shared_ptr<engine::Sprite> GameArt::BackgroundThumb(int map) {
     return MapSprite("art/bg/map_%02d_thumb.png", map, cache, loaded);
 }
 
+int GameArt::MapOfBackground(const engine::Sprite* sprite) {
+    if (!sprite) return 0;
+    for (int map = 1; map <= Global::mapCount; ++map) {
+        if (Background(map).get() == sprite) return map;
+    }
+    return 0;
+}
+
 engine::Color GameArt::BottomColor(int map) {
     static constexpr uint32_t colours[] = {0x6ab04c, 0x5c636a, 0xf6d28b, 0xd98c5f, 0xeef6fb, 0xb5651d,
                                            0x2d2a4a, 0x3f7d3a, 0xe8a0bf, 0xdfe9f5, 0x9a9aa8};

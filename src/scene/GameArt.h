@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<engine::Sprite> BackgroundGround(int map);  // map 1..11: the sharp ground view
     static std::shared_ptr<engine::Sprite> BackgroundThumb(int map);   // map 1..11: the 9:16 card
     static engine::Color BottomColor(int map);
+    // The map (1..11) whose tall background `sprite` is, or 0.
+    static int MapOfBackground(const engine::Sprite* sprite);
     static std::shared_ptr<engine::AudioClip> Clip(std::string_view name);  // audio/<name>.wav
 
     static const char* SkaterTypeName(Global::SkaterType type);

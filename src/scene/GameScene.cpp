@@ -294,12 +294,11 @@ void GameScene::BuildUi() {
     BuildHubPopups(canvas);
     BuildOverlays();
     // Screens that count toward the interstitial cadence, and what keeps an interstitial away.
-    menuScreen->AddComponent<SceneTrigger>().scene = SceneTrigger::Scene::Menu;
-    for (GameObject* screen : {pauseScreen, spinWheelPopup}) {
+    for (GameObject* screen : {menuScreen, pauseScreen, spinWheelPopup}) {
         auto& trigger = screen->AddComponent<SceneTrigger>();
         trigger.managerAds = ads;
+        if (screen == menuScreen) trigger.scene = SceneTrigger::Scene::Menu;
     }
-    menuScreen->GetComponent<SceneTrigger>()->managerAds = ads;
     ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup};
 }
 
