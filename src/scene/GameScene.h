@@ -17,7 +17,9 @@ class ManagerAds;
 class ManagerSound;
 
 // The one scene of the game: the hub and services, the ride's world (camera, backgrounds, ramp, paths, rider,
-// finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Objects that a script or the
+// finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Each part is made by its own
+// builder (ServicesBuilder, WorldBuilder, MenuScreenBuilder, RideHudBuilder, PauseScreenBuilder, EndScreenBuilder,
+// SpinWheelBuilder, HubPopupsBuilder), which fills the fields below. Objects that a script or the
 // autoplay bot clicks carry stable names ("PlayButton", "JumpButton", "PauseButton", "ResumeButton",
 // "MenuButton", ...). Owns the engine's simulation systems of the scene.
 class GameScene {
@@ -44,6 +46,9 @@ public:
     engine::GameObject* spinWheelPopup = nullptr;
     SpinWheel* spinWheel = nullptr;
     PlatformOverlayView* overlays = nullptr;
+    engine::GameObject* world = nullptr;
+    engine::GameObject* finishLine = nullptr;
+    engine::Button* invokerBackButton = nullptr;
 
     // The actions of the menu and ride buttons, also used by tests.
     void StartRun();
@@ -54,21 +59,7 @@ public:
     void Continue();
 
 private:
-    void BuildServices();
-    void BuildWorld();
-    void BuildPaths();
-    void BuildRider();
     void BuildUi();
-    void BuildMenuScreen(engine::GameObject& canvas);
-    void BuildGameScreen(engine::GameObject& canvas);
-    void BuildPauseScreen(engine::GameObject& canvas);
-    void BuildEndScreen(engine::GameObject& canvas);
-    void BuildSpinWheel(engine::GameObject& canvas);
-    void BuildHubPopups(engine::GameObject& canvas);
     void BuildOverlays();
     void ConfigureHub();
-
-    engine::GameObject* world = nullptr;
-    engine::GameObject* finishLine = nullptr;
-    engine::Button* invokerBackButton = nullptr;
 };

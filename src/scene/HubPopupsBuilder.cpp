@@ -1,0 +1,81 @@
+#include "scene/HubPopupsBuilder.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "meta/Maintainer.h"
+#include "scene/Spinner.h"
+#include "scene/UiFactory.h"
+#include "services/ManagerAds.h"
+#include "scene/GameScene.h"
+
+using engine::Color;
+using engine::GameObject;
+
+void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
+    UiFactory ui(game.scene);
+    UiFactory::TextStyle dark;
+    dark.color = Color::FromRgb(0x22223b);
+
+    // Message popup.
+    GameObject& info = ui.Fill(canvas, "InfoPopup");
+    ui.Backdrop(info, "InfoBackdrop");
+    GameObject& infoPanel = ui.Picture(info, "InfoPanel", "popup", {0.5f, 0.5f}, {860.0f, 720.0f}, {});
+    UiFactory::TextStyle titleStyle = dark;
+    titleStyle.fontSize = 72;
+    game.hub->infoTitle = ui.Label(infoPanel, "InfoTitle", "", false, {0.5f, 1.0f}, {780.0f, 120.0f}, {0.0f, -110.0f},
+                              titleStyle).GetComponent<engine::Text>();
+    UiFactory::TextStyle body = dark;
+    body.fontSize = 50;
+    body.bold = false;
+    game.hub->infoMessage = ui.Label(infoPanel, "InfoMessage", "", false, {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 30.0f},
+                                body).GetComponent<engine::Text>();
+    ui.Button(infoPanel, "InfoOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 130.0f}, "ok", {},
+              [&info] { info.SetActive(false); });
+    auto& gainSpin = ui.Button(infoPanel, "InfoGainSpinButton", "button_gold", {0.5f, 0.0f}, {420.0f, 120.0f},
+                               {0.0f, -70.0f}, "free_spin", "video", [&game] {
+                                   game.ads->SetRewardBasedVideoSource("spin");
+                                   game.ads->RequestRewardBasedVideo(true);
+                               });
+    game.hub->infoPopupGainSpinButton = &gainSpin.gameObject();
+    game.hub->infoPopupGainSpinButton->SetActive(false);
+    game.hub->infoPopup = &info;
+    info.SetActive(false);
+
+    // Gain popup with its three faces.
+    GameObject& gain = ui.Fill(canvas, "GainPopup");
+    ui.Backdrop(gain, "GainBackdrop");
+    GameObject& gainPanel = ui.Picture(gain, "GainPanel", "popup", {0.5f, 0.5f}, {760.0f, 760.0f}, {});
+    game.hub->gainPopupCoinPanel = &ui.Picture(gainPanel, "GainCoinFace", "reward_coins", {0.5f, 0.5f}, {280, 280}, {0, 90});
+    game.hub->gainPopupSpinPanel = &ui.Picture(gainPanel, "GainSpinFace", "icon_spin", {0.5f, 0.5f}, {240, 240}, {0, 90});
+    game.hub->gainPopupRemoveAdsPanel =
+        &ui.Picture(gainPanel, "GainRemoveAdsFace", "icon_no_ads", {0.5f, 0.5f}, {240, 240}, {0, 90});
+    UiFactory::TextStyle amount = dark;
+    amount.fontSize = 96;
+    game.hub->gainPopupText = ui.Label(gainPanel, "GainText", "", false, {0.5f, 0.5f}, {700.0f, 130.0f}, {0.0f, -110.0f},
+                                  amount).GetComponent<engine::Text>();
+    ui.Button(gainPanel, "GainOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 110.0f}, "ok", {},
+              [&gain] { gain.SetActive(false); });
+    game.hub->gainPopup = &gain;
+    gain.SetActive(false);
+
+    // Not enough coins.
+    GameObject& noLeft = ui.Fill(canvas, "NoCoinPopup");
+    ui.Backdrop(noLeft, "NoCoinBackdrop");
+    GameObject& noLeftPanel = ui.Picture(noLeft, "NoCoinPanel", "popup", {0.5f, 0.5f}, {820.0f, 640.0f}, {});
+    ui.Picture(noLeftPanel, "NoCoinIcon", "icon_coin", {0.5f, 1.0f}, {150, 150}, {0, -140});
+    ui.Label(noLeftPanel, "NoCoinText", "not_enough_coin", true, {0.5f, 0.5f}, {740.0f, 160.0f}, {0.0f, 0.0f}, body);
+    ui.Button(noLeftPanel, "NoCoinOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 120.0f}, "ok", {},
+              [&noLeft] { noLeft.SetActive(false); });
+    game.hub->noLeftPopup = &noLeft;
+    noLeft.SetActive(false);
+
+    // Waiting (sign-in, rewarded video): a spinner that swallows presses.
+    GameObject& loading = ui.Fill(canvas, "LoadingPopup");
+    ui.Backdrop(loading, "LoadingBackdrop");
+    GameObject& spinner = ui.Picture(loading, "LoadingSpinner", "loading", {0.5f, 0.5f}, {160, 160}, {});
+    spinner.AddComponent<Spinner>();
+    game.hub->loadingPopup = &loading;
+    loading.SetActive(false);
+}

@@ -1,0 +1,29 @@
+#include "scene/PauseScreenBuilder.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/UiFactory.h"
+#include "scene/GameScene.h"
+
+using engine::Color;
+using engine::GameObject;
+
+void PauseScreenBuilder::Build(GameScene& game, GameObject& canvas) {
+    UiFactory ui(game.scene);
+    game.pauseScreen = &ui.Fill(canvas, "PauseScreen");
+    ui.Backdrop(*game.pauseScreen, "PauseBackdrop");
+    GameObject& popup = ui.Picture(*game.pauseScreen, "PausePopup", "popup", {0.5f, 0.5f}, {820.0f, 760.0f}, {0.0f, 40.0f});
+    UiFactory::TextStyle title;
+    title.fontSize = 84;
+    title.color = Color::FromRgb(0x22223b);
+    ui.Label(popup, "PauseTitle", "pause", true, {0.5f, 1.0f}, {760.0f, 140.0f}, {0.0f, -130.0f}, title);
+    ui.Button(popup, "ResumeButton", "button_primary", {0.5f, 0.5f}, {560.0f, 180.0f}, {0.0f, -10.0f}, "resume", "play",
+              [&game] { game.Resume(); });
+    ui.Button(popup, "MenuButton", "button_secondary", {0.5f, 0.5f}, {560.0f, 180.0f}, {0.0f, -230.0f}, "menu", "home",
+              [&game] {
+                  engine::SetActiveIfPresent(game.pauseScreen, false);
+                  game.player->OpenMenu();
+              });
+}

@@ -1,0 +1,104 @@
+#include "scene/RideHudBuilder.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "meta/LanguageSetterText.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/PopOnEnable.h"
+#include "scene/UiFactory.h"
+#include "scene/GameScene.h"
+
+using engine::GameObject;
+
+void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
+    UiFactory ui(game.scene);
+    game.gameScreen = &ui.Fill(canvas, "GameScreen");
+
+    // Top: pause, altitude meter, trophies.
+    ui.Button(*game.gameScreen, "PauseButton", "button_icon", {0.0f, 1.0f}, {150.0f, 150.0f}, {115.0f, -125.0f}, {},
+              "pause", [&game] { game.Pause(); });
+    GameObject& meterPill = ui.Picture(*game.gameScreen, "MeterPill", "pill", {0.5f, 1.0f}, {400.0f, 140.0f}, {0.0f, -125.0f});
+    UiFactory::TextStyle meter;
+    meter.fontSize = 92;
+    GameObject& meterText = ui.Label(meterPill, "MeterText", "0 M", false, {0.5f, 0.5f}, {380.0f, 130.0f}, {0.0f, 4.0f},
+                                     meter);
+    game.player->meterText = meterText.GetComponent<engine::Text>();
+    GameObject& trophyPill = ui.Picture(*game.gameScreen, "TrophyPill", "pill", {1.0f, 1.0f}, {280.0f, 110.0f},
+                                        {-175.0f, -125.0f});
+    ui.Picture(trophyPill, "TrophyIcon", "icon_trophy", {0.0f, 0.5f}, {84.0f, 84.0f}, {42.0f, 0.0f});
+    UiFactory::TextStyle counter;
+    counter.fontSize = 56;
+    GameObject& trophyText = ui.Label(trophyPill, "TrophyText", "0", false, {0.5f, 0.5f}, {170.0f, 100.0f},
+                                      {36.0f, 2.0f}, counter);
+    game.player->trophyText = trophyText.GetComponent<engine::Text>();
+
+    // Altitude progress toward the finish line, along the right edge.
+    GameObject& sliderObject = ui.Picture(*game.gameScreen, "AltitudeSlider", "slider_track", {1.0f, 0.5f}, {48.0f, 700.0f},
+                                          {-60.0f, 120.0f});
+    GameObject& fillArea = ui.Fill(sliderObject, "FillArea", 6.0f);
+    GameObject& fill = ui.Fill(fillArea, "Fill");
+    ui.AddImage(fill, "slider_fill").raycastTarget = false;
+    GameObject& handleArea = ui.Fill(sliderObject, "HandleArea");
+    GameObject& handle = ui.Rect(handleArea, "Handle", {0.5f, 0.0f}, {84.0f, 84.0f}, {});
+    ui.AddImage(handle, "slider_handle").raycastTarget = false;
+    auto& slider = sliderObject.AddComponent<engine::Slider>();
+    slider.direction = engine::Slider::Direction::BottomToTop;
+    slider.fillRect = fill.GetComponent<engine::RectTransform>();
+    slider.handleRect = handle.GetComponent<engine::RectTransform>();
+    slider.SetInteractable(false);
+    game.player->sliderMe = &slider;
+
+    // Jump rating, popping in over the ride.
+    UiFactory::TextStyle rating;
+    rating.fontSize = 120;
+    GameObject& jumpText = ui.Label(*game.gameScreen, "JumpText", "perfect", true, {0.5f, 0.5f}, {1000.0f, 170.0f},
+                                    {0.0f, 330.0f}, rating);
+    auto& jumpPop = jumpText.AddComponent<PopOnEnable>();
+    jumpPop.holdSeconds = 0.7f;
+    game.player->jumpText = jumpText.GetComponent<LanguageSetterText>();
+    jumpText.SetActive(false);
+
+    // Bottom: help line, jump button with its ring gauge, the bar gauge beside it.
+    UiFactory::TextStyle help;
+    help.fontSize = 48;
+    GameObject& helper = ui.Label(*game.gameScreen, "HelperText", "jump", true, {0.5f, 0.0f}, {980.0f, 90.0f},
+                                  {0.0f, 730.0f}, help);
+    game.player->helperText = helper.GetComponent<LanguageSetterText>();
+
+    ui.Picture(*game.gameScreen, "JumpRingTrack", "gauge_ring_track", {0.5f, 0.0f}, {420.0f, 420.0f}, {0.0f, 350.0f});
+    GameObject& ring = ui.Picture(*game.gameScreen, "JumpRingFill", "gauge_ring_fill", {0.5f, 0.0f}, {420.0f, 420.0f},
+                                  {0.0f, 350.0f});
+    auto& ringImage = *ring.GetComponent<engine::Image>();
+    ringImage.type = engine::Image::Type::Filled;
+    ringImage.fillMethod = engine::Image::FillMethod::Radial360;
+    ringImage.fillOrigin = static_cast<int>(engine::Image::Origin360::Top);
+    ringImage.fillClockwise = true;
+    ringImage.fillAmount = 0.0f;
+    auto& jumpButton = ui.Button(*game.gameScreen, "JumpButton", "button_jump", {0.5f, 0.0f}, {300.0f, 300.0f},
+                                 {0.0f, 350.0f}, {}, "jump", [&game] { game.player->ClickedJump(); });
+    jumpButton.SetInteractable(false);
+    game.player->jumpButton = &jumpButton;
+
+    ui.Picture(*game.gameScreen, "JumpBarTrack", "gauge_bar_track", {0.0f, 0.0f}, {96.0f, 480.0f}, {100.0f, 380.0f});
+    GameObject& bar = ui.Picture(*game.gameScreen, "JumpBarFill", "gauge_bar_fill", {0.0f, 0.0f}, {96.0f, 480.0f},
+                                 {100.0f, 380.0f});
+    auto& barImage = *bar.GetComponent<engine::Image>();
+    barImage.type = engine::Image::Type::Filled;
+    barImage.fillMethod = engine::Image::FillMethod::Vertical;
+    barImage.fillOrigin = static_cast<int>(engine::Image::OriginVertical::Bottom);
+    barImage.fillAmount = 0.0f;
+    game.player->jumpSlider1 = &barImage;
+    game.player->jumpSlider2 = &ringImage;
+
+    // Fired by the run's back-to-menu; its actions are the menu's.
+    GameObject& invoker = ui.Rect(*game.gameScreen, "InvokerBackButton", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
+    game.invokerBackButton = &invoker.AddComponent<engine::Button>();
+    game.invokerBackButton->onClick.AddListener([&game] { game.BackToMenu(); });
+    invoker.SetActive(false);
+    game.player->invokerBackButton = game.invokerBackButton;
+}
