@@ -25,6 +25,19 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 2
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 constexpr double angleEpsilon = 1e-4;  // degrees
+
+// One axis of an upright rectangle moved onto whole pixels of the target (scale: target pixels per screen
+// pixel), returned in screen pixels. SDL truncates a rectangle's position and size separately, so two rectangles
+// sharing an edge at a fraction of a pixel would leave a column between them (or lose a last thin column);
+// rounding both edges first makes rectangles that share an edge meet exactly. The small bias keeps the
+// truncation of the scaled value from falling one pixel short.
+void SnapToPixels(float& start, float& length, float scale) {
+    const double from = std::round(static_cast<double>(start) * scale);
+    const double to = std::round((static_cast<double>(start) + length) * scale);
+    constexpr double bias = 1.0 / 64.0;
+    start = static_cast<float>((from + bias) / scale);
+    length = static_cast<float>((to - from + (to > from ? bias : 0.0)) / scale);
+}
 }  // namespace
 
 Graphics* Graphics::Current() { return current; }
@@ -178,11 +191,13 @@ void Graphics::SetQualityLevel(int level) {
 void Graphics::ApplyFrameTarget() {
     if (sceneTarget) {
         SDL_SetRenderTarget(renderer, sceneTarget);
-        SDL_RenderSetScale(renderer, static_cast<float>(sceneWidth) / width, static_cast<float>(sceneHeight) / height);
+        targetScaleX = static_cast<float>(sceneWidth) / width;
+        targetScaleY = static_cast<float>(sceneHeight) / height;
     } else {
         SDL_SetRenderTarget(renderer, screenTarget);
-        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        targetScaleX = targetScaleY = 1.0f;
     }
+    SDL_RenderSetScale(renderer, targetScaleX, targetScaleY);
 }
 
 void Graphics::BeginFrame(Color clearColor) {
@@ -298,7 +313,10 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
     for (int j = 0; j < rowCount; ++j) {
         for (int i = 0; i < columnCount; ++i) {
             const SDL_Rect part{columns[i].sourceStart, rows[j].sourceStart, columns[i].sourceLength, rows[j].sourceLength};
-            const SDL_FRect to{columns[i].start, rows[j].start, columns[i].length, rows[j].length};
+            SDL_FRect to{columns[i].start, rows[j].start, columns[i].length, rows[j].length};
+            SnapToPixels(to.x, to.w, targetScaleX);
+            SnapToPixels(to.y, to.h, targetScaleY);
+            if (to.w <= 0.0f || to.h <= 0.0f) continue;
             if (flip == SDL_FLIP_NONE) {
                 SDL_RenderCopyF(renderer, handle, &part, &to);
             } else {
@@ -375,6 +393,9 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect rect{left, ToSdlY(top), right - left, top - bottom};
+    SnapToPixels(rect.x, rect.w, targetScaleX);
+    SnapToPixels(rect.y, rect.h, targetScaleY);
+    if (rect.w <= 0.0f || rect.h <= 0.0f) return;
     SDL_RenderFillRectF(renderer, &rect);
 }
 

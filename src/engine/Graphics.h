@@ -123,6 +123,8 @@ private:
     SDL_Texture* sceneTarget = nullptr;   // reduced render scale
     int sceneWidth = 0;
     int sceneHeight = 0;
+    float targetScaleX = 1.0f;  // target pixels per screen pixel while a frame draws
+    float targetScaleY = 1.0f;
     int width = 0;
     int height = 0;
     int quality = 2;

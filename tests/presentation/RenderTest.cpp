@@ -318,6 +318,74 @@ TEST_F(HeadlessRender, ScreenshotsReadTheDrawnFrameIntoPngFiles) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(HeadlessRender, NineSliceSlicesMeetAtEveryScaleAndQuality) {
+    // A 12 x 12 green picture with 4-pixel borders drawn sliced over a black screen: wherever the slices'
+    // edges fall between pixels, no black column or row may show through inside the button.
+    auto texture = Texture::Create(12, 12, Color{0, 1, 0, 1});
+    texture->filterMode = Texture::FilterMode::Point;
+    auto sprite = Sprite::Create(texture);
+    sprite->borderLeft = sprite->borderRight = sprite->borderBottom = sprite->borderTop = 4;
+    GameObject& canvas = MakeCanvas(scene);
+    Canvas& c = *canvas.GetComponent<Canvas>();
+    Image& button = MakeRect(scene, "Button", canvas, {0.5f, 0.5f}, {101.3f, 47.7f}).AddComponent<Image>();
+    button.sprite = sprite;
+    button.type = Image::Type::Sliced;
+    RectTransform& rect = *button.rectTransform();
+    struct Case {
+        float referenceWidth;  // canvas scale = 200 / reference width
+        Vector2 position;
+        int quality;
+    };
+    const Case cases[] = {{200, {0.37f, 0.61f}, 2}, {300, {10.2f, -20.45f}, 2}, {180, {-3.3f, 7.7f}, 2},
+                          {150, {0.5f, 0.5f}, 2},   {270, {1.1f, 2.9f}, 1},     {210, {-0.6f, 3.3f}, 0}};
+    for (const Case& k : cases) {
+        c.referenceResolution = {k.referenceWidth, k.referenceWidth * 2};
+        rect.anchoredPosition = k.position;
+        graphics->SetQualityLevel(k.quality);
+        Frame();
+        const Bitmap b = Screen();
+        const float scale = 200.0f / k.referenceWidth;
+        const float cx = 100 + k.position.x * scale, cy = 200 + k.position.y * scale;
+        const float hw = 101.3f * scale / 2, hh = 47.7f * scale / 2;
+        int holes = 0;
+        for (int y = static_cast<int>(cy - hh) + 2; y <= static_cast<int>(cy + hh) - 2; ++y) {
+            for (int x = static_cast<int>(cx - hw) + 2; x <= static_cast<int>(cx + hw) - 2; ++x) {
+                const Rgb p = At(b, x, y);
+                holes += p.g < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(holes, 0) << "reference " << k.referenceWidth << " quality " << k.quality;
+    }
+}
+
+TEST_F(HeadlessRender, ThePictureReachesTheLastColumnAndRowOfTheScreen) {
+    // A red picture a little larger than the screen, at offsets that put its edges between pixels: the
+    // capture's outermost columns and rows are red, never the camera's clear colour.
+    auto texture = Texture::Create(64, 64, Color{1, 0, 0, 1});
+    SpriteRenderer& big = AddSprite("Backdrop", Sprite::Create(texture, {0.5f, 0.5f}, 64.0f / 2.1f), {});
+    big.transform().localScale = {1.0f, 2.0f, 1.0f};  // 2.1 x 4.2 units: 5 pixels past every edge
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
+    Image& strip = MakeRect(scene, "Strip", canvas, {0.5f, 0.0f}, {204.6f, 10.3f}, {0, 3.1f}).AddComponent<Image>();
+    strip.color = Color{0, 0, 1, 1};
+    for (int quality : {2, 1, 0}) {
+        graphics->SetQualityLevel(quality);
+        for (float offset : {0.0f, 0.003f, 0.005f, 0.0071f, -0.0042f}) {
+            big.transform().localPosition = {offset, -offset, 0};
+            Frame();
+            const Bitmap b = Screen();
+            for (int y : {20, 200, 398, 399}) {
+                EXPECT_EQ(At(b, 199, y), red) << "right column, row " << y << " offset " << offset << " q" << quality;
+                EXPECT_EQ(At(b, 0, y), red) << "left column, row " << y << " offset " << offset << " q" << quality;
+            }
+            for (int x : {0, 100, 199}) {
+                EXPECT_EQ(At(b, x, 399), red) << "top row, column " << x << " offset " << offset << " q" << quality;
+                EXPECT_EQ(At(b, x, 0), blue) << "bottom row, column " << x << " offset " << offset << " q" << quality;
+            }
+        }
+    }
+}
+
 TEST_F(HeadlessRender, RawImagesShowUploadedPixels) {
     GameObject& canvas = MakeCanvas(scene);
     canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
