@@ -18,7 +18,6 @@ class Sprite;
 class SpriteRenderer;
 class Text;
 }  // namespace engine
-class ControllerPlayerSP;
 class LanguageChanger;
 class ManagerAds;
 class ManagerAnalytics;
@@ -78,7 +77,6 @@ public:
     engine::Button* invokerTutorialButton = nullptr;
     engine::Button* invokerRemoveAdsOpenButton = nullptr;
     engine::Button* invokerRemoveAdsCloseButton = nullptr;
-    ControllerPlayerSP* controllerPlayerSP = nullptr;
     engine::GameObject* crossPromoteAdText = nullptr;
     ManagerAnalytics* managerAnalytics = nullptr;
     ManagerAds* managerAds = nullptr;

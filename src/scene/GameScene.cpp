@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/SimulationSystems.h"
 #include "engine/SpriteRenderer.h"
+#include "meta/Language.h"
 #include "meta/Maintainer.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
@@ -65,6 +66,20 @@ void GameScene::BuildUi() {
         if (screen == menuScreen) trigger.scene = SceneTrigger::Scene::Menu;
     }
     ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup};
+    WireAdverts();
+}
+
+// What the ad manager asks of the screens and of the run: it knows neither the hub nor the rider.
+void GameScene::WireAdverts() {
+    ads->onLoading = [hub = hub](bool shown) { hub->Loading(shown); };
+    ads->onRewardedVideoFailed = [hub = hub] { hub->Info(Language::Get("error"), Language::Get("rewarded_fail")); };
+    ads->onSpinGained = [hub = hub] { hub->GainedSpin(); };
+    ads->onCoinGained = [hub = hub](int64_t coins) { hub->GainedCoin(coins); };
+    ads->onRevive = [player = player] { player->Revive(); };
+    ads->isEndPopupShown = [player = player] {
+        auto shown = [](GameObject* popup) { return popup && popup->activeInHierarchy(); };
+        return shown(player->endPopupFail) || shown(player->endPopupPass);
+    };
 }
 
 void GameScene::BuildOverlays() {

@@ -62,4 +62,5 @@ private:
     void BuildUi();
     void BuildOverlays();
     void ConfigureHub();
+    void WireAdverts();
 };

@@ -21,7 +21,6 @@
 #include "scene/PopOnEnable.h"
 #include "scene/RampPaths.h"
 #include "scene/SkaterLook.h"
-#include "services/ManagerAds.h"
 #include "scene/GameScene.h"
 
 using engine::Color;
@@ -132,9 +131,6 @@ void WorldBuilder::BuildRider(GameScene& game) {
     game.player->jumpColors = jumpColors;
     game.player->finishLine = game.finishLine;
     game.player->finishLineAltitude = game.finishLine->FindChild("FinishLineAltitude")->GetComponent<engine::TextMesh>();
-    game.hub->controllerPlayerSP = game.player;
-    game.ads->playerSP = game.player;
-    game.ads->controllerPlayerSP = game.player;
 
     for (const char* name : {"RampTriggerLeft", "RampTriggerRight"}) {
         GameObject* trigger = game.world->FindChild(name);

@@ -4,19 +4,18 @@
 
 #include "engine/GameObject.h"
 #include "engine/NumberText.h"
-#include "meta/Language.h"
-#include "meta/Maintainer.h"
 #include "platform/Advertising.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
-#include "ride/ControllerPlayerSP.h"
 #include "state/Global.h"
 #include "state/UtilScript.h"
 
 void ManagerAds::LogByName(const std::string& line) const { UtilScript::Log(gameObject().name, line); }
 void ManagerAds::LogErrorByName(const std::string& line) const { UtilScript::LogError(gameObject().name, line); }
 
-void ManagerAds::OnCreate() { maintainer = Maintainer::Instance; }
+void ManagerAds::Loading(bool shown) const {
+    if (onLoading) onLoading(shown);
+}
 
 void ManagerAds::OnStart() {
     auto& ads = platform::Services::Ads();
@@ -31,10 +30,8 @@ void ManagerAds::OnStart() {
     listener.onFailedToLoad = [this](const std::string& message) {
         isRewardedVideoLoading = false;
         LogErrorByName("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
-        if (maintainer) {
-            maintainer->Info(Language::Get("error"), Language::Get("rewarded_fail"));
-            maintainer->Loading(false);
-        }
+        if (onRewardedVideoFailed) onRewardedVideoFailed();
+        Loading(false);
     };
     listener.onOpening = [this] { LogByName("HandleRewardBasedVideoOpened event received"); };
     listener.onStarted = [this] { LogByName("HandleRewardBasedVideoStarted event received"); };
@@ -45,7 +42,7 @@ void ManagerAds::OnStart() {
     };
     listener.onClosed = [this] {
         isRewardedVideoLoading = false;
-        if (maintainer) maintainer->Loading(false);
+        Loading(false);
         LogErrorByName("HandleRewardBasedVideoClosed event received");
         if (isVideoWatched) SendEnd();
     };
@@ -132,11 +129,7 @@ void ManagerAds::RequestInterstitial() {
 bool ManagerAds::IsInterstitialBlocked() const {
     bool anyBlocker = std::any_of(interstitialBlockeds.begin(), interstitialBlockeds.end(),
                                   [](engine::GameObject* o) { return o && o->activeInHierarchy(); });
-    bool endPopupShown = false;
-    if (controllerPlayerSP) {
-        auto shown = [](engine::GameObject* o) { return o && o->activeInHierarchy(); };
-        endPopupShown = shown(controllerPlayerSP->endPopupFail) || shown(controllerPlayerSP->endPopupPass);
-    }
+    bool endPopupShown = isEndPopupShown && isEndPopupShown();
     return anyBlocker || !endPopupShown || isRewardedVideoLoading;
 }
 
@@ -162,7 +155,7 @@ void ManagerAds::SetRewardBasedVideoSource(const std::string& source) { rewardVi
 
 void ManagerAds::RequestRewardBasedVideo(bool _autoOpenWhenLoaded) {
     isVideoWatched = false;
-    if (maintainer) maintainer->Loading(true);
+    Loading(true);
     isRewardedVideoLoading = true;
     autoOpenRewardedVideoWhenLoaded = _autoOpenWhenLoaded;
     if (!rewardBasedVideo) rewardBasedVideo = &platform::Services::Ads().RewardedVideo();
@@ -180,7 +173,7 @@ void ManagerAds::ShowRewardBasedVideo() {
         LogErrorByName("Reward based video ad is not ready yet");
         return;
     }
-    if (maintainer) maintainer->Loading(false);
+    Loading(false);
     rewardBasedVideo->Show();
 }
 
@@ -194,13 +187,13 @@ void ManagerAds::SendEnd() {
     isVideoWatched = false;
     if (rewardVideoSource == "spin") {
         Global::SetSpin(Global::spin() + 1);
-        if (maintainer) maintainer->GainedSpin();
+        if (onSpinGained) onSpinGained();
     } else if (rewardVideoSource == "revive") {
-        if (playerSP) playerSP->Revive();
+        if (onRevive) onRevive();
     } else if (rewardVideoSource == "coin") {
         Global::SetCoin(Global::coin() + coinReward);
-        if (maintainer) maintainer->GainedCoin(coinReward);
+        if (onCoinGained) onCoinGained(coinReward);
     }
     UtilScript::Log(logTag, "Reward Video Datas Processed");
-    if (maintainer) maintainer->Loading(false);
+    Loading(false);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,28 +14,33 @@
 namespace engine {
 class GameObject;
 }
-class Maintainer;
-class ControllerPlayerSP;
 
 // The advertising policy: one banner at the bottom, interstitials requested at a cadence and shown only
 // over the end-of-run popups, rewarded videos that grant a spin, a revive or 200 coins.
 // Every advert event arrives on the main thread (the advertising service delivers them there).
+// What the policy asks of the screens and the ride above it goes through the hooks below, which the scene
+// wires; an unset hook does nothing.
 class ManagerAds : public engine::Component {
 public:
     static constexpr const char* logTag = "ManagerAds";
     static constexpr int64_t coinReward = 200;
 
-    Maintainer* maintainer = nullptr;
+    // ---- Hooks (scene)
+    std::function<void(bool shown)> onLoading;        // show or hide the loading overlay
+    std::function<void()> onRewardedVideoFailed;      // a rewarded video failed to load: tell the player
+    std::function<void()> onSpinGained;               // a "spin" reward, after the spin is stored
+    std::function<void(int64_t coins)> onCoinGained;  // a "coin" reward, after the coins are stored
+    std::function<void()> onRevive;                   // a "revive" reward: the run continues
+    std::function<bool()> isEndPopupShown;            // an interstitial shows only while this holds
+
     std::unique_ptr<platform::BannerAd> bannerView;
     std::unique_ptr<platform::InterstitialAd> interstitial;
     platform::RewardedVideoAd* rewardBasedVideo = nullptr;
     std::vector<engine::GameObject*> interstitialBlockeds;  // scene: while one shows, no interstitial
-    ControllerPlayerSP* playerSP = nullptr;                 // scene: the run a "revive" reward revives
     bool autoOpenRewardedVideoWhenLoaded = false;
     std::string rewardVideoSource;
     bool isVideoWatched = false;
     bool isRewardedVideoLoading = false;
-    ControllerPlayerSP* controllerPlayerSP = nullptr;  // scene: the run whose end popups allow an interstitial
 
     void Setup();
     void BannerVisibility(bool willOpen);
@@ -44,7 +51,6 @@ public:
     void ShowRewardBasedVideo();
 
 protected:
-    void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
 
@@ -56,4 +62,5 @@ private:
     void HandleInterstitialLoaded();
     void LogByName(const std::string& line) const;
     void LogErrorByName(const std::string& line) const;
+    void Loading(bool shown) const;
 };

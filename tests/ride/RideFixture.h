@@ -340,9 +340,11 @@ protected:
         c.jumpText = jumpText;
         c.trophyText = trophyText;
         for (PlayerTrigger* trigger : triggers) trigger->controllerPlayer = {controller};
-        hub->controllerPlayerSP = controller;
-        ads->playerSP = controller;
-        ads->controllerPlayerSP = controller;
+        ads->onLoading = [this](bool shown) { hub->Loading(shown); };
+        ads->onSpinGained = [this] { hub->GainedSpin(); };
+        ads->onCoinGained = [this](int64_t coins) { hub->GainedCoin(coins); };
+        ads->onRevive = [this] { controller->Revive(); };
+        ads->isEndPopupShown = [this] { return endPopupFail->activeInHierarchy() || endPopupPass->activeInHierarchy(); };
         jumpButton->onClick.AddListener([this] { controller->ClickedJump(); });
         backButton->onClick.AddListener([this] {
             rider->SetActive(false);
