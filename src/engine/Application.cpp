@@ -39,7 +39,8 @@ struct OwnFlag {
 
 constexpr OwnFlag ownFlags[] = {
     {"--data-dir", "DIR", "persistent data folder (default: the per-user folder of Quarvel/Vorlo)"},
-    {"--headless", nullptr, "no window: draw offscreen, frames of exactly 1/60 s as fast as possible"},
+    {"--headless", nullptr, "no window: frames of exactly 1/60 s as fast as possible, drawn offscreen when read"},
+    {"--draw-every-frame", nullptr, "headless: draw every frame, not only those read (to measure the drawing)"},
     {"--frames", "N", "quit after N frames"},
     {"--screen", "WxH", "device screen in pixels (default 1080x1920)"},
     {"--memory-mb", "N", "system memory in megabytes (default: the machine's)"},
@@ -145,6 +146,8 @@ bool Application::ParseOwnFlag(std::string_view flag, std::string_view value, st
         opts.dataDir = v;
     } else if (flag == "--headless") {
         opts.headless = true;
+    } else if (flag == "--draw-every-frame") {
+        opts.drawEveryFrame = true;
     } else if (flag == "--frames") {
         auto n = NumberText::ParseInt64(v);
         if (!n || *n < 0) return bad("a whole number of frames >= 0");
@@ -319,6 +322,7 @@ int Application::Start() {
     in.Reset();
     uiSystem = std::make_unique<UISystem>(in);
     renderSystem = std::make_unique<RenderSystem>(*g, uiSystem.get());
+    renderSystem->SetDrawOnlyWhenRead(opts.headless && !opts.drawEveryFrame);
     screenshotSchedule = std::make_unique<ScreenshotSchedule>();
     // Input first (the frame's touches), then the UI's pointer events; drawing and screenshots at the end.
     scenePtr->AddSystem(&in);

@@ -35,6 +35,7 @@ public:
     struct Options {
         std::string dataDir;                 // --data-dir; empty: the per-user folder
         bool headless = false;               // --headless
+        bool drawEveryFrame = false;         // --draw-every-frame (headless draws only the frames it reads)
         int64_t frames = -1;                 // --frames; -1: no limit
         int screenWidth = 1080;              // --screen WxH
         int screenHeight = 1920;

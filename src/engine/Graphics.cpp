@@ -200,7 +200,16 @@ void Graphics::ApplyFrameTarget() {
     SDL_RenderSetScale(renderer, targetScaleX, targetScaleY);
 }
 
+void Graphics::SkipFrame() {
+    if (inFrame) EndFrame();
+    frameRequested = false;
+    skipped = true;
+    ++skippedFrames;
+}
+
 void Graphics::BeginFrame(Color clearColor) {
+    frameRequested = false;
+    skipped = false;
     if (!renderer) return;
     ApplyFrameTarget();
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -441,6 +450,11 @@ Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {
     const int right = std::clamp(x + rectWidth, 0, width), top = std::clamp(y + rectHeight, 0, height);
     Bitmap bitmap(right - left, top - bottom, Bitmap::Format::Rgb24);
     if (!renderer || bitmap.Empty()) return bitmap;
+    if (skipped && drawSkippedFrame) {
+        // Nobody asked for this frame in time: draw it now rather than hand out an older one.
+        skipped = false;
+        drawSkippedFrame();
+    }
     if (inFrame) EndFrame();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, screenTarget);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,19 @@ public:
     void BeginFrame(Color clearColor);
     void EndFrame();
     bool InFrame() const { return inFrame; }
+
+    // Drawing on demand (headless): a frame is drawn only when its pixels will be read. Whoever reads this
+    // frame's pixels (a screenshot) asks for it before drawing time; the request lasts until the next frame is
+    // drawn or skipped.
+    void RequestFrame() { frameRequested = true; }
+    bool FrameRequested() const { return frameRequested; }
+    // The renderer skipped this frame. Should its pixels be read all the same, ReadPixels draws it late through
+    // the drawer set by the renderer. Drawing a frame (BeginFrame) ends the skip and the request.
+    void SkipFrame();
+    void SetSkippedFrameDrawer(std::function<void()> drawer) { drawSkippedFrame = std::move(drawer); }
+    bool FrameSkipped() const { return skipped; }
+    // Frames skipped since the graphics were made.
+    int64_t SkippedFrames() const { return skippedFrames; }
     int DrawCalls() const { return drawCalls; }
 
     // A region of a texture (pixels, origin top-left) onto a quad. corners: where the region's bottom-left,
@@ -132,6 +146,10 @@ private:
     bool vsync = false;
     bool software = false;  // SDL's software renderer
     bool inFrame = false;
+    bool frameRequested = false;
+    bool skipped = false;
+    int64_t skippedFrames = 0;
+    std::function<void()> drawSkippedFrame;
     int drawCalls = 0;
     bool clipping = false;
     Rect clipBounds;  // in SDL's frame (origin top-left), while clipping

@@ -13,11 +13,18 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem(Graphics& graphicsValue, UISystem* uiValue) : graphics(graphicsValue), ui(uiValue) {}
+RenderSystem::RenderSystem(Graphics& graphicsValue, UISystem* uiValue) : graphics(graphicsValue), ui(uiValue) {
+    graphics.SetSkippedFrameDrawer([this] {
+        if (skippedScene) Draw(*skippedScene);
+    });
+}
+
+RenderSystem::~RenderSystem() { graphics.SetSkippedFrameDrawer(nullptr); }
 
 void RenderSystem::OnSceneDestroyed(Scene&) {
     items.clear();
     cameras.clear();
+    skippedScene = nullptr;
 }
 
 void RenderSystem::Collect(GameObject& object) {
@@ -38,6 +45,18 @@ void RenderSystem::Collect(GameObject& object) {
 }
 
 void RenderSystem::OnRender(Scene& scene) {
+    skippedScene = nullptr;
+    if (drawOnlyWhenRead && !graphics.FrameRequested() && !scene.Routines().WaitsForEndOfFrame()) {
+        if (ui) ui->PrepareFrame(scene);
+        skippedScene = &scene;
+        graphics.SkipFrame();
+        return;
+    }
+    Draw(scene);
+}
+
+void RenderSystem::Draw(Scene& scene) {
+    ++drawnFrames;
     items.clear();
     cameras.clear();
     nextOrder = 0;

@@ -91,6 +91,13 @@ void RoutineScheduler::ResumeEndOfFrame(const Time& time) {
     Sweep();
 }
 
+bool RoutineScheduler::WaitsForEndOfFrame() const {
+    for (const Entry& e : entries) {
+        if (!e.stopped && !e.handle.done() && e.handle.promise().waitKind == Routine::WaitKind::EndOfFrame) return true;
+    }
+    return false;
+}
+
 void RoutineScheduler::Sweep() {
     if (passDepth > 0) return;
     auto removed = std::stable_partition(entries.begin(), entries.end(),

@@ -30,6 +30,8 @@ public:
     void ResumeFrame(const Time& time);
     // After drawing: routines waiting for the end of the frame.
     void ResumeEndOfFrame(const Time& time);
+    // Whether a routine waits for the end of this frame (it may read the drawn screen).
+    bool WaitsForEndOfFrame() const;
     void Clear();
 
 private:

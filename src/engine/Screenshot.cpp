@@ -7,6 +7,10 @@
 
 namespace engine {
 
+void Screenshot::RequestFrame() {
+    if (Graphics* graphics = Graphics::Current()) graphics->RequestFrame();
+}
+
 Bitmap Screenshot::ReadScreen(int x, int y, int width, int height) {
     Graphics* graphics = Graphics::Current();
     if (!graphics) return {};

@@ -7,7 +7,8 @@
 namespace engine {
 
 // Screenshots of whole frames at chosen moments (--screenshot-at, the script's screenshot command), taken at
-// the end of the frame, after it has been drawn.
+// the end of the frame, after it has been drawn. A capture due this frame asks the graphics to draw it (a
+// headless run draws only the frames that are read).
 class ScreenshotSchedule : public SceneSystem {
 public:
     // At the end of the first frame whose game time has reached gameSeconds.
@@ -18,6 +19,7 @@ public:
     // Logs an error for every capture still pending (the run ended before its time).
     void ReportPending(double gameTimeReached) const;
 
+    void OnLateUpdate(Scene& scene) override;
     void OnFrameEnd(Scene& scene) override;
 
 private:
@@ -25,6 +27,7 @@ private:
         double gameSeconds;
         std::filesystem::path file;
     };
+    static bool Due(const Capture& capture, double now);
     std::vector<Capture> pending;
 };
 

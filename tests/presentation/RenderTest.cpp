@@ -424,3 +424,68 @@ TEST_F(HeadlessRender, AnUnchangedSceneIsDrawnWithoutAllocating) {
 }
 
 }  // namespace
+
+namespace {
+
+class RenderOnDemand : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        renderer.SetDrawOnlyWhenRead(true);
+        Graphics::SetCurrent(graphics.get());
+    }
+    void TearDown() override { Graphics::SetCurrent(nullptr); }
+};
+
+class ReadsAtEndOfFrame : public Component {
+public:
+    Bitmap read;
+    void OnStart() override { StartRoutine(Read()); }
+    Routine Read() {
+        co_await EndOfFrame{};
+        read = Screenshot::ReadScreen();
+    }
+};
+
+// Headless runs draw only the frames whose pixels are read: a requested frame, a frame an end-of-frame routine
+// waits for, and, drawn late, a frame read without asking. Every other frame is skipped.
+TEST_F(RenderOnDemand, OnlyFramesThatAreReadAreDrawn) {
+    SpriteRenderer& sprite = AddSprite("Red", HalfAndHalf(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}), {-0.5f, 0.5f, 0});
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 0);
+    EXPECT_EQ(graphics->SkippedFrames(), 5);
+
+    graphics->RequestFrame();
+    Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 1);
+    EXPECT_FALSE(graphics->FrameRequested()) << "a request is for one frame";
+    EXPECT_EQ(At(Screen(), 50, 250), red);
+    Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 1);
+
+    // Read without asking: the skipped frame is drawn when read, as the scene stands now.
+    sprite.transform().localPosition = {0.5f, 0.5f, 0};
+    Frame();
+    const Bitmap late = Screen();
+    EXPECT_EQ(renderer.DrawnFrames(), 2);
+    EXPECT_EQ(At(late, 150, 250), red);
+    EXPECT_EQ(At(late, 50, 250), black);
+    Screen();
+    EXPECT_EQ(renderer.DrawnFrames(), 2) << "a frame is drawn once";
+
+    // A routine waiting for the end of the frame may read it: the frame is drawn in its place.
+    auto& reader = scene.CreateObject("Reader").AddComponent<ReadsAtEndOfFrame>();
+    Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 3);
+    ASSERT_FALSE(reader.read.Empty());
+    EXPECT_EQ(At(reader.read, 150, 250), red);
+    Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 3);
+
+    renderer.SetDrawOnlyWhenRead(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer.DrawnFrames(), 5);
+}
+
+}  // namespace
