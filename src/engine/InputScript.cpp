@@ -1,10 +1,9 @@
 #include "engine/InputScript.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/NumberText.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -136,14 +135,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, Error& erro
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, Error& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = {0, "cannot read the script"};
+    // Scripts are typed by hand: a few kilobytes. The limit keeps a device or a huge file from being read.
+    constexpr size_t maxScriptBytes = 4 << 20;
+    std::string content, reason;
+    if (!RegularFile::Read(file, maxScriptBytes, content, reason)) {
+        error = {0, reason};
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return Parse(content.str(), error);
+    return Parse(content, error);
 }
 
 }  // namespace engine

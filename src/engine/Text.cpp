@@ -1,5 +1,6 @@
 #include "engine/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Canvas.h"
@@ -43,10 +44,16 @@ void Text::Draw(Graphics& graphics, const DrawContext& context) {
     const float scale = context.scaleFactor > 0.0f ? context.scaleFactor : 1.0f;
     const TextLayout& layout =
         display.Layout(font, PixelSize(scale), text, WrapPixels(context.rect.width, scale), lineSpacing);
-    Texture* image = display.Image(AlignmentOf(alignment));
-    if (!image) return;
+    // The picture is cut to twice its box (at least a few lines), so a label may overflow a little as laid
+    // out, while a runaway text costs no more than its box.
     const Rect& r = context.rect;
-    const float w = layout.Width() / scale, h = layout.Height() / scale;
+    const int minimumSide = 8 * layout.LineHeight();
+    const int capWidth = std::max(minimumSide, static_cast<int>(std::min(2.0f * r.width * scale, 1e6f)));
+    const int capHeight = std::max(minimumSide, static_cast<int>(std::min(2.0f * r.height * scale, 1e6f)));
+    Texture* image = display.Image(AlignmentOf(alignment), std::min(capWidth, TextLayout::maxPictureSide),
+                                   std::min(capHeight, TextLayout::maxPictureSide));
+    if (!image) return;
+    const float w = image->Width() / scale, h = image->Height() / scale;
     Rect local{r.x + (r.width - w) * AnchorX(alignment), r.y + (r.height - h) * AnchorY(alignment), w, h};
     // Whole screen pixels for an upright, unscaled text, so the glyphs stay sharp.
     const Matrix4& m = *context.toScreen;

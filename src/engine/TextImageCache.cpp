@@ -30,11 +30,14 @@ const TextLayout& TextImageCache::Layout(std::string_view fontPathValue, int pix
     return layout;
 }
 
-Texture* TextImageCache::Image(HorizontalAlignment alignment) {
+Texture* TextImageCache::Image(HorizontalAlignment alignment, int maxWidth, int maxHeight) {
     if (!layoutValid || !font || layout.Lines().empty() || layout.Width() <= 0) return nullptr;
-    if (textureValid && alignment == textureAlignment) return texture.get();
-    layout.Rasterize(*font, text, alignment, rgba);
-    const int w = std::max(1, layout.Width()), h = std::max(1, layout.Height());
+    const TextLayout::PictureSize size = layout.Picture(maxWidth, maxHeight);
+    if (textureValid && alignment == textureAlignment && size.width == textureSize.width &&
+        size.height == textureSize.height)
+        return texture.get();
+    layout.Rasterize(*font, text, alignment, rgba, maxWidth, maxHeight);
+    const int w = size.width, h = size.height;
     if (!texture) {
         texture = std::make_shared<Texture>(w, h);
         texture->name = "text";
@@ -42,6 +45,7 @@ Texture* TextImageCache::Image(HorizontalAlignment alignment) {
     texture->UpdatePixels(w, h, rgba.data());
     textureValid = true;
     textureAlignment = alignment;
+    textureSize = size;
     ++rasterCount;
     return texture.get();
 }

@@ -17,10 +17,13 @@ public:
     // The layout for these inputs; rebuilt only when one of them changed. fontPath as for AssetCache.
     const TextLayout& Layout(std::string_view fontPath, int pixelSize, std::string_view text, int wrapWidthPixels,
                              float lineSpacing);
-    // After Layout(): the picture of that layout, white glyphs to be tinted; null when the text is empty or
-    // the font cannot be opened.
-    Texture* Image(HorizontalAlignment alignment);
+    // After Layout(): the picture of that layout cut to maxWidth x maxHeight pixels (TextLayout::Picture),
+    // white glyphs to be tinted; null when the text is empty or the font cannot be opened.
+    Texture* Image(HorizontalAlignment alignment, int maxWidth = TextLayout::maxPictureSide,
+                   int maxHeight = TextLayout::maxPictureSide);
     const Font* LoadedFont() const { return font.get(); }
+    // The picture last made (null before the first); its size is what the text costs in memory.
+    const Texture* LastImage() const { return texture.get(); }
     // Times the picture was made (tests check that unchanged texts are not made again).
     int RasterCount() const { return rasterCount; }
     void Clear();
@@ -37,6 +40,7 @@ private:
     std::shared_ptr<Texture> texture;
     bool textureValid = false;
     HorizontalAlignment textureAlignment = HorizontalAlignment::Left;
+    TextLayout::PictureSize textureSize;
     std::vector<uint8_t> rgba;
     int rasterCount = 0;
 };

@@ -63,6 +63,29 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
         lines.push_back(line);
     };
 
+    // Wrapping asks "does this span fit?" many times. An exact measure costs the span's length, so spans far
+    // wider than the line (an unbroken word of thousands of letters) are rejected by the sum of the single
+    // characters' widths first: kerning never halves a text, so a span whose sum exceeds twice the width
+    // (plus a few letters) cannot fit. That keeps every exact measure to about one line and the whole
+    // layout linear in the text's length.
+    if (wrapWidth > 0) {
+        prefixWidths.assign(text.size() + 1, 0);
+        int sum = 0;
+        for (size_t i = 0; i < text.size();) {
+            size_t next = std::min(text.size(), i + SequenceLength(static_cast<unsigned char>(text[i])));
+            prefixWidths[i] = sum;
+            for (size_t k = i + 1; k < next; ++k) prefixWidths[k] = sum;
+            if (text[i] != '\n') sum += measure(i, next);
+            i = next;
+        }
+        prefixWidths[text.size()] = sum;
+    }
+    const long long rejectAbove = 2LL * wrapWidth + 4LL * font.PixelSize();
+    auto fits = [&](size_t begin, size_t end) {
+        if (static_cast<long long>(prefixWidths[end]) - prefixWidths[begin] > rejectAbove) return false;
+        return measure(begin, end) <= wrapWidth;
+    };
+
     size_t paragraphStart = 0;
     while (paragraphStart <= text.size()) {
         size_t paragraphEnd = text.find('\n', paragraphStart);
@@ -74,12 +97,20 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
             size_t lineEnd = lineStart;  // end of the last word that fits
             size_t cursor = lineStart;
             bool emitted = false;
+            // The last word found: a word broken over several lines is scanned once, not once per line.
+            size_t knownWordStart = 0, knownWordEnd = 0;
             while (cursor < paragraphEnd) {
                 size_t wordEnd = cursor;
                 while (wordEnd < paragraphEnd && IsSpace(text[wordEnd])) ++wordEnd;
                 if (wordEnd == paragraphEnd) break;  // only trailing spaces are left
-                while (wordEnd < paragraphEnd && !IsSpace(text[wordEnd])) ++wordEnd;
-                if (measure(lineStart, wordEnd) <= wrapWidth) {
+                if (wordEnd >= knownWordStart && wordEnd < knownWordEnd) {
+                    wordEnd = knownWordEnd;
+                } else {
+                    knownWordStart = wordEnd;
+                    while (wordEnd < paragraphEnd && !IsSpace(text[wordEnd])) ++wordEnd;
+                    knownWordEnd = wordEnd;
+                }
+                if (fits(lineStart, wordEnd)) {
                     lineEnd = wordEnd;
                     cursor = wordEnd;
                     continue;
@@ -88,12 +119,20 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
                     // A single word wider than the line: keep as many characters as fit (at least one).
                     size_t wordStart = lineStart;
                     while (wordStart < wordEnd && IsSpace(text[wordStart])) ++wordStart;
-                    size_t cut = wordStart + SequenceLength(static_cast<unsigned char>(text[wordStart]));
-                    while (cut < wordEnd) {
-                        size_t next = cut + SequenceLength(static_cast<unsigned char>(text[cut]));
-                        if (measure(wordStart, std::min(next, wordEnd)) > wrapWidth) break;
-                        cut = std::min(next, wordEnd);
+                    size_t first = wordStart + SequenceLength(static_cast<unsigned char>(text[wordStart]));
+                    first = std::min(first, wordEnd);
+                    // Candidate cuts after the first character, up to where the widths' sum rules out a fit.
+                    cuts.clear();
+                    for (size_t cut = first; cut < wordEnd;) {
+                        size_t next = std::min(wordEnd, cut + SequenceLength(static_cast<unsigned char>(text[cut])));
+                        if (static_cast<long long>(prefixWidths[next]) - prefixWidths[wordStart] > rejectAbove) break;
+                        cuts.push_back(static_cast<uint32_t>(next));
+                        cut = next;
                     }
+                    // Widths grow with the cut: the last cut that fits, by bisection.
+                    auto fitting = std::partition_point(cuts.begin(), cuts.end(),
+                                                        [&](uint32_t cut) { return measure(wordStart, cut) <= wrapWidth; });
+                    size_t cut = fitting == cuts.begin() ? first : *(fitting - 1);
                     emit(wordStart, cut);
                     emitted = true;
                     lineStart = lineEnd = cursor = cut;
@@ -116,26 +155,44 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
     }
 }
 
+TextLayout::PictureSize TextLayout::Picture(int maxWidth, int maxHeight) const {
+    return {std::clamp(width, 1, std::max(1, maxWidth)), std::clamp(Height(), 1, std::max(1, maxHeight))};
+}
+
 void TextLayout::Rasterize(const Font& font, std::string_view text, HorizontalAlignment alignment,
-                           std::vector<uint8_t>& rgba) const {
-    const int w = std::max(1, width);
-    const int h = std::max(1, Height());
+                           std::vector<uint8_t>& rgba, int maxWidth, int maxHeight) const {
+    const PictureSize picture = Picture(maxWidth, maxHeight);
+    const int w = picture.width;
+    const int h = picture.height;
     rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
     const SDL_Color white{255, 255, 255, 255};
     for (size_t index = 0; index < lines.size(); ++index) {
         const Line& line = lines[index];
+        const int offsetY = static_cast<int>(index) * lineHeight;
+        if (offsetY >= h) break;
         if (line.length == 0) continue;
-        SDL_Surface* glyphs =
-            TTF_RenderUTF8_Blended(font.Handle(), font.Terminated(text.substr(line.begin, line.length)), white);
+        std::string_view shown = text.substr(line.begin, line.length);
+        int shownWidth = line.width;
+        if (line.width > w) {
+            // Only the characters that fit the picture are drawn.
+            int extent = 0, count = 0;
+            if (TTF_MeasureUTF8(font.Handle(), font.Terminated(shown), w, &extent, &count) != 0) continue;
+            size_t bytes = 0;
+            for (int c = 0; c < count && bytes < shown.size(); ++c)
+                bytes += SequenceLength(static_cast<unsigned char>(shown[bytes]));
+            shown = shown.substr(0, std::min(bytes, shown.size()));
+            if (shown.empty()) continue;
+            shownWidth = w;
+        }
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font.Handle(), font.Terminated(shown), white);
         if (!glyphs) continue;
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(glyphs);
         if (!converted) continue;
         int offsetX = 0;
-        if (alignment == HorizontalAlignment::Center) offsetX = (w - line.width) / 2;
-        if (alignment == HorizontalAlignment::Right) offsetX = w - line.width;
-        const int offsetY = static_cast<int>(index) * lineHeight;
+        if (alignment == HorizontalAlignment::Center) offsetX = (w - shownWidth) / 2;
+        if (alignment == HorizontalAlignment::Right) offsetX = w - shownWidth;
         SDL_LockSurface(converted);
         for (int y = 0; y < converted->h; ++y) {
             const int ty = offsetY + y;

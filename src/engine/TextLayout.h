@@ -39,13 +39,27 @@ public:
     int Height() const { return static_cast<int>(lines.size()) * lineHeight; }
     int LineHeight() const { return lineHeight; }
 
-    // White glyphs on transparent pixels, Width() x Height() RGBA rows from the top; each line placed within
-    // the block by alignment. text must be the text the layout was built from.
-    void Rasterize(const Font& font, std::string_view text, HorizontalAlignment alignment,
-                   std::vector<uint8_t>& rgba) const;
+    // The largest side of a text picture when the caller gives no box (about 64 MB of pixels at most).
+    static constexpr int maxPictureSide = 4096;
+
+    struct PictureSize {
+        int width = 1;
+        int height = 1;
+    };
+    // The picture of this layout cut to maxWidth x maxHeight pixels (at least 1 x 1).
+    PictureSize Picture(int maxWidth = maxPictureSide, int maxHeight = maxPictureSide) const;
+
+    // White glyphs on transparent pixels, Picture(maxWidth, maxHeight) RGBA rows from the top; each line
+    // placed within the picture by alignment. Lines below the picture are not drawn; a line wider than the
+    // picture shows the characters that fit, from its start. The cost follows the picture, not the text.
+    // text must be the text the layout was built from.
+    void Rasterize(const Font& font, std::string_view text, HorizontalAlignment alignment, std::vector<uint8_t>& rgba,
+                   int maxWidth = maxPictureSide, int maxHeight = maxPictureSide) const;
 
 private:
     std::vector<Line> lines;
+    std::vector<int> prefixWidths;  // wrapping scratch: sum of single-character widths before each byte
+    std::vector<uint32_t> cuts;     // wrapping scratch: candidate breaks inside a long word
     int width = 0;
     int lineHeight = 0;
 };

@@ -13,11 +13,11 @@ Vector2 TextMesh::WorldSize() {
 
 void TextMesh::Draw(Graphics& graphics, const Camera::View& view) {
     if (text.empty() || color.a <= 0.0f) return;
-    const TextLayout& layout = cache.Layout(font, fontSize, text, 0, lineSpacing);
+    cache.Layout(font, fontSize, text, 0, lineSpacing);
     Texture* image = cache.Image(alignment);
     if (!image) return;
     const float unitsPerPixel = characterSize / static_cast<float>(fontSize > 0 ? fontSize : 1);
-    const float w = layout.Width() * unitsPerPixel, h = layout.Height() * unitsPerPixel;
+    const float w = image->Width() * unitsPerPixel, h = image->Height() * unitsPerPixel;
     const float left = -AnchorX(anchor) * w, bottom = -AnchorY(anchor) * h;
     const Matrix4 m = transform().LocalToWorld();
     const Vector2 screen[4] = {view.ToScreen(m.MultiplyPoint({left, bottom, 0})),

@@ -12,6 +12,7 @@
 
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
+#include "engine/PlainName.h"
 #include "engine/NumberText.h"
 #include "platform/MainThreadPost.h"
 
@@ -49,10 +50,16 @@ DesktopGameServices::DesktopGameServices(const PlatformOptions& options, std::sh
     : options(options), overlay(std::move(overlay)), leaderboardFile(std::move(leaderboardFile)) {}
 
 std::string DesktopGameServices::SystemAccountName(const PlatformOptions& options) {
-    if (!options.accountName.empty()) return options.accountName;
-    if (const char* user = std::getenv("USER"); user && *user) return user;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name) return entry->pw_name;
-    return "player";
+    // Whatever the source, the name is shown, stored and logged: no control characters, a bounded length.
+    std::string name;
+    if (!options.accountName.empty()) {
+        name = engine::PlainName::Clean(options.accountName);
+    } else if (const char* user = std::getenv("USER"); user && *user) {
+        name = engine::PlainName::Clean(user);
+    } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name) {
+        name = engine::PlainName::Clean(entry->pw_name);
+    }
+    return name.empty() ? "player" : name;
 }
 
 std::filesystem::path DesktopGameServices::LeaderboardFile() const {

@@ -1,16 +1,15 @@
 #include "platform/PlatformOptions.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
+#include "engine/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -241,13 +240,11 @@ CommandLine& Remembered() {
     return commandLine;
 }
 
+// A settings file is a few hundred bytes; anything near this is not one.
+constexpr size_t maxSettingsBytes = 1 << 20;
+
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return error = "cannot read " + file.string(), false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+    return engine::RegularFile::Read(file, maxSettingsBytes, text, error);
 }
 
 // Defaults, then the settings text, then the remembered flags.

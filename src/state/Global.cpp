@@ -1,10 +1,12 @@
 #include "state/Global.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Device.h"
 #include "engine/NumberText.h"
+#include "engine/PlainName.h"
 #include "state/ProfileListener.h"
 #include "state/SecuredPrefs.h"
 #include "state/UtilScript.h"
@@ -41,6 +43,15 @@ std::string Integer(long long value) { return engine::NumberText::Integer(value)
 int GetInt(std::string_view key, int defaultValue) { return SecuredPrefs::GetInt(key, defaultValue, true); }
 int64_t GetLong(std::string_view key, int64_t defaultValue) { return SecuredPrefs::GetLong(key, defaultValue, true); }
 
+// The stored numbers are the player's to tamper with: every one is read and written within its sane range,
+// so a stored 2147483647 neither overflows the next "+ 1" nor shows as a level that does not exist.
+// Writes saturate at the same bounds.
+int ClampInt(int64_t value, int low, int high) {
+    return static_cast<int>(std::clamp<int64_t>(value, low, high));
+}
+int64_t ClampLong(int64_t value, int64_t low, int64_t high) { return std::clamp(value, low, high); }
+int Switch(int value) { return ClampInt(value, 0, 1); }
+
 bool IsInt32(const nlohmann::json& item) {
     if (item.is_number_unsigned()) return item.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
     if (!item.is_number_integer()) return false;
@@ -63,6 +74,9 @@ DMSkate ParseSkates(const std::string& text) {
                     hasItems = false;
                     break;
                 }
+                // An id of no skater (a tampered store) is dropped; the skaters it also lists stay owned.
+                const int64_t id = item.get<int64_t>();
+                if (id < 0 || id >= static_cast<int64_t>(Global::skaterPrices.size())) continue;
                 model.items.push_back(static_cast<int32_t>(item.get<int64_t>()));
             }
         }
@@ -179,129 +193,130 @@ void Global::SkatesSet(const DMSkate& dataModel) {
 
 int Global::music() {
     Initialize();
-    return GetInt("music", 1);
+    return Switch(GetInt("music", 1));
 }
 
 void Global::SetMusic(int value) {
     Initialize();
-    SecuredPrefs::SetInt("music", value);
+    SecuredPrefs::SetInt("music", Switch(value));
 }
 
 int Global::sound() {
     Initialize();
-    return GetInt("sound", 1);
+    return Switch(GetInt("sound", 1));
 }
 
 void Global::SetSound(int value) {
     Initialize();
-    SecuredPrefs::SetInt("sound", value);
+    SecuredPrefs::SetInt("sound", Switch(value));
 }
 
 int Global::level() {
     Initialize();
-    return GetInt("level", 1);
+    return ClampInt(GetInt("level", 1), 1, maxLevel);
 }
 
 void Global::SetLevel(int value) {
     Initialize();
-    SecuredPrefs::SetInt("level", value);
+    SecuredPrefs::SetInt("level", ClampInt(value, 1, maxLevel));
 }
 
 int Global::tutorial() {
     Initialize();
-    return GetInt("tutorial", 0);
+    return Switch(GetInt("tutorial", 0));
 }
 
 void Global::SetTutorial(int value) {
     Initialize();
-    SecuredPrefs::SetInt("tutorial", value);
+    SecuredPrefs::SetInt("tutorial", Switch(value));
 }
 
 int Global::rateUsClicked() {
     Initialize();
-    return GetInt("rateUsClicked", 0);
+    return Switch(GetInt("rateUsClicked", 0));
 }
 
 void Global::SetRateUsClicked(int value) {
     Initialize();
-    SecuredPrefs::SetInt("rateUsClicked", value);
+    SecuredPrefs::SetInt("rateUsClicked", Switch(value));
 }
 
 int Global::vibration() {
     Initialize();
-    return GetInt("vibration", 1);
+    return Switch(GetInt("vibration", 1));
 }
 
 void Global::SetVibration(int value) {
     Initialize();
-    SecuredPrefs::SetInt("vibration", value);
+    SecuredPrefs::SetInt("vibration", Switch(value));
     if (listener) listener->UpdateSwitchVibration();
 }
 
 int Global::adsRemoved() {
     Initialize();
-    return GetInt("adsRemoved", 0);
+    return Switch(GetInt("adsRemoved", 0));
 }
 
 void Global::SetAdsRemoved(int value) {
     Initialize();
-    SecuredPrefs::SetInt("adsRemoved", value);
+    SecuredPrefs::SetInt("adsRemoved", Switch(value));
     if (listener) listener->UpdateAdsRemoved();
 }
 
 std::string Global::username() {
     Initialize();
-    return SecuredPrefs::GetString("username");
+    return engine::PlainName::Clean(SecuredPrefs::GetString("username"), maxUsernameCharacters);
 }
 
 void Global::SetUsername(std::string_view value) {
     Initialize();
-    SecuredPrefs::SetString("username", value);
+    SecuredPrefs::SetString("username", engine::PlainName::Clean(value, maxUsernameCharacters));
     if (listener) listener->UpdateTextUsername();
 }
 
 int64_t Global::coin() {
     Initialize();
-    return GetLong("coin", 500);
+    return ClampLong(GetLong("coin", 500), 0, maxCoin);
 }
 
 void Global::SetCoin(int64_t value) {
     Initialize();
-    SecuredPrefs::SetLong("coin", value);
+    SecuredPrefs::SetLong("coin", ClampLong(value, 0, maxCoin));
     if (listener) listener->UpdateTextCoin();
 }
 
 int64_t Global::totalTrophy() {
     Initialize();
-    return GetLong("tTrp", 0);
+    return ClampLong(GetLong("tTrp", 0), 0, maxTotalTrophy);
 }
 
 void Global::SetTotalTrophy(int64_t value) {
     Initialize();
-    SecuredPrefs::SetLong("tTrp", value);
+    SecuredPrefs::SetLong("tTrp", ClampLong(value, 0, maxTotalTrophy));
     // The leaderboard gets what the store holds, so it always agrees with a later read.
     if (listener) listener->UpdateScoreboard(totalTrophy());
 }
 
 int Global::skater() {
     Initialize();
-    return GetInt("skater", 0);
+    int id = GetInt("skater", 0);
+    return id >= 0 && id < static_cast<int>(skaterPrices.size()) ? id : 0;  // an unknown skater is the first
 }
 
 void Global::SetSkater(int value) {
     Initialize();
-    SecuredPrefs::SetInt("skater", value);
+    SecuredPrefs::SetInt("skater", value >= 0 && value < static_cast<int>(skaterPrices.size()) ? value : 0);
     if (listener) listener->UpdateSkater();
 }
 
 int Global::spin() {
     Initialize();
-    return GetInt("spin", 0);
+    return ClampInt(GetInt("spin", 0), 0, maxSpin);
 }
 
 void Global::SetSpin(int value) {
     Initialize();
-    SecuredPrefs::SetInt("spin", value);
+    SecuredPrefs::SetInt("spin", ClampInt(value, 0, maxSpin));
     if (listener) listener->UpdateTextSpin();
 }
 

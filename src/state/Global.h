@@ -53,6 +53,12 @@ public:
     static constexpr std::array<std::string_view, 2> platforms = {"android", "ios"};
     static constexpr std::array<std::string_view, 4> adKeywords = {"game", "hypercasual", "multiplayer", "skate"};
     static constexpr std::string_view projectName = "Vorlo";
+    // Sane ranges of the stored counters (reads and writes are clamped to them).
+    static constexpr int64_t maxCoin = 999'999'999'999;
+    static constexpr int64_t maxTotalTrophy = 999'999'999'999'999;
+    static constexpr int maxSpin = 1'000'000;
+    // A username (typed, from the sign-in or stored) keeps at most this many characters and no control ones.
+    static constexpr size_t maxUsernameCharacters = 32;
 
     // ---- Configuration written at run time
     static inline int adPerSPGame = 2;     // interstitial after every this-many single-player runs
@@ -83,6 +89,8 @@ public:
     static bool isOverYPhone();
 
     // ---- Player profile (key in the store; default)
+    // Every number is read and written within its range: switches 0 or 1, level 1 to maxLevel, coin 0 to
+    // maxCoin, tTrp 0 to maxTotalTrophy, spin 0 to maxSpin, skater a known id (else 0); skates keeps known ids.
     static std::string socialUserID();  // "socialUserID"; ""
     static std::string userID();        // "userID"; ""
     // "skates"; {"items":[0]}. A new model on every read; a stored {"items":[]} stays empty.
@@ -103,7 +111,7 @@ public:
     static void SetVibration(int value);
     static int adsRemoved();  // "adsRemoved"; 0 -> UpdateAdsRemoved
     static void SetAdsRemoved(int value);
-    static std::string username();  // "username"; "" -> UpdateTextUsername
+    static std::string username();  // "username"; "" -> UpdateTextUsername (cleaned: engine::PlainName)
     static void SetUsername(std::string_view value);
     static int64_t coin();  // "coin"; 500 -> UpdateTextCoin
     static void SetCoin(int64_t value);

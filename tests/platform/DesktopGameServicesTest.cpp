@@ -105,6 +105,14 @@ TEST_F(DesktopGameServicesTest, DefaultAccountNameIsTheSystemUser) {
     EXPECT_FALSE(DesktopGameServices::SystemAccountName(options).empty());
     options.accountName = "Named";
     EXPECT_EQ(DesktopGameServices::SystemAccountName(options), "Named");
+    // An account name is shown and logged: a newline in it must not forge a log line, nor its length freeze
+    // the text layout.
+    options.accountName = "eve\n#Maintainer: Signing Out\r";
+    EXPECT_EQ(DesktopGameServices::SystemAccountName(options), "eve#Maintainer: Signing Out");
+    options.accountName = std::string(100000, 'x');
+    EXPECT_EQ(DesktopGameServices::SystemAccountName(options), std::string(32, 'x'));
+    options.accountName = "\n\t";
+    EXPECT_EQ(DesktopGameServices::SystemAccountName(options), "player");
 }
 
 TEST_F(DesktopGameServicesTest, ScoresAreKeptInTheLocalLeaderboardFileBestFirst) {

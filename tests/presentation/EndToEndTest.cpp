@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -108,6 +109,43 @@ TEST_F(VorloBinary, CommandLineProblemsAndAMissingDisplayHaveTheirExitCodes) {
     ASSERT_TRUE(low);
     EXPECT_EQ(low->Width(), 771) << "the screen follows the low-memory resolution";
     EXPECT_EQ(low->Height(), 1371);
+}
+
+// Files that are not plain files never hang or abort the game: a refused settings file is a command-line
+// error (2), a refused script a script failure (3), and a refused platform.json in the data folder is logged
+// and the game plays on with defaults.
+TEST_F(VorloBinary, FilesThatAreNotPlainFilesAreRefused) {
+    std::filesystem::create_directories(folder / "a-folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--platform-settings /dev/zero", 2, "/dev/zero is not a regular file"},
+        {"--platform-settings a-folder", 2, "a-folder is not a regular file"},
+        {"--platform-settings fifo", 2, "fifo is not a regular file"},
+        {"--script /dev/zero", 3, "/dev/zero is not a regular file"},
+        {"--script a-folder", 3, "a-folder is not a regular file"},
+        {"--script fifo", 3, "fifo is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunVorlo(folder, "--headless --frames 3 " + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.arguments << "\n" << run.err;
+    }
+
+    std::filesystem::create_directories(folder / "fifo-data");
+    ASSERT_EQ(::mkfifo((folder / "fifo-data" / "platform.json").c_str(), 0600), 0);
+    const Outcome fifoSettings = RunVorlo(folder, "--headless --frames 3", "fifo-data");
+    EXPECT_EQ(fifoSettings.exitCode, 0) << fifoSettings.err;
+    EXPECT_NE(fifoSettings.err.find("settings file ignored"), std::string::npos) << fifoSettings.err;
+
+    Write("huge.json", "{\"adMode\": \"fill\"" + std::string(2 << 20, ' ') + "}");
+    const Outcome huge = RunVorlo(folder, "--headless --frames 3 --platform-settings huge.json");
+    EXPECT_EQ(huge.exitCode, 2);
+    EXPECT_NE(huge.err.find("too large"), std::string::npos) << huge.err;
 }
 
 }  // namespace

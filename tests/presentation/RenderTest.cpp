@@ -235,6 +235,47 @@ TEST_F(HeadlessRender, TextsDrawTurkishAndSpanishLettersAndAreMadeOnlyWhenChange
     EXPECT_EQ(tag.Cache().RasterCount(), 1);
 }
 
+// A name of 100,000 letters (from a sign-in or a tampered store) wraps into lines that each fit the box, and its
+// picture is cut to the box's neighbourhood instead of growing with the text (gigabytes for such a name).
+TEST_F(HeadlessRender, ARunawayTextWrapsWithinItsBoxAndItsPictureStaysBounded) {
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
+    GameObject& labelObject = MakeRect(scene, "Label", canvas, {0.5f, 0.5f}, {180, 60});
+    Text& label = labelObject.AddComponent<Text>();
+    label.text = std::string(100000, 'w');
+    label.fontSize = 20;
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_NE(label.DisplayCache().LoadedFont(), nullptr);
+    TextLayout layout;  // the screen is the canvas' reference size: one canvas unit is one pixel
+    layout.Build(*label.DisplayCache().LoadedFont(), label.text, 180, 1.0f);
+    ASSERT_GT(layout.Lines().size(), 1000u);
+    uint32_t covered = 0;
+    for (const TextLayout::Line& line : layout.Lines()) {
+        EXPECT_LE(line.width, 180);
+        EXPECT_EQ(line.begin, covered) << "lines follow each other with nothing lost";
+        covered += line.length;
+        if (line.width > 180) break;
+    }
+    EXPECT_EQ(covered, label.text.size());
+    const Texture* picture = label.DisplayCache().LastImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LE(picture->Width(), 2 * 180);
+    EXPECT_LE(picture->Height(), std::max(2 * 60, 8 * layout.LineHeight()));
+    Bitmap b = Screen();
+    int lit = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 200; ++x) lit += At(b, x, y).r > 128 ? 1 : 0;
+    EXPECT_GT(lit, 500) << "the start of the text is drawn";
+
+    // Unwrapped, the same text is one line as wide as the text; its picture is still cut.
+    label.wrap = false;
+    Frame();
+    picture = label.DisplayCache().LastImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LE(picture->Width(), 2 * 180);
+    EXPECT_EQ(label.DisplayCache().RasterCount(), 2);
+}
+
 TEST_F(HeadlessRender, PicturesFarLargerThanTheScreenAreCutToItExactly) {
     // A 4 x 4 checker stretched to 8 x 8 units (200 pixels a square): the screen sees a few squares only.
     auto texture = std::make_shared<Texture>(4, 4);

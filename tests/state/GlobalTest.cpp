@@ -216,6 +216,7 @@ TEST_F(GlobalTest, SkatesReadsEachStoredForm) {
         {"{\"items\":[1,\"x\"]}", {0}},
         {"{\"items\":[4294967296]}", {0}},
         {"[0,1]", {0}},
+        {"{\"items\":[0,12,-1,5,2147483647]}", {0, 5}},  // ids of no skater are dropped, the others kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -230,4 +231,71 @@ TEST_F(GlobalTest, UnparsableNumbersReadAsDefaults) {
     SecuredPrefs::SetString("level", "99999999999");
     EXPECT_EQ(Global::coin(), 500);
     EXPECT_EQ(Global::level(), 1);
+}
+
+// A tampered store (or an old bug) can hold any number: each counter reads back within its range, and arithmetic
+// on the value read saturates instead of overflowing.
+TEST_F(GlobalTest, TamperedNumbersReadAndWriteWithinTheirRange) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<int64_t()> read;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"level", "2147483647", [] { return Global::level(); }, Global::maxLevel},
+        {"level", "0", [] { return Global::level(); }, 1},
+        {"level", "-7", [] { return Global::level(); }, 1},
+        {"spin", "2147483647", [] { return Global::spin(); }, Global::maxSpin},
+        {"spin", "-3", [] { return Global::spin(); }, 0},
+        {"coin", "-100", [] { return Global::coin(); }, 0},
+        {"coin", "9223372036854775807", [] { return Global::coin(); }, Global::maxCoin},
+        {"tTrp", "9223372036854775807", [] { return Global::totalTrophy(); }, Global::maxTotalTrophy},
+        {"tTrp", "-1", [] { return Global::totalTrophy(); }, 0},
+        {"skater", "12", [] { return Global::skater(); }, 0},
+        {"skater", "-1", [] { return Global::skater(); }, 0},
+        {"skater", "11", [] { return Global::skater(); }, 11},
+        {"music", "7", [] { return Global::music(); }, 1},
+        {"sound", "-2", [] { return Global::sound(); }, 0},
+        {"vibration", "2147483647", [] { return Global::vibration(); }, 1},
+        {"tutorial", "5", [] { return Global::tutorial(); }, 1},
+        {"rateUsClicked", "-9", [] { return Global::rateUsClicked(); }, 0},
+        {"adsRemoved", "3", [] { return Global::adsRemoved(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        SecuredPrefs::SetString(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+
+    // The game's own arithmetic on the largest values saturates at the range's end.
+    SecuredPrefs::SetString("spin", "2147483647");
+    Global::SetSpin(Global::spin() + 1);
+    EXPECT_EQ(SecuredPrefs::GetString("spin"), std::to_string(Global::maxSpin));
+    SecuredPrefs::SetString("coin", "9223372036854775807");
+    Global::SetCoin(Global::coin() + 1000);
+    EXPECT_EQ(Global::coin(), Global::maxCoin);
+    Global::SetCoin(Global::coin() - 2 * Global::maxCoin);
+    EXPECT_EQ(SecuredPrefs::GetString("coin"), "0") << "coins are never stored negative";
+    Global::SetTotalTrophy(Global::maxTotalTrophy + 5);
+    EXPECT_EQ(Global::totalTrophy(), Global::maxTotalTrophy);
+    Global::SetLevel(Global::maxLevel + 1);
+    EXPECT_EQ(SecuredPrefs::GetString("level"), std::to_string(Global::maxLevel));
+    Global::SetSkater(40);
+    EXPECT_EQ(SecuredPrefs::GetString("skater"), "0");
+    Global::SetMusic(-4);
+    EXPECT_EQ(SecuredPrefs::GetString("music"), "0");
+}
+
+// Usernames come from the sign-in, the keyboard and the store: each way in keeps no control character and at
+// most maxUsernameCharacters characters.
+TEST_F(GlobalTest, UsernamesAreStoredAndReadCleaned) {
+    Global::SetUsername("eve\n#Global: forged" + std::string(100000, 'e'));
+    const std::string stored = SecuredPrefs::GetString("username");
+    EXPECT_EQ(stored.find('\n'), std::string::npos);
+    EXPECT_EQ(stored.size(), Global::maxUsernameCharacters);
+    EXPECT_EQ(Global::username(), stored);
+
+    SecuredPrefs::SetString("username", "bob\r\n" + std::string(500, 'b'));  // a store written by hand
+    EXPECT_EQ(Global::username(), "bob" + std::string(Global::maxUsernameCharacters - 3, 'b'));
 }

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Reads small configuration files (settings, scripts) whole, refusing anything that is not a plain file:
+// a directory, a FIFO, a device (/dev/zero) or a file larger than the caller's limit. The open never blocks
+// (a FIFO without a writer does not hang it) and reading stops at the limit, so a growing or endless source
+// costs at most maxBytes + 1 bytes. Any thread.
+class RegularFile {
+public:
+    // True with the whole content in `text`; false with a one-line reason in `error` (text untouched).
+    static bool Read(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error);
+};
+
+}  // namespace engine
