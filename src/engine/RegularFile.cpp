@@ -1,59 +1,52 @@
 #include "engine/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <fstream>
+#include <system_error>
 
 namespace engine {
 
 bool RegularFile::Read(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It is cleared below for the
-    // regular file that is left.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = "cannot read " + file.string() + " (" + std::strerror(errno) + ")";
+    // The kind is checked before anything opens the file: opening a FIFO for reading would wait for a writer,
+    // and a device never ends.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read " + file.string() + (ec ? " (" + ec.message() + ")" : " (no such file)");
         return false;
     }
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = "cannot read " + file.string() + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    if (!std::filesystem::is_regular_file(status)) {
         error = file.string() + " is not a regular file";
         return false;
     }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        error = file.string() + " is too large (" + std::to_string(info.st_size) + " bytes, at most " +
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read " + file.string() + " (" + ec.message() + ")";
+        return false;
+    }
+    if (size > maxBytes) {
+        error = file.string() + " is too large (" + std::to_string(size) + " bytes, at most " +
                 std::to_string(maxBytes) + ")";
         return false;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return false;
+    }
     std::string content;
-    content.reserve(static_cast<size_t>(info.st_size));
+    content.reserve(static_cast<size_t>(size));
     char buffer[16384];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot read " + file.string() + " (" + std::strerror(errno) + ")";
-            return false;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<size_t>(got));
-        if (content.size() > maxBytes) {  // the file grew while it was read
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        content.append(buffer, static_cast<size_t>(in.gcount()));
+        if (content.size() > maxBytes) {  // the file grew, or was swapped, after the check
             error = file.string() + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
             return false;
         }
+    }
+    if (in.bad()) {
+        error = "cannot read " + file.string();
+        return false;
     }
     text = std::move(content);
     return true;
