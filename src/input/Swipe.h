@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// Direction of a swipe of the first finger, as ManagerSwipe classifies it.
+enum class Swipe : int32_t {
+    None = 0,
+    Up = 1,
+    Down = 2,
+    Left = 3,
+    Right = 4,
+    UpLeft = 5,
+    UpRight = 6,
+    DownLeft = 7,
+    DownRight = 8,
+};
