@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/Color.h"
@@ -15,6 +16,7 @@ class Image;
 class Rigidbody2D;
 class Sprite;
 class SpriteRenderer;
+class Tween;
 }  // namespace engine
 class LanguageSetterText;
 class Maintainer;
@@ -24,7 +26,11 @@ class Waypoint;
 // CircleCollider2D, and owns the machinery both runs share: the ramp's waypoint paths and the path animation
 // that rides them, the switch between path-driven motion (on the ramp) and physics (in the air), the direction
 // change at the top of a jump, the per-frame peak detection and tap/hold classification of the first finger,
-// and the start of a ramp crossing. The thirteen virtual operations are empty here; a run fills them in.
+// the start of a ramp crossing, and what every ride does the same way: the entry path, the jump gauge, the jump,
+// the launch, the landing, the crash path and the tricks in the air (a tap: flip, a double tap: hold, a finger
+// held still: spin). Of the thirteen virtual operations, the tap and hold evaluation, the entry and the gauge
+// are the shared ride's; the others are empty here and a run fills them in. A run says what a trick pays, what
+// a crash costs and what follows the crash path through the protected hooks.
 //
 // Positions are world units (one unit is one metre of altitude), angles degrees, times seconds of game time
 // unless a name says milliseconds. Main thread only.
@@ -34,6 +40,8 @@ public:
     // Path lengths of a crossing, in world units, by direction.
     static constexpr float crossingLengthLeftToRight = 13.56792f;
     static constexpr float crossingLengthRightToLeft = 14.33218f;
+    // Path length of a crash, in world units.
+    static constexpr float crashPathLength = 7.619501f;
 
     engine::SpriteRenderer* skaterSprite = nullptr;  // (scene) draws the rider: sprite and horizontal flip
     Maintainer* maintainer = nullptr;                // the hub, taken at creation
@@ -59,6 +67,7 @@ public:
     engine::Vector3 defaultStartPos;
     bool isAnimPlaying = false;  // a trick routine is running
     bool hasFallen = false;
+    float defaultSpeed = 16.0f;  // speed at the start of a ride
     engine::WaitForSeconds waitSpinMS{0.45f};  // animSpinDuration, made at creation
     engine::WaitForSeconds wait10MS{0.1f};     // 0.1 s
     float animSpinDuration = 0.45f;
@@ -73,20 +82,36 @@ public:
     float touchDuration = 0.0f;       // seconds the current touch has lasted; 0 with no finger down
     engine::Touch touch;              // the first finger's record, copied each frame a finger is down
 
-    // ---- The thirteen virtual operations, in slot order; all empty here.
+    // ---- The thirteen virtual operations, in slot order.
     virtual void PhysicsStep() {}
-    virtual void CheckTouch() {}
-    virtual void CheckHold() {}
+    // A tap, evaluated doubleTapThreshold after it ended: one tap flips, more hold. Only while tricks are
+    // accepted and none plays; otherwise nothing, and other pending evaluations stay.
+    virtual void CheckTouch();
+    // Every frame of a hold: a spin in a random direction, on the same conditions.
+    virtual void CheckHold();
     virtual void SetSpeed(float value) { (void)value; }
     virtual void Peak() {}
     virtual void OnActivated() {}
-    virtual void AnimFall() {}
-    virtual void AnimRampEntering() {}
+    // The crash: the trick stops unpaid and the rider slides down the crash path of its side, over
+    // min(crashPathLength / speed, expectedFallTime) seconds; then CrashPathEnded.
+    virtual void AnimFall();
+    // From the start position (mirrored after a crash on the other side) along the entry path over
+    // animRampBeginDuration, then the crossing.
+    virtual void AnimRampEntering();
     virtual void ClickedJump() {}
     virtual void ResetUI() {}
     virtual void RampEntering() {}
-    virtual void DOFillAmount() {}
+    // The jump gauge of a crossing: both images fill to 1 over the first half, sink to gaugeLowFill over the
+    // second, then fill again.
+    virtual void DOFillAmount();
     virtual void RampOut() {}
+
+    // ---- Tricks. AnimPlay starts a move by its name in Global::moves, or "fall" (the crash); each plays the
+    // jump-move sound and vibrates first, whatever the name.
+    void AnimPlay(std::string_view animName);
+    engine::Routine AnimSpin(float angle);
+    engine::Routine AnimHold();
+    engine::Routine AnimFlip();
 
     // World positions of wayPoints, in list order.
     std::vector<engine::Vector3> GetVectors() const;
@@ -109,7 +134,40 @@ public:
     // Path length of a crossing in the current direction.
     float CrossingLength() const;
 
+    // Where the gauge sinks to in the second half of a crossing.
+    static constexpr float gaugeLowFill = 0.03f;
+
 protected:
+    enum class Trick { Spin, Hold, Flip };
+
+    // A trick's last step, after its speed gain: what the ride pays for it (nothing here).
+    virtual void TrickEnded(Trick trick) { (void)trick; }
+    // A trick still playing at ramp contact: the crash, here with the speed kept.
+    virtual void CrashFromTrick() { AnimFall(); }
+    // The crash path has ended, after fallDuration seconds of game time; the rider's collider is off.
+    virtual void CrashPathEnded(float fallDuration) { (void)fallDuration; }
+
+    // The rider back at its start, still and path-driven: no tween, routine or pending call; tricks off,
+    // speed defaultSpeed.
+    void ResetRider();
+    // The jump's shared part: click sound, vibration, jump button off, gauge stopped, speed + fill x the hub's
+    // jump multiplier.
+    void TakeJump(float fill);
+    // The end of the crossing without the impulse: help line, sound, jump button and gauge off, tricks on, the
+    // rising pose, physics on.
+    void LeaveRamp();
+    // The launch: an upward impulse of speed.
+    void LaunchImpulse();
+    // The ramp's contact: a crash while a trick plays; otherwise physics off and, unless after a crash, the
+    // next crossing.
+    void LandOnRamp();
+
+    // A fill-amount tween of an image, killed by the image's address (KillFill).
+    static engine::Tween FillTo(engine::Image* image, float to, float seconds);
+    static void KillFill(engine::Image* image);
+    // Stops both gauge tweens; with empty, both fills go to 0.
+    void StopGauge(bool empty);
+
     void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;

@@ -46,8 +46,6 @@ constexpr float jumpPerfectFill = 0.7f;
 constexpr float moveTextSeconds = 2.0f;
 // Seconds of the claim's progress animation.
 constexpr float claimProgressSeconds = 0.5f;
-// Where the gauge sinks to in the second half of a crossing.
-constexpr float gaugeLowFill = 0.03f;
 
 ManagerSound* Sound() { return ManagerSound::Instance; }
 
@@ -66,25 +64,9 @@ double RoundHalfEven(double value) {
 
 int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
-// Element i of a hub table, or -1 (an index every sprite lookup refuses) when the table is too short.
-int TableAt(const std::vector<int>& table, size_t i) { return i < table.size() ? table[i] : -1; }
-
 std::shared_ptr<engine::Sprite> SpriteAt(const std::vector<std::shared_ptr<engine::Sprite>>& sprites, int index) {
     if (index < 0 || index >= static_cast<int>(sprites.size())) return nullptr;
     return sprites[static_cast<size_t>(index)];
-}
-
-// A fill-amount tween of a gauge or progress image, killed by the image's address.
-engine::Tween FillTo(engine::Image* image, float to, float seconds) {
-    if (!image) return {};
-    return engine::Tweens::Float(
-               image->gameObject(), [image] { return image->FillAmount(); },
-               [image](float value) { image->SetFillAmount(value); }, to, seconds)
-        .SetTarget(image);
-}
-
-void KillFill(engine::Image* image) {
-    if (image) engine::Tweens::Kill(static_cast<const void*>(image));
 }
 
 }  // namespace
@@ -134,7 +116,6 @@ void ControllerPlayerSP::ResetUI() {
         if (meterText) meterText->SetText("0 M");
         if (trophyText) trophyText->SetText("0");
 
-        isAnimPlaying = false;
         isFinished = false;
         bestPeakY = 0;
 
@@ -148,69 +129,12 @@ void ControllerPlayerSP::ResetUI() {
         }
         if (finishLineAltitude) finishLineAltitude->SetText(std::to_string(currentEpisodeFinishY) + " M");
 
-        if (collid2D) collid2D->SetEnabled(false);
-        SetSpeed(defaultSpeed);
-
-        engine::Tweens::Kill(gameObject());
-        StopAllRoutines();
-        CancelInvoke();
-        if (rigid) rigid->SetVelocity({0.0f, 0.0f});
-
-        hasFallen = false;
-        leftToRight = defaultLeftToRight;
-        transform().SetPosition(defaultStartPos);
-        transform().localEulerAngles = {0.0f, 0.0f, 0.0f};
-
-        wayPoints.clear();
-        currentWaypoint = nullptr;
-
-        swipeEnabled = false;
-        isPeakReached = false;
-        expectedRampTime = 0.0f;
-        waypointSystemBypass = false;
-
-        SetFlipX(defaultFlipX);
-        RigidbodyState(false);
+        ResetRider();
     } catch (const std::exception&) {
     }
 }
 
-void ControllerPlayerSP::AnimRampEntering() {
-    engine::Vector3 start = defaultStartPos;
-    if (hasFallen && leftToRight != defaultLeftToRight) start = {-start.x, start.y, start.z};
-    transform().SetPosition(start);
-    transform().localEulerAngles = {0.0f, Facing(), 0.0f};
-    SetFlipX(defaultFlipX);
-
-    wayPoints = leftToRight ? wayPointsStartLeft : wayPointsStartRight;
-    const std::vector<engine::Vector3> points = GetVectors();
-    engine::Tweens::Path(transform(), points, animRampBeginDuration)
-        .OnWaypoint([this](int index) { CheckWaypoint(index); })
-        .OnComplete([this] {
-            LoadCrossingPath();
-            currentWaypoint = wayPoints.empty() ? nullptr : wayPoints.front();
-            AnimRamp();
-            RampIn();
-        });
-}
-
 // ---------------------------------------------------------------- crossing, jump and launch
-
-void ControllerPlayerSP::DOFillAmount() {
-    if (jumpSlider1) jumpSlider1->SetFillAmount(0.0f);
-    if (jumpSlider2) jumpSlider2->SetFillAmount(0.0f);
-    const float d = expectedRampTime * 0.5f / 1000.0f;  // half the crossing, seconds
-
-    // Up during the first half of the crossing, down to the low mark during the second, then up again.
-    FillTo(jumpSlider1, 1.0f, d).OnComplete([this, d] {
-        FillTo(jumpSlider1, gaugeLowFill, d).OnComplete([this, d] {
-            FillTo(jumpSlider1, 1.0f, d);
-            FillTo(jumpSlider2, 1.0f, d);
-        });
-        FillTo(jumpSlider2, gaugeLowFill, d);
-    });
-    FillTo(jumpSlider2, 1.0f, d);
-}
 
 void ControllerPlayerSP::ClickedJump() {
     if (!gameObject().activeInHierarchy()) return;
@@ -238,36 +162,13 @@ void ControllerPlayerSP::ClickedJump() {
         ShowObjectOf(jumpText, true);
     }
 
-    if (Sound()) Sound()->PlaySoundClick();
-    if (maintainer) maintainer->Vibrate();
-
-    if (jumpButton) jumpButton->SetInteractable(false);  // one jump per crossing
-    KillFill(jumpSlider1);
-    KillFill(jumpSlider2);
-
-    SetSpeed(speed + f * (maintainer ? maintainer->speedJumpMultiplier : 0.0f));
+    TakeJump(f);
 }
 
 void ControllerPlayerSP::RampOut() {
     flyTime.Restart();
-    swipeEnabled = true;
-    if (helperText) helperText->SetKey("tap_to_move");
-
-    if (Sound()) Sound()->PlayJumpMove();
-
-    if (jumpButton) jumpButton->SetInteractable(false);
-    KillFill(jumpSlider1);
-    KillFill(jumpSlider2);
-    if (jumpSlider1) jumpSlider1->SetFillAmount(0.0f);
-    if (jumpSlider2) jumpSlider2->SetFillAmount(0.0f);
-
-    if (maintainer) ShowPose(maintainer->animSpriteIndexUp);
-    transform().localEulerAngles = {0.0f, transform().localEulerAngles.y, 0.0f};
-
-    isPeakReached = false;
-    RigidbodyState(true);
-
-    if (rigid) rigid->AddForce({0.0f, speed}, engine::ForceMode2D::Impulse);
+    LeaveRamp();
+    LaunchImpulse();
 }
 
 void ControllerPlayerSP::SetSpeed(float value) {
@@ -328,46 +229,12 @@ void ControllerPlayerSP::SetTriggerSize(float height) {
 void ControllerPlayerSP::RampEntering() {
     if (!gameObject().activeInHierarchy()) return;
     flyTime.Stop();
-    if (isAnimPlaying) {
-        AnimPlay("fall");  // a trick still playing at ramp contact is a crash
-        return;
-    }
-    if (collid2D) collid2D->SetEnabled(false);
-    isPeakReached = false;
-    if (rigid) rigid->SetVelocity({0.0f, 0.0f});
-    RigidbodyState(false);
-    if (!hasFallen) {
-        AnimRamp();
-        RampIn();
-    }
+    LandOnRamp();
 }
 
-void ControllerPlayerSP::AnimFall() {
-    if (rigid) rigid->SetVelocity({0.0f, 0.0f});
-    engine::Tweens::Kill(gameObject());
-    StopAllRoutines();  // the trick that caused the crash stops unpaid
-    CancelInvoke();
-    RigidbodyState(false);
-
-    swipeEnabled = false;
-    hasFallen = true;
-    expectedRampTime = 0.0f;
-    isAnimPlaying = false;
-    SetFlipX(defaultFlipX);
-
-    const std::vector<Waypoint*>& crash = leftToRight ? wayPointsFallLeft : wayPointsFallRight;
-    if (!crash.empty() && crash.front()) transform().SetPosition(crash.front()->transform().Position());
-    transform().localEulerAngles = {0.0f, 0.0f, 0.0f};
-    wayPoints = crash;
-
-    const float duration = std::min(crashPathLength / speed, expectedFallTime);
-    const std::vector<engine::Vector3> points = GetVectors();
-    engine::Tweens::Path(transform(), points, duration)
-        .OnWaypoint([this](int index) { CheckWaypoint(index); })
-        .OnComplete([this] {
-            if (collid2D) collid2D->SetEnabled(false);
-            Finished(true);
-        });
+void ControllerPlayerSP::CrashPathEnded(float fallDuration) {
+    (void)fallDuration;
+    Finished(true);
 }
 
 // ---------------------------------------------------------------- pause, resume, menu
@@ -398,118 +265,14 @@ void ControllerPlayerSP::OpenMenu() {
 
 // ---------------------------------------------------------------- tricks
 
-void ControllerPlayerSP::CheckTouch() {
-    if (!swipeEnabled || isAnimPlaying) return;  // lost, not queued; other pending evaluations stay
-    CancelInvoke(&ControllerPlayerBase::CheckTouch);
-    AnimPlay(touch.tapCount == 1 ? Global::moves[2] : Global::moves[1]);
+void ControllerPlayerSP::TrickEnded(Trick trick) {
+    const int gain = trick == Trick::Spin ? trophyMoveSpinGain : trophyMoveGain;
+    AddTrophy(GetFlyTimeCompletePercentage() * gain / 100);
 }
 
-void ControllerPlayerSP::CheckHold() {
-    if (!swipeEnabled || isAnimPlaying) return;
-    AnimPlay(random().Range(0, 2) == 0 ? Global::moves[3] : Global::moves[0]);
-}
-
-void ControllerPlayerSP::AnimPlay(std::string_view animName) {
-    if (Sound()) Sound()->PlayJumpMove();
-    if (maintainer) maintainer->Vibrate();
-
-    if (animName == Global::moves[0]) {
-        Invoke(&ControllerPlayerBase::CheckRotation, animSpinDuration + 0.05f, "CheckRotation");
-        StartRoutine(AnimSpin(360.0f));
-    } else if (animName == Global::moves[3]) {
-        Invoke(&ControllerPlayerBase::CheckRotation, animSpinDuration + 0.05f, "CheckRotation");
-        StartRoutine(AnimSpin(-360.0f));
-    } else if (animName == Global::moves[1]) {
-        Invoke(&ControllerPlayerBase::CheckRotation, 0.8f, "CheckRotation");
-        StartRoutine(AnimHold());
-    } else if (animName == Global::moves[2]) {
-        Invoke(&ControllerPlayerBase::CheckRotation, 0.8f, "CheckRotation");
-        StartRoutine(AnimFlip());
-    } else if (animName == "fall") {
-        SetSpeed(defaultSpeed);
-        AnimFall();
-    }
-}
-
-engine::Routine ControllerPlayerSP::AnimSpin(float angle) {
-    isAnimPlaying = true;
-    engine::Tweens::LocalRotateAddZ(transform(), angle, animSpinDuration);
-    co_await waitSpinMS;
-
-    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
-    SetSpeed(speed + (maintainer ? maintainer->speedSpinMultiplier : 0.0f));
-    isAnimPlaying = false;
-    SetFlipX(defaultFlipX);
-    CheckRotation();
-    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveSpinGain / 100);
-}
-
-engine::Routine ControllerPlayerSP::AnimHold() {
-    isAnimPlaying = true;
-    const std::vector<int> noTable;
-    const std::vector<int>& frames = maintainer ? maintainer->animHoldSprites : noTable;
-    if (isPeakReached) SetFlipX(!defaultFlipX);
-    ShowPose(TableAt(frames, 0));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 1));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 2));
-    co_await engine::WaitForSeconds(0.4f);
-
-    ShowPose(TableAt(frames, 1));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 0));
-    CheckRotation();
-    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
-    if (FlipX() != defaultFlipX) SetFlipX(defaultFlipX);
-    SetSpeed(speed + (maintainer ? maintainer->speedHoldMultiplier : 0.0f));
-    isAnimPlaying = false;
-    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveGain / 100);
-}
-
-engine::Routine ControllerPlayerSP::AnimFlip() {
-    isAnimPlaying = true;
-    const std::vector<int> noTable;
-    const std::vector<int>& frames = maintainer ? maintainer->animFlipSprites : noTable;
-    const std::vector<int>& tilts = maintainer ? maintainer->animFlipRots : noTable;
-    // Tilt t: local rotation (0, y, t) with y the rider's rotation about the vertical axis at that step.
-    auto tilt = [this](float t) { transform().localEulerAngles = {0.0f, transform().localEulerAngles.y, t}; };
-    auto tiltAt = [&tilts](size_t i) { return i < tilts.size() ? static_cast<float>(tilts[i]) : 0.0f; };
-
-    if (isPeakReached) SetFlipX(!defaultFlipX);
-    tilt(tiltAt(0));
-    ShowPose(TableAt(frames, 0));
-    co_await wait10MS;
-
-    tilt(tiltAt(1));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 1));
-    tilt(0.0f);
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 2));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 1));
-    co_await wait10MS;
-
-    ShowPose(TableAt(frames, 0));
-    tilt(tiltAt(1));
-    co_await wait10MS;
-
-    tilt(tiltAt(0));
-    co_await wait10MS;
-
-    CheckRotation();
-    if (maintainer) ShowPose(isPeakReached ? maintainer->animSpriteIndexDown : maintainer->animSpriteIndexUp);
-    if (FlipX() != defaultFlipX) SetFlipX(defaultFlipX);
-    SetSpeed(speed + (maintainer ? maintainer->speedFlipMultiplier : 0.0f));
-    isAnimPlaying = false;
-    AddTrophy(GetFlyTimeCompletePercentage() * trophyMoveGain / 100);
+void ControllerPlayerSP::CrashFromTrick() {
+    SetSpeed(defaultSpeed);
+    AnimFall();
 }
 
 int ControllerPlayerSP::GetTotalFlyTimeFromVelocity() const {

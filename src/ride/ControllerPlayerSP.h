@@ -30,8 +30,6 @@ class TextRenderer;
 class ControllerPlayerSP : public ControllerPlayerBase {
 public:
     static constexpr const char* logTag = "ControllerPlayerSP";
-    // Path length of a crash, in world units.
-    static constexpr float crashPathLength = 7.619501f;
     // Coins a revive costs.
     static constexpr int revivePrice = 150;
 
@@ -41,7 +39,6 @@ public:
     engine::Button* invokerBackButton = nullptr;    // (scene) its click actions lead back to the menu
     engine::GameObject* finishLine = nullptr;       // (scene) placed at the finish altitude each run
     engine::TextMesh* finishLineAltitude = nullptr; // (scene) the finish line's label
-    float defaultSpeed = 16.0f;                     // speed at the start of a run and after a crash
     int spGameCount = 0;                            // runs ended since the last interstitial request
     std::vector<engine::Text*> endBestAltitude;     // (scene) best-altitude labels of the end popups
     int bestPeakY = 0;                              // the run's best altitude, whole metres
@@ -68,19 +65,14 @@ public:
     bool isFinished = false;
     engine::Stopwatch flyTime;  // milliseconds in the air, on the real clock (stopped by hand while paused)
 
-    // ---- Overrides
+    // ---- Overrides (tap and hold evaluation, the entry, the gauge and the crash path are the base's)
     void PhysicsStep() override;
-    void CheckTouch() override;
-    void CheckHold() override;
     void SetSpeed(float value) override;
     void Peak() override;
     void OnActivated() override;
-    void AnimFall() override;
-    void AnimRampEntering() override;
     void ClickedJump() override;
     void ResetUI() override;
     void RampEntering() override;
-    void DOFillAmount() override;
     void RampOut() override;
 
     // ---- Run
@@ -90,11 +82,7 @@ public:
     void TimeNormal();
     void OpenMenu();
 
-    // ---- Tricks
-    void AnimPlay(std::string_view animName);
-    engine::Routine AnimSpin(float angle);
-    engine::Routine AnimHold();
-    engine::Routine AnimFlip();
+    // ---- Trophies of the tricks (the tricks themselves are the base's)
     void AddTrophy(int adding);
     void CloseMoveTextsLocal();
     // The expected flight time at the current speed, milliseconds.
@@ -110,6 +98,13 @@ public:
     void ReviveCoin();
 
 protected:
+    // A trick pays trophies that grow with the time already spent in the air.
+    void TrickEnded(Trick trick) override;
+    // The crash resets the speed first.
+    void CrashFromTrick() override;
+    // The crash path's end ends the run.
+    void CrashPathEnded(float fallDuration) override;
+
     void OnCreate() override;
     void OnDisable() override;
     void OnDestroy() override;

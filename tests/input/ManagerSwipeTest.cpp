@@ -430,6 +430,16 @@ TEST_F(ManagerSwipeTest, TheLastCreatedDetectorsSettingsCount) {
     EXPECT_EQ(Classified(At(45.0f)), Swipe::UpRight);
     second.useEightDirections = false;
     EXPECT_EQ(Classified(At(45.0f)), Swipe::Up);
+
+    // Destroying an older detector leaves the newest one's settings in force; destroying that one leaves none.
+    scene->Destroy(detector->gameObject());
+    Frame();
+    EXPECT_EQ(ManagerSwipe::Instance(), &second);
+    scene->Destroy(second.gameObject());
+    Frame();
+    EXPECT_EQ(ManagerSwipe::Instance(), nullptr);
+    SwipeBy(At(0.0f));
+    EXPECT_FALSE(ManagerSwipe::IsSwipingUp()) << "no detector, no swipe";
 }
 
 }  // namespace
