@@ -50,6 +50,8 @@ public:
     void Tick(double realDeltaSeconds);
     // Disables and destroys every object (the scene ends).
     void Shutdown();
+    // True from the start of Shutdown: disable hooks that run then should not switch other objects on.
+    bool IsShuttingDown() const { return shuttingDown; }
 
     // Every created component, in creation order (the order of the per-frame hooks).
     const std::vector<Component*>& CreatedComponents() const { return createdComponents; }

@@ -9,8 +9,54 @@
 
 namespace engine {
 
-int Text::PixelSize(float scaleFactor) const {
-    return std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
+int Text::PixelSizeOf(int size, float scaleFactor) {
+    return std::max(1, static_cast<int>(std::lround(size * scaleFactor)));
+}
+
+int Text::PixelSize(float scaleFactor) const { return PixelSizeOf(fontSize, scaleFactor); }
+
+bool Text::FitsAt(int size, float width, float height, float scaleFactor) {
+    if (scaleFactor <= 0.0f) scaleFactor = 1.0f;
+    const TextLayout& layout =
+        trial.Layout(font, PixelSizeOf(size, scaleFactor), text, WrapPixels(width, scaleFactor), lineSpacing);
+    // Half a pixel of slack, as the rectangle is rounded to pixels when drawn.
+    return layout.Width() <= width * scaleFactor + 0.5f && layout.Height() <= height * scaleFactor + 0.5f &&
+           !layout.BreaksWords(text);
+}
+
+int Text::FittedFontSize(float width, float height, float scaleFactor) {
+    if (!resizeTextForBestFit || text.empty()) return fontSize;
+    if (scaleFactor <= 0.0f) scaleFactor = 1.0f;
+    const int low = std::max(1, resizeTextMinSize);
+    const int high = std::max(low, resizeTextMaxSize);
+    if (fit.size > 0 && fit.text == text && fit.font == font && fit.width == width && fit.height == height &&
+        fit.scaleFactor == scaleFactor && fit.lineSpacing == lineSpacing && fit.minSize == low &&
+        fit.maxSize == high && fit.wrap == wrap) {
+        return fit.size;
+    }
+    // The largest size that fits: fitting is monotone in the size, so a binary search over [low, high].
+    int best = low;
+    int lo = low, hi = high;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (FitsAt(mid, width, height, scaleFactor)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    fit = Fit{text, font, width, height, scaleFactor, lineSpacing, low, high, wrap, best};
+    trial.Clear();
+    return best;
+}
+
+int Text::FittedFontSize() {
+    RectTransform* rt = rectTransform();
+    Canvas* canvas = rt ? rt->RootCanvas() : nullptr;
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const Rect r = rt ? rt->rect() : Rect{};
+    return FittedFontSize(r.width, r.height, scale);
 }
 
 int Text::WrapPixels(float width, float scaleFactor) const {
@@ -42,8 +88,9 @@ void Text::Draw(Graphics& graphics, const DrawContext& context) {
     const Color c = DrawColor(context);
     if (text.empty() || c.a <= 0.0f) return;
     const float scale = context.scaleFactor > 0.0f ? context.scaleFactor : 1.0f;
+    const int size = FittedFontSize(context.rect.width, context.rect.height, scale);
     const TextLayout& layout =
-        display.Layout(font, PixelSize(scale), text, WrapPixels(context.rect.width, scale), lineSpacing);
+        display.Layout(font, PixelSizeOf(size, scale), text, WrapPixels(context.rect.width, scale), lineSpacing);
     // The picture is cut to twice its box (at least a few lines), so a label may overflow a little as laid
     // out, while a runaway text costs no more than its box.
     const Rect& r = context.rect;

@@ -11,7 +11,10 @@ namespace engine {
 
 // A UI text: UTF-8 (every letter of the font, Turkish and Spanish included), fontSize in canvas units,
 // coloured by color, placed in the rectangle by alignment. With wrap, lines break between words to fit the
-// rectangle's width; otherwise only at "\n". Text that does not fit vertically overflows the rectangle.
+// rectangle's width; otherwise only at "\n". Text that does not fit vertically overflows the rectangle, unless
+// resizeTextForBestFit is set: then the text is drawn at the largest size from resizeTextMinSize to
+// resizeTextMaxSize (canvas units) at which it fits the rectangle, without breaking a word, and at the smallest
+// when none fits. The fitted size is searched again only when the text, font, rectangle or scale change.
 // The picture of the text is made again only when the text, font, size, wrap width or spacing change;
 // colour changes cost nothing.
 class Text : public Graphic {
@@ -22,6 +25,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
 
     void SetText(std::string_view value) { text.assign(value); }
     const std::string& GetText() const { return text; }
@@ -33,15 +39,34 @@ public:
     // With the current canvas and rectangle.
     Vector2 PreferredSize();
 
+    // The size the text is drawn at in a rectangle of width x height canvas units: fontSize, or the best fit.
+    int FittedFontSize(float width, float height, float scaleFactor);
+    // Whether the text fits such a rectangle at `size` (canvas units): every line within the width, the lines
+    // within the height, no word broken (with wrap).
+    bool FitsAt(int size, float width, float height, float scaleFactor);
+    // With the current canvas and rectangle.
+    int FittedFontSize();
+
     void Draw(Graphics& graphics, const DrawContext& context) override;
     const TextImageCache& DisplayCache() const { return display; }
 
 private:
     int PixelSize(float scaleFactor) const;
+    static int PixelSizeOf(int size, float scaleFactor);
     int WrapPixels(float width, float scaleFactor) const;
 
     TextImageCache display;  // wrapped to the rectangle: drawing and preferred height
     TextImageCache measure;  // unwrapped: preferred width
+    TextImageCache trial;    // best fit: the sizes tried
+
+    // The last best fit, and what it was searched for.
+    struct Fit {
+        std::string text, font;
+        float width = -1, height = -1, scaleFactor = -1, lineSpacing = -1;
+        int minSize = -1, maxSize = -1;
+        bool wrap = false;
+        int size = 0;
+    } fit;
 };
 
 }  // namespace engine

@@ -159,6 +159,14 @@ TextLayout::PictureSize TextLayout::Picture(int maxWidth, int maxHeight) const {
     return {std::clamp(width, 1, std::max(1, maxWidth)), std::clamp(Height(), 1, std::max(1, maxHeight))};
 }
 
+bool TextLayout::BreaksWords(std::string_view text) const {
+    for (const Line& line : lines) {
+        const size_t end = static_cast<size_t>(line.begin) + line.length;
+        if (line.length > 0 && end < text.size() && !IsSpace(text[end]) && text[end] != '\n') return true;
+    }
+    return false;
+}
+
 void TextLayout::Rasterize(const Font& font, std::string_view text, HorizontalAlignment alignment,
                            std::vector<uint8_t>& rgba, int maxWidth, int maxHeight) const {
     const PictureSize picture = Picture(maxWidth, maxHeight);

@@ -38,6 +38,9 @@ public:
     int Width() const { return width; }
     int Height() const { return static_cast<int>(lines.size()) * lineHeight; }
     int LineHeight() const { return lineHeight; }
+    // True when a line ends inside a word (a word wider than the wrap width was broken between characters).
+    // text must be the text the layout was built from.
+    bool BreaksWords(std::string_view text) const;
 
     // The largest side of a text picture when the caller gives no box (about 64 MB of pixels at most).
     static constexpr int maxPictureSide = 4096;

@@ -1,5 +1,7 @@
 #include "scene/UiFactory.h"
 
+#include <algorithm>
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -57,6 +59,10 @@ engine::Text& UiFactory::AddText(GameObject& object, const std::string& textOrKe
     text.color = style.color;
     text.alignment = style.alignment;
     text.raycastTarget = false;
+    // A text longer in another language shrinks to fit its box rather than overflow it.
+    text.resizeTextForBestFit = true;
+    text.resizeTextMaxSize = style.fontSize;
+    text.resizeTextMinSize = std::max(12, style.fontSize * 2 / 5);
     if (style.bold) text.font = "fonts/DejaVuSans-Bold.ttf";
     if (isKey) {
         object.AddComponent<LanguageSetterText>().key = textOrKey;

@@ -16,11 +16,12 @@ protected:
 };
 
 TEST_F(MaintainerTest, AFirstLaunchWithoutAnAccountIsCalledUsernameAndAStoredNameIsKept) {
-    struct Case { bool offline; const char* stored; const char* expected; };
-    for (auto c : {Case{true, "", "username"}, Case{false, "", "root-test"}, Case{true, "rider7", "rider7"},
-                   Case{false, "rider7", "rider7"}}) {
+    struct Case { bool offline; const char* account; const char* stored; const char* expected; };
+    for (auto c : {Case{true, "Root-Test", "", "username"}, Case{false, "Root-Test", "", "root-test"},
+                   Case{false, "ÖZGÜR Ünal", "", "özgür ünal"}, Case{true, "Root-Test", "rider7", "rider7"},
+                   Case{false, "Root-Test", "rider7", "rider7"}}) {
         platform::PlatformOptions::Current().offline = c.offline;
-        platform::PlatformOptions::Current().accountName = "Root-Test";
+        platform::PlatformOptions::Current().accountName = c.account;
         platform::Services::Reset();
         Global::SetUsername(c.stored);
         Build();

@@ -1,0 +1,107 @@
+#include "meta/Market.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "meta/AnimIdlePreview.h"
+#include "meta/LanguageSetterText.h"
+#include "meta/Maintainer.h"
+#include "services/ManagerAds.h"
+#include "services/ManagerSound.h"
+#include "state/Global.h"
+#include "state/UtilScript.h"
+
+namespace {
+// A stored skater outside the market (a damaged profile) is shown as the first one.
+int MarketId(int id) { return id >= 0 && id < Market::skaterCount ? id : 0; }
+
+// The price as written on the label: "7.500" is 7500. False when the label holds no number.
+bool ParseDotted(std::string_view text, int64_t& value) {
+    std::string digits;
+    for (char c : text) {
+        if (c != '.') digits += c;
+    }
+    if (digits.empty()) return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value >= 0;
+}
+}  // namespace
+
+void Market::OnEnable() {
+    SelectSkater(Global::skater());
+    for (engine::GameObject* panel : panelClosings) engine::SetActiveIfPresent(panel, false);
+}
+
+void Market::OnDisable() {
+    if (scene().IsShuttingDown()) return;  // the scene ends: nothing to put back
+    if (maintainer) maintainer->SetSkaterLocal(Global::skater());
+    SelectSkater(Global::skater());
+    for (engine::GameObject* panel : panelClosings) engine::SetActiveIfPresent(panel, true);
+}
+
+bool Market::Owned(int id) const {
+    if (!maintainer) return false;
+    const auto& items = maintainer->skates.items;
+    return std::find(items.begin(), items.end(), id) != items.end();
+}
+
+void Market::SelectSkater(int id) {
+    skaterID = MarketId(id);
+    if (maintainer) maintainer->SetSkaterLocal(skaterID);
+    UpdateSkaterOwned();
+    const engine::Color tint = maintainer ? maintainer->halfOpacityColor : engine::Color{1, 1, 1, 0.5f};
+    for (engine::Image* card : skaters) {
+        if (card) card->color = tint;
+    }
+    if (skaters[skaterID]) skaters[skaterID]->color = engine::Color::White();
+    for (AnimIdlePreview* preview : skaterAnims) {
+        if (preview) preview->SetEnabled(false);
+    }
+    if (skaterAnims[skaterID]) skaterAnims[skaterID]->SetEnabled(true);
+}
+
+void Market::UpdateSkaterOwned() {
+    const bool owned = Owned(skaterID);
+    const bool inUse = Global::skater() == skaterID;
+    engine::SetActiveIfPresent(marketBuyButtonObject, !owned);
+    engine::SetActiveIfPresent(marketUseButtonObject, owned);
+    if (marketPriceText) {
+        marketPriceText->SetText(UtilScript::FormatAsDotted(Global::skaterPrices[static_cast<size_t>(skaterID)]));
+    }
+    if (skaterText) skaterText->SetKey("skater_" + std::to_string(skaterID));
+    if (marketUseButton) marketUseButton->SetInteractable(!inUse);
+    if (marketUseButtonText) marketUseButtonText->SetKey(inUse ? "using" : "use");
+}
+
+void Market::Use() {
+    UtilScript::Log(logTag, "Using Skater: " + std::to_string(skaterID));
+    Global::SetSkater(skaterID);
+    UpdateSkaterOwned();
+    if (maintainer && maintainer->managerAds) maintainer->managerAds->RequestInterstitial();
+}
+
+void Market::Buy() {
+    int64_t need = Global::skaterPrices[static_cast<size_t>(skaterID)];
+    if (marketPriceText && !ParseDotted(marketPriceText->text, need)) {
+        need = Global::skaterPrices[static_cast<size_t>(skaterID)];
+    }
+    if (Global::coin() < need) {
+        if (maintainer) maintainer->NoCoinLeft(static_cast<int>(need));
+        return;
+    }
+    UtilScript::Log(logTag, "Buying Skater: " + std::to_string(skaterID));
+    Global::SetCoin(Global::coin() - need);
+    if (maintainer) {
+        DMSkate owned = maintainer->skates;
+        owned.items.push_back(skaterID);
+        Global::SkatesSet(owned);  // hands the stored model back to the hub
+    }
+    UpdateSkaterOwned();
+    if (ManagerSound::Instance) ManagerSound::Instance->PlaySoundBuy();
+}
