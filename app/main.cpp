@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Application.h"
@@ -10,6 +11,7 @@
 #include "platform/Services.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameScene.h"
+#include "state/Consent.h"
 #include "state/FixCultureRuntime.h"
 #include "state/Global.h"
 
@@ -36,6 +38,13 @@ int main(int argc, char** argv) {
         runs = *parsed;
         return true;
     });
+    std::optional<Consent::Answer> consent;
+    app.AddFlag("--consent", "yes|no", "answer the privacy prompt: personalised adverts and analytics or not",
+                [&](std::string_view value, std::string& error) {
+                    consent = Consent::Parse(value);
+                    if (!consent) error = "--consent needs yes or no";
+                    return consent.has_value();
+                });
     if (int code = app.ParseCommandLine(argc, argv); code >= 0) return code;
 
     engine::Log::Info("#Vorlo: starting");
@@ -48,6 +57,7 @@ int main(int argc, char** argv) {
 
     // The configuration's initialisation: takes the device profile (and logs it) before the scene exists.
     Global::Initialize();
+    if (consent) Consent::Set(*consent);
 
     std::unique_ptr<GameScene> game;
     std::unique_ptr<AutoplayBot> bot;

@@ -19,6 +19,10 @@ DesktopAdNetwork::LoadOutcome DesktopAdNetwork::Outcome(const std::string& unitI
     return {latency, {}};
 }
 
+void DesktopAdNetwork::LogRequest(const std::string& what, const std::string& unitId, const AdRequest& request) {
+    LogInfo(what + " request for " + unitId + (request.nonPersonalised ? ": non-personalised" : ": personalised"));
+}
+
 void DesktopAdNetwork::LogInfo(const std::string& message) { engine::Log::Info("#DesktopAdvertising: " + message); }
 
 void DesktopAdNetwork::LogError(const std::string& message) { engine::Log::Error("#DesktopAdvertising: " + message); }

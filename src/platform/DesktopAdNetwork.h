@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/AdPresentation.h"
+#include "platform/AdRequest.h"
 #include "platform/PlatformOptions.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ public:
     const PlatformOptions& Options() const { return options; }
     AdPresentation& Presentation() { return *presentation; }
 
+    // Logs what a load asks for: "<what> request for <unit>: personalised" or "...: non-personalised".
+    static void LogRequest(const std::string& what, const std::string& unitId, const AdRequest& request);
     static void LogInfo(const std::string& message);
     static void LogError(const std::string& message);
 

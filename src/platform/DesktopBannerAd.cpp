@@ -29,9 +29,10 @@ void DesktopBannerAd::Fire(Core& core, unsigned generation, std::function<void()
     handler();
 }
 
-void DesktopBannerAd::Load(const AdRequest&) {
+void DesktopBannerAd::Load(const AdRequest& request) {
     if (!core || core->loading) return;
     core->loading = true;
+    DesktopAdNetwork::LogRequest("banner", core->unitId, request);
     DesktopAdNetwork::LoadOutcome outcome = core->network->Outcome(core->unitId);
     unsigned generation = core->generation;
     PostToMain(std::weak_ptr<Core>(core), outcome.delayRealSeconds, [outcome, generation](Core& c) {

@@ -31,7 +31,7 @@ void DesktopInterstitialAd::Post(const std::shared_ptr<Core>& core, std::functio
     PostToMain(std::weak_ptr<Core>(core), 0.0, [generation, event](Core& c) { Fire(c, generation, event); });
 }
 
-void DesktopInterstitialAd::Load(const AdRequest&) {
+void DesktopInterstitialAd::Load(const AdRequest& request) {
     if (!core) return;
     if (core->loading || core->loaded || core->shown) {
         DesktopAdNetwork::LogError("interstitial already " +
@@ -40,6 +40,7 @@ void DesktopInterstitialAd::Load(const AdRequest&) {
         return;
     }
     core->loading = true;
+    DesktopAdNetwork::LogRequest("interstitial", core->unitId, request);
     DesktopAdNetwork::LoadOutcome outcome = core->network->Outcome(core->unitId);
     unsigned generation = core->generation;
     PostToMain(std::weak_ptr<Core>(core), outcome.delayRealSeconds, [outcome, generation](Core& c) {

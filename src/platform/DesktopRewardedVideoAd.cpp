@@ -30,13 +30,14 @@ void DesktopRewardedVideoAd::Post(const std::shared_ptr<Core>& core, std::functi
     PostToMain(std::weak_ptr<Core>(core), 0.0, [generation, event](Core& c) { Fire(c, generation, event); });
 }
 
-void DesktopRewardedVideoAd::Load(const AdRequest&, const std::string& unitId) {
+void DesktopRewardedVideoAd::Load(const AdRequest& request, const std::string& unitId) {
     if (core->loading || core->loaded) {
         DesktopAdNetwork::LogError(std::string("rewarded video already ") + (core->loaded ? "loaded" : "loading"));
         return;
     }
     core->loading = true;
     core->unitId = unitId;
+    DesktopAdNetwork::LogRequest("rewarded video", unitId, request);
     DesktopAdNetwork::LoadOutcome outcome = core->network->Outcome(unitId);
     unsigned generation = core->generation;
     PostToMain(std::weak_ptr<Core>(core), outcome.delayRealSeconds, [outcome, generation](Core& c) {

@@ -118,6 +118,11 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
     }
     ControllerPlayerSP& player = *game.player;
 
+    // The privacy prompt of a first start: the bot declines.
+    if (Shown(game.consentPopup)) {
+        Click(input, scene, "ConsentNoButton");
+        return;
+    }
     if (game.menuScreen->activeInHierarchy() && !Shown(game.hub->infoPopup)) {
         Click(input, scene, "PlayButton");
         return;

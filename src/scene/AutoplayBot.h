@@ -12,7 +12,7 @@ class UISystem;
 class GameScene;
 
 // Plays like a good player, only through the player's input path: it clicks the named buttons and taps the
-// screen as finger 0. It starts a run from the menu, presses jump when the gauge is at 0.7 or more (waiting for
+// screen as finger 0. It declines the privacy prompt of a first start. It starts a run from the menu, presses jump when the gauge is at 0.7 or more (waiting for
 // the top of the gauge), taps a flip in the air only when the flight leaves time to finish it, and goes on to the
 // next level. At the end of a run it closes test adverts once they allow it, revives a crash with coins while it
 // has 150 or more, else claims, spins the prize wheel, and continues. A run counts as ended when the bot

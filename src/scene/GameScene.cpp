@@ -10,6 +10,7 @@
 #include "meta/Maintainer.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
+#include "scene/ConsentBuilder.h"
 #include "scene/EndScreenBuilder.h"
 #include "scene/GameArt.h"
 #include "scene/HubPopupsBuilder.h"
@@ -58,6 +59,8 @@ void GameScene::BuildUi() {
     EndScreenBuilder::Build(*this, canvas);
     SpinWheelBuilder::Build(*this, canvas);
     HubPopupsBuilder::Build(*this, canvas);
+    ConsentBuilder::BuildPrompt(*this, canvas);
+    ConsentBuilder::BuildSwitch(*this, *menuScreen, 930.0f);
     BuildOverlays();
     // Screens that count toward the interstitial cadence, and what keeps an interstitial away.
     for (GameObject* screen : {menuScreen, pauseScreen, spinWheelPopup}) {
@@ -65,7 +68,7 @@ void GameScene::BuildUi() {
         trigger.managerAds = ads;
         if (screen == menuScreen) trigger.scene = SceneTrigger::Scene::Menu;
     }
-    ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup};
+    ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup, consentPopup};
     WireAdverts();
 }
 

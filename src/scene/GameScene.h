@@ -19,7 +19,7 @@ class ManagerSound;
 // The one scene of the game: the hub and services, the ride's world (camera, backgrounds, ramp, paths, rider,
 // finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Each part is made by its own
 // builder (ServicesBuilder, WorldBuilder, MenuScreenBuilder, RideHudBuilder, PauseScreenBuilder, EndScreenBuilder,
-// SpinWheelBuilder, HubPopupsBuilder), which fills the fields below. Objects that a script or the
+// SpinWheelBuilder, HubPopupsBuilder, ConsentBuilder), which fills the fields below. Objects that a script or the
 // autoplay bot clicks carry stable names ("PlayButton", "JumpButton", "PauseButton", "ResumeButton",
 // "MenuButton", ...). Owns the engine's simulation systems of the scene.
 class GameScene {
@@ -48,6 +48,8 @@ public:
     PlatformOverlayView* overlays = nullptr;
     engine::GameObject* world = nullptr;
     engine::GameObject* finishLine = nullptr;
+    engine::GameObject* consentPopup = nullptr;     // the privacy prompt
+    engine::GameObject* consentSwitchOn = nullptr;  // the switch's "on" face: personalised
     engine::Button* invokerBackButton = nullptr;
 
     // The actions of the menu and ride buttons, also used by tests.

@@ -7,6 +7,7 @@
 #include "platform/Advertising.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
+#include "state/Consent.h"
 #include "state/Global.h"
 #include "state/UtilScript.h"
 
@@ -70,6 +71,7 @@ platform::AdRequest ManagerAds::CreateAdRequest() const {
     platform::AdRequest request;
     for (auto keyword : Global::adKeywords) request.AddKeyword(std::string(keyword));
     for (const auto& device : Global::adTestDevices) request.AddTestDevice(device);
+    request.nonPersonalised = !Consent::Personalised();
     return request;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/AppEvents.h"
 #include "platform/EngineAnalytics.h"
 #include "platform/Services.h"
+#include "state/Consent.h"
 #include "state/UtilScript.h"
 
 void ManagerAnalytics::OnCreate() {
@@ -37,13 +38,17 @@ void ManagerAnalytics::OnStart() {
             if (status == platform::ProductAnalytics::DependencyStatus::Available) {
                 analyticsReady = true;
                 auto& product = platform::Services::ProductAnalyticsService();
-                product.SetAnalyticsCollectionEnabled(true);
+                product.SetAnalyticsCollectionEnabled(Consent::Personalised());
                 product.LogEvent(platform::ProductAnalytics::eventLogin);
             } else {
                 UtilScript::LogError(logTag, std::string("Could not resolve all product-analytics dependencies: ") +
                                                  platform::ProductAnalytics::DependencyStatusName(status));
             }
         });
+}
+
+void ManagerAnalytics::ApplyConsent() {
+    if (analyticsReady) platform::Services::ProductAnalyticsService().SetAnalyticsCollectionEnabled(Consent::Personalised());
 }
 
 void ManagerAnalytics::OnDestroy() { alive.reset(); }

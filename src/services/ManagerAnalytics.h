@@ -15,6 +15,9 @@ public:
         platform::ProductAnalytics::DependencyStatus::UnavailableOther;
     bool analyticsReady = false;
 
+    // Product analytics collects only with the player's yes (Consent); call after the answer changes.
+    void ApplyConsent();
+
 protected:
     void OnCreate() override;
     void OnStart() override;

@@ -15,6 +15,7 @@
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
 #include "scene/GameScene.h"
+#include "state/Consent.h"
 #include "state/StateFixture.h"
 
 // The whole game scene, headless, on a fresh profile: input, UI and the game's systems in the application's order,
@@ -31,6 +32,8 @@ protected:
         platform::Services::Reset();
         Language::ResetForTests();
         engine::Input::Main().Reset();
+        // A profile that has answered the privacy prompt (no): the prompt's own tests clear the answer.
+        Consent::Set(Consent::Answer::No);
     }
     void TearDown() override {
         scene.reset();  // the scene ends first: its components still reach the game's systems

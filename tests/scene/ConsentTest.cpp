@@ -1,0 +1,213 @@
+// The privacy prompt: asked once at the first start, over everything; until a yes, adverts are requested
+// non-personalised and product analytics collects nothing; the menu's switch changes the answer; the stored
+// answer and --consent skip the prompt.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "platform/ProductAnalytics.h"
+#include "scene/GameFixture.h"
+#include "meta/Maintainer.h"
+#include "services/ManagerAds.h"
+#include "services/ManagerAnalytics.h"
+#include "state/Consent.h"
+#include "state/SecuredPrefs.h"
+
+namespace {
+
+// Product analytics that answers its check at once and records what the game switches and sends.
+class RecordingProductAnalytics : public platform::ProductAnalytics {
+public:
+    void CheckAndFixDependencies(std::function<void(DependencyStatus)> onResult) override {
+        engine::MainThreadQueue::Main().Post([onResult] { onResult(DependencyStatus::Available); });
+    }
+    void SetAnalyticsCollectionEnabled(bool value) override { switches.push_back(value); }
+    void LogEvent(const std::string& name) override { Record(name); }
+    void LogEvent(const std::string& name, const std::string&, const std::string&) override { Record(name); }
+    void SetCurrentScreen(const std::string& screenName, const std::string&) override { Record(screenName); }
+    bool Collecting() const { return !switches.empty() && switches.back(); }
+    void Record(const std::string& name) {
+        if (Collecting()) collected.push_back(name);
+    }
+    std::vector<bool> switches;
+    std::vector<std::string> collected;
+};
+
+class ConsentTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Log::SetSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+        analytics = std::make_shared<RecordingProductAnalytics>();
+        platform::Services::Install(analytics);
+        Consent::Set(Consent::Answer::Unanswered);
+    }
+    bool PromptShown() const { return game->consentPopup->activeInHierarchy(); }
+    bool SwitchOn() const { return game->consentSwitchOn->activeSelf(); }
+    // The personalisation of the most recent advert request the network saw ("" when none).
+    std::string LastRequest() const {
+        const std::string prefix = "#DesktopAdvertising: ";
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->rfind(prefix, 0) != 0 || it->find(" request for ") == std::string::npos) continue;
+            return it->substr(it->rfind(": ") + 2);
+        }
+        return "";
+    }
+    std::string RequestNow() {
+        game->ads->RequestInterstitial();
+        return LastRequest();
+    }
+    std::vector<std::string> lines;
+    std::shared_ptr<RecordingProductAnalytics> analytics;
+};
+
+TEST_F(ConsentTest, TheFirstStartAsksOverEverythingAndNothingIsPersonalisedUntilAnswered) {
+    Build();
+    Seconds(1.0);
+    EXPECT_TRUE(PromptShown());
+    EXPECT_EQ(LastRequest(), "non-personalised");  // the banner, asked for while the prompt waits
+    EXPECT_EQ(analytics->switches, std::vector<bool>{false});
+    EXPECT_TRUE(analytics->collected.empty()) << "the log-in event is not collected";
+
+    // The prompt takes the press: the menu behind it does not start a run.
+    Click("PlayButton");
+    Seconds(0.5);
+    EXPECT_FALSE(game->rider->activeSelf());
+    EXPECT_TRUE(PromptShown());
+    EXPECT_EQ(Consent::Get(), Consent::Answer::Unanswered);
+}
+
+TEST_F(ConsentTest, EachAnswerIsStoredAppliedAndShownOnTheSwitch) {
+    struct Case {
+        const char* button;
+        Consent::Answer answer;
+        const char* request;
+        bool collecting;
+    };
+    const Case cases[] = {
+        {"ConsentYesButton", Consent::Answer::Yes, "personalised", true},
+        {"ConsentNoButton", Consent::Answer::No, "non-personalised", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Consent::Set(Consent::Answer::Unanswered);
+        analytics->switches.clear();
+        Build();
+        Seconds(1.0);
+        ASSERT_TRUE(Click(c.button));
+        EXPECT_FALSE(PromptShown());
+        EXPECT_EQ(Consent::Get(), c.answer);
+        EXPECT_EQ(SwitchOn(), c.collecting);
+        EXPECT_EQ(RequestNow(), c.request);
+        EXPECT_EQ(analytics->Collecting(), c.collecting);
+        // The prompt is gone for good; the run starts from the menu.
+        ASSERT_TRUE(Click("PlayButton"));
+        EXPECT_TRUE(game->rider->activeSelf());
+        Build();
+        EXPECT_FALSE(PromptShown());
+        EXPECT_EQ(SwitchOn(), c.collecting);
+    }
+}
+
+TEST_F(ConsentTest, TheSwitchChangesTheAnswerBothWays) {
+    Consent::Set(Consent::Answer::No);
+    Build();
+    Seconds(1.0);
+    EXPECT_FALSE(PromptShown());
+    EXPECT_FALSE(SwitchOn());
+    EXPECT_FALSE(analytics->Collecting());
+    analytics->Record("before");
+
+    ASSERT_TRUE(Click("ConsentSwitch"));
+    EXPECT_EQ(Consent::Get(), Consent::Answer::Yes);
+    EXPECT_TRUE(SwitchOn());
+    EXPECT_TRUE(analytics->Collecting());
+    EXPECT_EQ(RequestNow(), "personalised");
+    analytics->Record("while yes");
+
+    ASSERT_TRUE(Click("ConsentSwitch"));
+    EXPECT_EQ(Consent::Get(), Consent::Answer::No);
+    EXPECT_FALSE(SwitchOn());
+    EXPECT_FALSE(analytics->Collecting());
+    EXPECT_EQ(RequestNow(), "non-personalised");
+    analytics->Record("after");
+    EXPECT_EQ(analytics->collected, std::vector<std::string>{"while yes"});
+}
+
+TEST_F(ConsentTest, AnAnswerBeforeTheAnalyticsCheckAppliesWhenTheCheckReports) {
+    Build();  // the check answers on the next run of the main-thread queue
+    ASSERT_TRUE(PromptShown());
+    Consent::Set(Consent::Answer::Yes);
+    game->hub->managerAnalytics->ApplyConsent();  // not ready yet: nothing to switch
+    EXPECT_TRUE(analytics->switches.empty());
+    Seconds(0.5);
+    EXPECT_EQ(analytics->switches, std::vector<bool>{true});
+    EXPECT_EQ(analytics->collected, std::vector<std::string>{platform::ProductAnalytics::eventLogin});
+}
+
+TEST(ConsentAnswer, OnlyYesOrNoIsAnAnswer) {
+    const std::pair<const char*, std::optional<Consent::Answer>> cases[] = {
+        {"yes", Consent::Answer::Yes}, {"no", Consent::Answer::No}, {"Yes", std::nullopt},
+        {"", std::nullopt},           {"unanswered", std::nullopt}, {"no ", std::nullopt},
+    };
+    for (const auto& [text, answer] : cases) EXPECT_EQ(Consent::Parse(text), answer) << text;
+    EXPECT_STREQ(Consent::Name(Consent::Answer::Yes), "yes");
+    EXPECT_STREQ(Consent::Name(Consent::Answer::No), "no");
+    EXPECT_STREQ(Consent::Name(Consent::Answer::Unanswered), "unanswered");
+}
+
+// --consent answers the prompt for scripts: it is stored, and a bad value is a command-line error.
+class ConsentFlag : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::filesystem::path(VORLO_BIN_DIR) / "vorlo")) GTEST_SKIP() << "not built";
+        folder = std::filesystem::temp_directory_path() / ("vorlo-consent-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    static int Run(const std::string& command, std::string* out = nullptr) {
+        FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return -1;
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            if (out) out->append(buffer.data(), n);
+        }
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Stored() {
+        std::string out;
+        Run(std::string(VORLO_BIN_DIR) + "/vorlo-prefs --data-dir '" + folder.string() + "' get consent", &out);
+        return out;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ConsentFlag, AnswersThePromptForScripts) {
+    const std::string game = std::string(VORLO_BIN_DIR) + "/vorlo --headless --frames 30 --data-dir '" +
+                             folder.string() + "' ";
+    std::string out;
+    EXPECT_EQ(Run(game + "--consent yes", &out), 0);
+    EXPECT_NE(out.find("#DesktopAdvertising: banner request for"), std::string::npos) << out;
+    EXPECT_NE(out.find(": personalised"), std::string::npos);
+    EXPECT_EQ(Stored(), "yes\n");
+    EXPECT_EQ(Run(game + "--consent no"), 0);
+    EXPECT_EQ(Stored(), "no\n");
+    EXPECT_EQ(Run(game + "--consent maybe"), 2);
+    EXPECT_EQ(Stored(), "no\n");
+}
+
+}  // namespace
