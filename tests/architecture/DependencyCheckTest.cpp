@@ -50,7 +50,11 @@ protected:
         Write("src/scene/Game.h", "#pragma once\nstruct Game {\n    int frames = 0;\n};\n");
         Write("src/scene/Game.cpp", "#include \"ride/Rider.h\"\n#include \"services/Ads.h\"\n");
         Write("app/main.cpp", "#include \"scene/Game.h\"\nint main() { return 0; }\n");
+        Write("README.md", readme);
     }
+    const std::string readme =
+        "# Game\n\n## Layout\n\n`src/engine/` engine · `src/platform/` · `src/state/` · `src/services/` ·\n"
+        "`src/meta/` · `src/ride/` · `src/scene/` · `app/`.\n\n## Next\n\n`src/other/` is not in the layout.\n";
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -72,6 +76,18 @@ TEST(DependencyCheckOfTheGame, EveryDependencyPointsDownAndLinuxCallsStayInThePl
 TEST_F(DependencyCheck, ACleanTreePasses) {
     Result result = CheckDeps(root);
     EXPECT_EQ(result.exitCode, 0) << result.out;
+}
+
+TEST_F(DependencyCheck, TheReadmeLayoutNamesExactlyTheFoldersOfSrc) {
+    Write("src/input/Swipe.h", "#pragma once\n");
+    Result result = CheckDeps(root);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "README.md: the Layout section does not name src/input/\n");
+    fs::remove_all(root / "src/input");
+    fs::remove_all(root / "src/ride");
+    result = CheckDeps(root);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "README.md: the Layout section names src/ride/, which does not exist\n");
 }
 
 TEST_F(DependencyCheck, EachPlantedFaultFailsWithItsLine) {
