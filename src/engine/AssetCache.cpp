@@ -48,7 +48,7 @@ std::filesystem::path AssetCache::Resolve(std::string_view path) {
 
 std::shared_ptr<Texture> AssetCache::LoadTexture(std::string_view path) {
     if (auto it = textures.find(path); it != textures.end()) return it->second;
-    std::shared_ptr<Texture> texture = Texture::LoadFile(Resolve(path));
+    std::shared_ptr<Texture> texture = Texture::Open(Resolve(path));
     if (texture) texture->name = std::string(path);
     textures.emplace(std::string(path), texture);
     return texture;

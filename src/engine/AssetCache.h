@@ -16,6 +16,7 @@ class AssetCache {
 public:
     static constexpr std::string_view defaultFont = "fonts/DejaVuSans.ttf";
 
+    // Opened lazily (Texture::Open): the file's size now, its pixels when first drawn.
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);
     // The whole texture as a sprite; one sprite per path, pivot and pixels per unit.
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100.0f,

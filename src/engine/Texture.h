@@ -17,6 +17,8 @@ class Bitmap;
 // A picture that sprites, images and text are drawn from. The pixels (RGBA, 8 bits a channel, rows from the
 // top) stay in main memory; the renderer keeps its own copy, made on first draw and refreshed after
 // UpdatePixels, so a texture outlives renderer changes (window resize, headless surface re-creation).
+// A texture opened from a file (Open) knows only its size until it is first drawn or read: the picture is decoded
+// then, handed to the renderer, and the copy in main memory dropped again (a new renderer decodes the file anew).
 // Main thread only. Shared by the sprites that show it (std::shared_ptr); the asset cache holds the loaded ones.
 class Texture {
 public:
@@ -29,6 +31,10 @@ public:
 
     // PNG (and every format SDL_image reads). Null, with an error logged, when the file is missing or bad.
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // A PNG file whose size is read now and whose pixels are decoded when first needed. Null, with an error logged,
+    // when the file is missing or its header is not a PNG's (other formats are loaded at once, as LoadFile does).
+    // A file that turns out damaged when decoded later is logged then and drawn transparent.
+    static std::shared_ptr<Texture> Open(const std::filesystem::path& file);
     // Decodes an image held in memory (a downloaded picture). Null when it is not an image.
     static std::shared_ptr<Texture> Decode(const void* data, size_t size);
     static std::shared_ptr<Texture> FromBitmap(const Bitmap& rgbaOrRgb);
@@ -39,8 +45,12 @@ public:
     int Height() const { return height; }
     // Every pixel fully opaque (drawn without blending when its tint is opaque too).
     bool IsOpaque() const { return opaque; }
-    const uint8_t* Pixels() const { return pixels.data(); }
+    // The pixels, decoded first when the texture was opened from a file and is not resident.
+    const uint8_t* Pixels();
+    // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
     size_t MemoryBytes() const { return pixels.size(); }
+    // Whether the pixels are in main memory (an opened file's are not, before its first use and after upload).
+    bool IsResident() const { return !pixels.empty(); }
 
     // Replaces every pixel with width x height RGBA pixels, rows from the top; pitchBytes 0 means width * 4.
     // Allocates only when the size changes (video frames of a steady size reuse the buffers).
@@ -57,7 +67,11 @@ public:
 private:
     void ReleaseHandle();
     void Changed();
+    bool Decode();
+    bool UploadFromFile();
 
+    std::filesystem::path source;  // an opened file that can be decoded again; empty once pixels are set otherwise
+    bool decodeFailed = false;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;

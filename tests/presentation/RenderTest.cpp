@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "AllocationCounter.h"
 #include "PresentationFixture.h"
@@ -527,6 +528,66 @@ TEST_F(RenderOnDemand, OnlyFramesThatAreReadAreDrawn) {
     Frame();
     Frame();
     EXPECT_EQ(renderer.DrawnFrames(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Art opened from a file knows its size at once and is decoded only when drawn; once the renderer has it, the copy
+// in main memory is gone, and a new renderer (a new headless screen) decodes the file again.
+TEST_F(HeadlessRender, OpenedPicturesAreDecodedWhenFirstDrawnAndDropTheirCopyAfterUpload) {
+    const auto folder = FreshFolder("lazy-texture");
+    Bitmap picture(20, 10, Bitmap::Format::Rgba32);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = picture.PixelAt(x, y);
+            p[0] = x < 10 ? 255 : 0, p[1] = 0, p[2] = x < 10 ? 0 : 255, p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(picture.SavePng(folder / "half.png"));
+    auto texture = Texture::Open(folder / "half.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 20);
+    EXPECT_EQ(texture->Height(), 10);
+    EXPECT_FALSE(texture->IsResident()) << "nothing decoded before it is needed";
+    texture->filterMode = Texture::FilterMode::Point;
+    AddSprite("Half", Sprite::Create(texture, {0.5f, 0.5f}, 10.0f), {0, 0, 0});  // 2 x 1 units
+    Frame();
+    Bitmap b = Screen();
+    EXPECT_EQ(At(b, 60, 200), red);
+    EXPECT_EQ(At(b, 140, 200), blue);
+    EXPECT_TRUE(texture->IsOpaque());
+    EXPECT_FALSE(texture->IsResident()) << "the renderer holds the pixels, main memory does not";
+    graphics->Resize(100, 200);  // a new software renderer: the file is decoded again
+    Frame();
+    b = Screen();
+    EXPECT_EQ(At(b, 30, 100), red);
+    EXPECT_EQ(At(b, 70, 100), blue);
+    EXPECT_EQ(texture->Pixels()[0], 255) << "read on demand";
+    EXPECT_EQ(texture->Pixels()[2], 0);
+
+    // A missing file is reported at once; a damaged one when it is first drawn, then it draws nothing.
+    LogCapture log;
+    EXPECT_EQ(Texture::Open(folder / "missing.png"), nullptr);
+    EXPECT_EQ(log.errors.size(), 1u);
+    {
+        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
+        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
+        damaged << "not the rest of a picture";
+    }
+    auto broken = Texture::Open(folder / "damaged.png");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->Width(), 20);
+    AddSprite("Broken", Sprite::Create(broken, {0.5f, 0.5f}, 10.0f), {0, 0, 0});
+    Frame();
+    Frame();
+    EXPECT_EQ(log.errors.size(), 2u) << "reported once";
+    b = Screen();
+    EXPECT_EQ(At(b, 30, 100), red) << "the damaged picture is transparent";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
