@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Camera.h"
+#include "engine/CameraShake.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -94,4 +95,5 @@ void Camera1::OnLateUpdate() {
     const float centreY = (box.YMax() + box.YMin()) * 0.5f;
     transform().SetPosition({0.0f, centreY, 0.0f});
     camera->orthographicSize = CalculateOrthographicSize(box);
+    if (shake && shake->IsShaking()) transform().SetPosition(transform().Position() + shake->Offset());
 }

@@ -6,13 +6,15 @@
 
 namespace engine {
 class Camera;
+class CameraShake;
 class GameObject;
 }  // namespace engine
 
 // Frames the targets with the orthographic camera of its object: after every frame's updates it centres the
 // camera vertically on the targets (x and z stay 0) and eases the orthographic size toward the size that fits
 // them, with a margin that grows with the height of the targets. SetState picks the target set of a mode.
-// An empty target list (SetState with another value) leaves the camera where it is.
+// An empty target list (SetState with another value) leaves the camera where it is. A shake's offset is added
+// last, after the framing has placed the camera, and never feeds back into the framing.
 class Camera1 : public engine::Component {
 public:
     std::vector<engine::GameObject*> targets;          // being framed; refilled by SetState
@@ -29,6 +31,7 @@ public:
     float defaultMinimumOrthographicSize = 0.0f;       // the camera's orthographic size at creation
     engine::Camera* camera = nullptr;                  // the camera of this object
     bool isFollowing = true;
+    engine::CameraShake* shake = nullptr;              // (scene) optional; its offset moves the framed camera
 
     // Size of creation, position (0, 0, 0), framing on.
     void Reset();

@@ -10,6 +10,7 @@
 #include "meta/LanguageSetterText.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/PopOnEnable.h"
+#include "scene/RideFeel.h"
 #include "scene/UiFactory.h"
 #include "scene/GameScene.h"
 
@@ -79,8 +80,15 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     ringImage.fillOrigin = static_cast<int>(engine::Image::Origin360::Top);
     ringImage.fillClockwise = true;
     ringImage.fillAmount = 0.0f;
+    // A perfect jump flashes a white ring over the gauge.
+    GameObject& flash = ui.Picture(*game.gameScreen, "JumpRingFlash", "gauge_flash", {0.5f, 0.0f},
+                                   {420.0f, 420.0f}, {0.0f, 350.0f});
+    RideFeel* feel = game.rider->GetComponent<RideFeel>();
+    if (feel) feel->gaugeFlash = flash.GetComponent<engine::Image>();
+    flash.GetComponent<engine::Image>()->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
     auto& jumpButton = ui.Button(*game.gameScreen, "JumpButton", "button_jump", {0.5f, 0.0f}, {300.0f, 300.0f},
                                  {0.0f, 350.0f}, {}, "jump", [&game] { game.player->ClickedJump(); });
+    if (feel) jumpButton.onClick.AddListener([feel] { feel->OnJumpRated(); });
     jumpButton.SetInteractable(false);
     game.player->jumpButton = &jumpButton;
 

@@ -41,6 +41,8 @@ void ServicesBuilder::Build(GameScene& game) {
     game.sound->clipProduct = GameArt::Clip("product");
     game.sound->clipJumpMove = GameArt::Clip("jump_move");
     game.sound->clipSkate = GameArt::Clip("skate");
+    game.sound->clipCrash = GameArt::Clip("crash");
+    game.sound->clipCoinTick = GameArt::Clip("coin_tick");
 
     GameObject& adsObject = game.scene.CreateObject("ManagerAds");
     game.ads = &adsObject.AddComponent<ManagerAds>();

@@ -2,8 +2,10 @@
 
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
+#include "engine/CameraShake.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -20,6 +22,7 @@
 #include "scene/GameArt.h"
 #include "scene/PopOnEnable.h"
 #include "scene/RampPaths.h"
+#include "scene/RideFeel.h"
 #include "scene/SkaterLook.h"
 #include "scene/GameScene.h"
 
@@ -35,7 +38,9 @@ constexpr int sortBottomStrip = -98;
 constexpr int sortRamp = 0;
 constexpr int sortFinishLine = 5;
 constexpr int sortFinishLabel = 6;
+constexpr int sortDust = 9;
 constexpr int sortRider = 10;
+constexpr int sortSparks = 15;
 constexpr int sortTrickText = 20;
 
 constexpr float riderRadius = 0.45f;
@@ -64,6 +69,7 @@ void WorldBuilder::BuildWorld(GameScene& game) {
     game.camera1->minimumOrthographicSize = 15.0f;
     game.camera1->maximumOrthographicSize = 50.0f;
     game.camera1->zoomSpeed = 1.5f;
+    game.camera1->shake = &cameraObject.AddComponent<engine::CameraShake>();
 
     game.world = &game.scene.CreateObject("World");
 
@@ -131,6 +137,24 @@ void WorldBuilder::BuildRider(GameScene& game) {
     game.player->jumpColors = jumpColors;
     game.player->finishLine = game.finishLine;
     game.player->finishLineAltitude = game.finishLine->FindChild("FinishLineAltitude")->GetComponent<engine::TextMesh>();
+
+    // Dust and sparks of the ride, watched from the rider after its controller.
+    GameObject& dust = game.scene.CreateObject("Dust", game.world);
+    auto& dustEmitter = dust.AddComponent<engine::ParticleEmitter>();
+    dustEmitter.sortingOrder = sortDust;
+    dustEmitter.capacity = 64;
+    GameObject& sparks = game.scene.CreateObject("Sparks", game.world);
+    auto& sparkEmitter = sparks.AddComponent<engine::ParticleEmitter>();
+    sparkEmitter.sortingOrder = sortSparks;
+    sparkEmitter.capacity = 48;
+    sparkEmitter.SetSeed(0x5a4c);
+    auto& feel = game.rider->AddComponent<RideFeel>();
+    feel.player = game.player;
+    feel.dust = &dustEmitter;
+    feel.sparks = &sparkEmitter;
+    feel.shake = game.camera1->shake;
+    feel.sound = game.sound;
+    feel.boardDrop = RampPaths::riderOffset;
 
     for (const char* name : {"RampTriggerLeft", "RampTriggerRight"}) {
         GameObject* trigger = game.world->FindChild(name);

@@ -97,3 +97,5 @@ void ManagerSound::PlaySoundBuy() { PlaySound(clipBuy); }
 void ManagerSound::PlaySoundWin() { PlaySound(clipWin); }
 void ManagerSound::PlaySoundLose() { PlaySound(clipLose); }
 void ManagerSound::PlaySoundProduct() { PlaySound(clipProduct); }
+void ManagerSound::PlaySoundCrash() { PlaySound(clipCrash); }
+void ManagerSound::PlaySoundCoinTick() { PlaySound(clipCoinTick); }

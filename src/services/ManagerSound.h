@@ -27,6 +27,7 @@ public:
     engine::GameObject* soundSwitchON = nullptr;
     engine::GameObject* soundSwitchOFF = nullptr;
     std::shared_ptr<engine::AudioClip> clipWin, clipLose, clipBuy, clipClick, clipProduct, clipJumpMove, clipSkate;
+    std::shared_ptr<engine::AudioClip> clipCrash, clipCoinTick;
 
     // The crossing time, in milliseconds, that the rolling sound fits at pitch 1.
     static constexpr float skateClipMilliseconds = 1533.0f;
@@ -45,6 +46,8 @@ public:
     void PlaySoundWin();
     void PlaySoundLose();
     void PlaySoundProduct();
+    void PlaySoundCrash();
+    void PlaySoundCoinTick();
 
 protected:
     void OnCreate() override;

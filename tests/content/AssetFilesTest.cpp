@@ -173,6 +173,7 @@ TEST(AssetFiles, ClipsAreMonoWavesOfSensibleLengths)
         {"click", 0.02, 0.3},       {"buy", 0.2, 1.5},      {"win", 0.5, 3.0},
         {"lose", 0.5, 3.0},         {"product", 0.2, 2.0},  {"jump_move", 0.1, 0.8},
         {"skate", 1.532, 1.534},  // a crossing of 1533 ms plays it at pitch 1
+        {"crash", 0.2, 1.0},        {"coin_tick", 0.02, 0.15},
         {"music_menu", 30.0, 90.0}, {"music_game_1", 30.0, 90.0}, {"music_game_2", 30.0, 90.0},
         {"music_game_3", 30.0, 90.0}};
     std::uintmax_t totalBytes = 0;

@@ -1,10 +1,12 @@
 // The framing camera and the target follower.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/CameraShake.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "ride/Camera1.h"
@@ -54,6 +56,28 @@ TEST_F(CameraTest, TheCameraCentresVerticallyOnTheTargetsAndStaysOnTheAxis) {
         EXPECT_EQ(CameraPosition().x, 0.0f);
         EXPECT_EQ(CameraPosition().z, 0.0f);
     }
+}
+
+TEST_F(CameraTest, AShakeIsAddedAfterTheFramingAndNeverChangesIt) {
+    auto& shake = camera->gameObject().AddComponent<engine::CameraShake>();
+    framing->shake = &shake;
+    framing->targets = {&Target({0, 30, 0})};
+    Frames(600);  // the zoom settles
+    const float size = camera->orthographicSize;
+    shake.Shake(2.0f, 0.5f);
+    float widest = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        const engine::Vector3 offset = shake.Offset();
+        EXPECT_FLOAT_EQ(CameraPosition().x, offset.x);
+        EXPECT_FLOAT_EQ(CameraPosition().y, 30.0f + offset.y);
+        widest = std::max(widest, std::fabs(offset.x));
+    }
+    EXPECT_GT(widest, 0.5f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, size) << "the zoom of a still target does not move with the shake";
+    Frames(20);
+    EXPECT_EQ(CameraPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(CameraPosition().y, 30.0f);
 }
 
 TEST_F(CameraTest, TheZoomClosesTwoAndAHalfPercentOfTheGapPerFrame) {

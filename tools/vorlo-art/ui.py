@@ -175,6 +175,10 @@ def bars_and_gauges():
     save('gauge_ring_track', S, S, '\n'.join(ring))
     save('gauge_ring_fill', S, S, '\n'.join(arc(a * 360, b * 360 - 0.01, c, wr) for a, b, c in zones),
          'data-fill="radial, clockwise from the top"')
+    # The flash of a perfect jump over the ring: a white ring with a soft glow on both sides.
+    save('gauge_flash', S, S, '\n'.join(
+        '<circle cx="200" cy="200" r="%d" fill="none" stroke="%s" stroke-width="%d" opacity="%s"/>' % (r, WHITE, w, f(op))
+        for w, op in ((46, 0.2), (36, 0.4), (26, 0.75), (14, 1.0))))
 
 
 # ---------------------------------------------------------------- icons (128 x 128)

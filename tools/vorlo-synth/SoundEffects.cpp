@@ -181,4 +181,34 @@ SampleBuffer SoundEffects::Skate()
     return out;
 }
 
+SampleBuffer SoundEffects::Crash()
+{
+    SampleBuffer out(kSampleRate, 0.5);
+    Rng rng(16);
+    // The body: a sine dropping from 150 Hz to 45 Hz, struck hard and dying fast.
+    Blip(out, 0.0, 0.45, 150.0, 45.0, 0.12, 1.0);
+    Blip(out, 0.0, 0.12, 420.0, 160.0, 0.03, 0.35);
+    // The scrape: low-passed noise that fades over a quarter second.
+    double low = 0.0;
+    const std::size_t n = out.IndexAt(0.3);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        low += 0.18 * (rng.Signed() - low);
+        out.Add(i, low * std::exp(-t / 0.08) * std::min(1.0, t / 0.003) * 0.9);
+    }
+    out.FadeOut(0.05);
+    out.Master(1.6, 0.9);
+    return out;
+}
+
+SampleBuffer SoundEffects::CoinTick()
+{
+    SampleBuffer out(kSampleRate, 0.05);
+    Blip(out, 0.0, 0.05, 2600.0, 2900.0, 0.01, 0.6);
+    Blip(out, 0.0, 0.03, 5200.0, 5800.0, 0.005, 0.2);
+    out.FadeOut(0.008);
+    out.Master(1.0, 0.55);
+    return out;
+}
+
 } // namespace synth

@@ -18,6 +18,8 @@ public:
     static SampleBuffer Product();   // magic sparkle of a new item, 1.0 s
     static SampleBuffer JumpMove();  // whoosh of a trick or the launch, 0.35 s
     static SampleBuffer Skate();     // wheels rolling over the ramp, kSkateSeconds
+    static SampleBuffer Crash();     // the board slamming into the ramp: a low thud with a scrape, 0.5 s
+    static SampleBuffer CoinTick();  // one step of a coin counter counting up, 0.05 s
 };
 
 } // namespace synth

@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         {"product", false, synth::SoundEffects::Product},
         {"jump_move", false, synth::SoundEffects::JumpMove},
         {"skate", false, synth::SoundEffects::Skate},
+        {"crash", false, synth::SoundEffects::Crash},
+        {"coin_tick", false, synth::SoundEffects::CoinTick},
         {"music_menu", true, synth::Tunes::Menu},
         {"music_game_1", true, synth::Tunes::Game1},
         {"music_game_2", true, synth::Tunes::Game2},

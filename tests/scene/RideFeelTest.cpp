@@ -1,0 +1,115 @@
+// The ride's effects in the whole scene: landing dust, the crash's burst, shake and thud, a perfect jump's sparks
+// and gauge flash; none of them changes the run.
+#include <cmath>
+#include <functional>
+
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/CameraShake.h"
+#include "engine/Image.h"
+#include "engine/ParticleEmitter.h"
+#include "meta/LanguageSetterText.h"
+#include "ride/Camera1.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/GameFixture.h"
+#include "scene/RampPaths.h"
+#include "scene/RideFeel.h"
+#include "services/ManagerSound.h"
+
+namespace {
+
+class RideFeelTest : public GameFixture {
+protected:
+    bool RunUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    engine::ParticleEmitter& Emitter(const char* name) {
+        return *game->world->FindChild(name)->GetComponent<engine::ParticleEmitter>();
+    }
+    RideFeel& Feel() { return *game->rider->GetComponent<RideFeel>(); }
+    engine::CameraShake& Shake() { return *game->camera1->shake; }
+    size_t CrashThuds() {
+        // The effects' source counts the one-shots still sounding; the crash clip is the only one this long.
+        return game->sound->soundSource->OneShotCount();
+    }
+};
+
+TEST_F(RideFeelTest, APerfectJumpThrowsSparksAndFlashesTheGaugeAndALesserOneDoesNot) {
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    ControllerPlayerSP& player = *game->player;
+    engine::Image& flash = *Feel().gaugeFlash;
+    EXPECT_EQ(flash.color.a, 0.0f) << "hidden between flashes";
+    // The first crossing: jump early (a "good" jump), nothing special.
+    ASSERT_TRUE(RunUntil([&] { return player.jumpButton->IsInteractable() && player.jumpSlider1->FillAmount() > 0.05f; }));
+    ASSERT_TRUE(Click("JumpButton"));
+    ASSERT_NE(player.jumpText->key, "perfect");
+    EXPECT_EQ(Emitter("Sparks").AliveCount(), 0);
+    EXPECT_EQ(flash.color.a, 0.0f);
+    // The next crossing: jump with the gauge nearly full.
+    ASSERT_TRUE(RunUntil([&] { return player.isPeakReached; }));
+    ASSERT_TRUE(RunUntil([&] { return player.jumpButton->IsInteractable() && player.jumpSlider1->FillAmount() > 0.85f; }));
+    ASSERT_TRUE(Click("JumpButton"));
+    ASSERT_EQ(player.jumpText->key, "perfect");
+    EXPECT_GT(Emitter("Sparks").AliveCount(), 10);
+    const float bright = flash.color.a;
+    EXPECT_GT(bright, 0.8f);
+    Frames(6);
+    EXPECT_LT(flash.color.a, bright) << "the flash fades";
+    EXPECT_GT(flash.transform().localScale.x, 1.0f) << "and swells";
+    Seconds(0.5);
+    EXPECT_EQ(flash.color.a, 0.0f);
+    Seconds(0.5);
+    EXPECT_EQ(Emitter("Sparks").AliveCount(), 0) << "sparks die out";
+}
+
+TEST_F(RideFeelTest, ALandingPuffsDustAndACrashBurstsShakesAndThuds) {
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    ControllerPlayerSP& player = *game->player;
+    engine::ParticleEmitter& dust = Emitter("Dust");
+    // A clean landing: a small puff at the wheels, no shake.
+    ASSERT_TRUE(RunUntil([&] { return player.waypointSystemBypass; }));
+    EXPECT_EQ(dust.AliveCount(), 0) << "nothing at the launch";
+    ASSERT_TRUE(RunUntil([&] { return !player.waypointSystemBypass; }));
+    Frames(1);
+    const int puff = dust.AliveCount();
+    EXPECT_GT(puff, 0);
+    EXPECT_LE(puff, 12);
+    EXPECT_FALSE(Shake().IsShaking());
+    float lowest = 1e9f;
+    for (const auto& p : dust.Particles()) {
+        if (p.lifetime > 0.0f) lowest = std::min(lowest, p.position.y);
+    }
+    EXPECT_LT(lowest, player.transform().Position().y - 1.0f) << "at the board, not the rider's middle";
+
+    Seconds(1.0);  // the puff is gone
+    ASSERT_EQ(dust.AliveCount(), 0);
+
+    // A trick still playing at the next landing: the crash.
+    ASSERT_TRUE(RunUntil([&] { return player.isPeakReached; }));
+    const float landingY = RampPaths::LandingPoint(true).y;
+    ASSERT_TRUE(RunUntil([&] { return player.transform().Position().y < landingY + 3.0f; }));
+    const size_t soundsBefore = CrashThuds();
+    player.AnimPlay("hold");
+    ASSERT_TRUE(RunUntil([&] { return player.hasFallen; }, 120));
+    Frames(1);
+    EXPECT_GT(dust.AliveCount(), 20) << "a burst far larger than a landing's puff";
+    EXPECT_TRUE(Shake().IsShaking());
+    EXPECT_GT(CrashThuds(), soundsBefore);
+    // The camera wobbles off the framing's axis and comes back to it.
+    bool offAxis = false;
+    for (int i = 0; i < 15; ++i) {
+        Frames(1);
+        offAxis = offAxis || std::fabs(game->camera1->transform().Position().x) > 0.05f;
+    }
+    EXPECT_TRUE(offAxis);
+    Seconds(0.5);
+    EXPECT_EQ(game->camera1->transform().Position().x, 0.0f);
+}
+
+}  // namespace
