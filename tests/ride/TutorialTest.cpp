@@ -1,0 +1,389 @@
+// The tutorial run: its steps in order, the freezes and their real-time unlock, the free ride afterwards, the
+// crash that sends the rider back, and the end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Time.h"
+#include "engine/Tweens.h"
+#include "ride/ControllerPlayerTut.h"
+#include "ride/RideFixture.h"
+
+using namespace ride_test;
+
+namespace {
+
+constexpr float tutorialFinishY = 60.0f;  // above the first peak, below the second
+
+// The ride's fixture with a second rider: the tutorial's, on the same ramp, with widgets of its own, switched
+// off like its screen. Both controllers are listed on the ramp's triggers, the single-player one first.
+class TutorialTest : public RideFixture {
+protected:
+    void Build(int tutorialDone) {
+        Global::SetTutorial(tutorialDone);
+        BuildScene();
+        tutRider = &scene->CreateObject("TutorialRider");
+        tutRider->tag = "Player1";
+        tutRider->transform().localPosition = startPosition;
+        auto& sprite = tutRider->AddComponent<engine::SpriteRenderer>();
+        sprite.sprite = poses[poseUp];
+        tutBody = &tutRider->AddComponent<engine::Rigidbody2D>();
+        tutBody->SetMass(1.0f);
+        tutRider->AddComponent<engine::CircleCollider2D>().SetRadius(riderRadius);
+        tut = &tutRider->AddComponent<ControllerPlayerTut>();
+        tutRider->SetActive(false);
+
+        ControllerPlayerTut& t = *tut;
+        t.skaterSprite = &sprite;
+        t.wayPointsNormal = controller->wayPointsNormal;
+        t.wayPointsReverse = controller->wayPointsReverse;
+        t.wayPointsStartLeft = controller->wayPointsStartLeft;
+        t.wayPointsStartRight = controller->wayPointsStartRight;
+        t.wayPointsFallLeft = controller->wayPointsFallLeft;
+        t.wayPointsFallRight = controller->wayPointsFallRight;
+        t.helperText = &UiLabel("TutHelperText");
+        tutGauge = &UiImage("TutGauge1");
+        t.jumpSlider1 = tutGauge;
+        t.jumpSlider2 = &UiImage("TutGauge2");
+        engine::GameObject& jumpObject = Ui("TutJumpButton");
+        jumpObject.AddComponent<engine::Image>();
+        tutJump = &jumpObject.AddComponent<engine::Button>();
+        tutJump->SetInteractable(false);
+        tutJump->onClick.AddListener([this] { tut->ClickedJump(); });
+        t.jumpButton = tutJump;
+        t.sliderMe = &Ui("TutProgress").AddComponent<engine::Slider>();
+        t.tutorialHelperText = &UiLabel("TutorialLine");
+        t.tutorialHelperText->gameObject().SetActive(false);  // shown by the tutorial only
+        engine::GameObject& tapObject = Ui("TapButton");
+        tapObject.AddComponent<engine::Image>();
+        tap = &tapObject.AddComponent<engine::Button>();
+        tap->SetInteractable(false);
+        tap->onClick.AddListener([this] { tut->ClickedTap(); });
+        t.tapButton = tap;
+        t.highlight = &Ui("Highlight");
+        t.tricksPanel = &Ui("TricksPanel");
+        t.tricksPanelBlack = &Ui("TricksPanelBlack");
+        for (engine::GameObject* panel : {t.highlight, t.tricksPanel, t.tricksPanelBlack}) panel->SetActive(false);
+        tutFinish = &scene->CreateObject("TutorialFinishLine");
+        tutFinish->transform().localPosition = {0.0f, tutorialFinishY, 0.0f};
+        t.finishLine = tutFinish;
+        t.camera1 = framing;
+        endButton = &Ui("TutorialEnd").AddComponent<engine::Button>();
+        endButton->onClick.AddListener([this] { ++ends; });
+        t.invokerEndButton = endButton;
+        for (PlayerTrigger* trigger : triggers) trigger->controllerPlayer = {controller, tut};
+        framing->targetsTraining = {tutRider};
+        Frames(1);
+    }
+
+    // The tutorial screen switched on, as the hub's tutorial button does.
+    void ShowTutorial() {
+        menu->SetActive(false);
+        framing->SetState(1);
+        tutRider->SetActive(true);
+    }
+    float Scale() const { return scene->GetTime().TimeScale(); }
+    // The key bound to the tutorial's line, and what it shows.
+    std::string Line() const { return tut->tutorialHelperText->key; }
+    std::string LineText() const { return tut->tutorialHelperText->text->GetText(); }
+    int Completions() const {
+        int n = 0;
+        for (const auto& e : appEvents->events) n += e.name == "fb_mobile_tutorial_completion" ? 1 : 0;
+        return n;
+    }
+    std::vector<float> TutSpeedsLogged() const {
+        std::vector<float> speeds;
+        const std::string prefix = "#ControllerPlayerTut: SetSpeed: ";
+        for (const LogLine& l : logLines) {
+            if (l.text.rfind(prefix, 0) == 0) speeds.push_back(std::stof(l.text.substr(prefix.size())));
+        }
+        return speeds;
+    }
+
+    // A freeze has just begun: the game clock stands still, and the tap button takes taps only once a real
+    // second has passed. Returns with the button just unlocked.
+    void ExpectFreezeReleasedAfterOneRealSecond(const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(Scale(), 0.0f);
+        ASSERT_TRUE(tut->highlight->activeSelf());
+        const double frozenAt = scene->GetTime().unscaledTime;
+        const double gameAt = scene->GetTime().time;
+        const engine::Vector3 at = tutRider->transform().Position();
+        const int index = tut->tutorialIndex;
+        while (!tap->IsInteractable()) {
+            EXPECT_FALSE(tap->Click()) << "a tap before the unlock is refused";
+            EXPECT_EQ(tut->tutorialIndex, index);
+            Frames(1);
+            ASSERT_LT(scene->GetTime().unscaledTime - frozenAt, 1.1) << "never unlocked";
+        }
+        const double waited = scene->GetTime().unscaledTime - frozenAt;
+        EXPECT_GE(waited, 1.0 - 1e-6);
+        EXPECT_LT(waited, 1.0 + 2.5 * frameSeconds);
+        EXPECT_EQ(scene->GetTime().time, gameAt) << "the game clock stood still";
+        EXPECT_EQ(tutRider->transform().Position(), at) << "the rider stood still";
+        EXPECT_EQ(Scale(), 0.0f);
+    }
+
+    engine::GameObject* tutRider = nullptr;
+    engine::Rigidbody2D* tutBody = nullptr;
+    ControllerPlayerTut* tut = nullptr;
+    engine::Image* tutGauge = nullptr;
+    engine::Button* tutJump = nullptr;
+    engine::Button* tap = nullptr;
+    engine::Button* endButton = nullptr;
+    engine::GameObject* tutFinish = nullptr;
+    int ends = 0;
+};
+
+TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
+    Build(0);
+    ShowTutorial();
+    Frames(1);
+
+    // 0: the camera shows the finish line and pans down to the ramp in 5 s; the rider stands at its start.
+    EXPECT_EQ(tut->tutorialIndex, 0);
+    EXPECT_EQ(Line(), "tut_0");
+    EXPECT_FALSE(framing->isFollowing);
+    EXPECT_GT(framing->transform().Position().y, tutorialFinishY);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, framing->maximumOrthographicSize);
+    const float panStart = framing->transform().Position().y;
+    Frames(150);
+    EXPECT_LT(framing->transform().Position().y, panStart);
+    EXPECT_GT(framing->transform().Position().y, 0.0f);
+    tut->ClickedTap();  // index 0 has no step
+    EXPECT_EQ(tut->tutorialIndex, 0);
+    EXPECT_FALSE(tap->IsInteractable());
+    EXPECT_EQ(tutRider->transform().Position(), startPosition);
+    EXPECT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 160));
+    EXPECT_NEAR(frame * frameSeconds, 2.0 * frameSeconds + 5.0, 3 * frameSeconds);
+    EXPECT_EQ(Line(), "tut_1");
+    EXPECT_NE(LineText(), "");
+    EXPECT_TRUE(tap->IsInteractable());
+    EXPECT_FALSE(tutJump->IsInteractable());
+    EXPECT_TRUE(framing->isFollowing);
+
+    // 1: the first tap starts the ride.
+    Frames(30);
+    EXPECT_EQ(tutRider->transform().Position(), startPosition) << "waits for the tap";
+    ASSERT_TRUE(tap->Click());
+    EXPECT_EQ(tut->tutorialIndex, 2);
+    EXPECT_FALSE(tap->IsInteractable());
+    EXPECT_EQ(LineText(), "") << "emptied";
+
+    // 2: the freeze 0.05 s of game time before the gauge is first full.
+    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the crossing enables the jump";
+    const double crossingAt = scene->GetTime().time;
+    const float half = tut->expectedRampTime * 0.5f / 1000.0f;
+    ASSERT_TRUE(RunUntil([&] { return Scale() == 0.0f; }, 200));
+    EXPECT_NEAR(scene->GetTime().time - crossingAt, half - 0.05, 1.5 * frameSeconds);
+    EXPECT_EQ(tut->tutorialIndex, 2);
+    EXPECT_EQ(Line(), "tut_2");
+    EXPECT_FALSE(tutJump->IsInteractable());
+    const float fill = tutGauge->FillAmount();
+    EXPECT_GT(fill, 0.9f);
+    EXPECT_LT(fill, 1.0f);
+    ExpectFreezeReleasedAfterOneRealSecond("step 2");
+    ASSERT_TRUE(tap->Click());
+    EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_EQ(tut->tutorialIndex, 3);
+    EXPECT_FALSE(tut->highlight->activeSelf());
+    EXPECT_FLOAT_EQ(tut->speed, 16.0f + fill * hub->speedJumpMultiplier) << "the tap takes the jump";
+    EXPECT_FALSE(tutJump->IsInteractable()) << "one jump per crossing";
+
+    // 3: the launch adds 5 and freezes before the impulse, which carries the 5.
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 4; }, 200));
+    const float launchSpeed = tut->speed;
+    EXPECT_FLOAT_EQ(launchSpeed, 16.0f + fill * hub->speedJumpMultiplier + 5.0f);
+    EXPECT_TRUE(tut->tricksPanel->activeSelf());
+    EXPECT_FALSE(tut->tricksPanelBlack->activeSelf());
+    EXPECT_TRUE(tut->swipeEnabled);
+    ExpectFreezeReleasedAfterOneRealSecond("step 3");
+    Tap();  // the player's own tap in the frozen air starts nothing
+    EXPECT_FALSE(tut->isAnimPlaying);
+
+    // 4: the tap plays a flip by itself; the player's taps start nothing until the first peak.
+    ASSERT_TRUE(tap->Click());
+    EXPECT_EQ(tut->tutorialIndex, 5);
+    EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_TRUE(tut->isAnimPlaying) << "the flip";
+    EXPECT_FALSE(tut->swipeEnabled);
+    EXPECT_FALSE(tut->tricksPanel->activeSelf());
+    EXPECT_TRUE(tut->tricksPanelBlack->activeSelf());
+    Frames(2);
+    EXPECT_NEAR(tutBody->velocity().y, launchSpeed - 10.0f * 2.0f * frameSeconds, 0.5f) << "the impulse had the +5";
+    ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
+    EXPECT_FLOAT_EQ(tut->speed, launchSpeed + hub->speedFlipMultiplier);
+    Tap();
+    Frames(20);
+    EXPECT_FALSE(tut->isAnimPlaying) << "no trick before the first peak";
+
+    // 5: the first peak freezes with the last line; tricks are accepted from now on.
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 6; }, 400))
+        << tutRider->transform().Position().y << " " << tutBody->velocity().y << " " << tut->waypointSystemBypass;
+    EXPECT_EQ(Line(), "tut_4");
+    EXPECT_TRUE(tut->swipeEnabled);
+    ExpectFreezeReleasedAfterOneRealSecond("step 5");
+
+    // 6: the tap replaces the speed with 35.5.
+    ASSERT_TRUE(tap->Click());
+    EXPECT_EQ(tut->tutorialIndex, 7);
+    EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_FLOAT_EQ(tut->speed, 35.5f);
+    EXPECT_FALSE(tap->IsInteractable());
+    EXPECT_EQ(LineText(), "");
+    EXPECT_FALSE(tap->Click()) << "no more taps";
+
+    // 7: free play; the fall, the next crossing and its jump, and the launch that reaches the finish line.
+    Frames(5);
+    Tap(3);
+    ASSERT_TRUE(RunUntil([&] { return tut->isAnimPlaying; }, 20)) << "a tap in the air flips now";
+    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 400));
+    EXPECT_EQ(Completions(), 0);
+    EXPECT_EQ(Global::tutorial(), 0);
+    ASSERT_TRUE(RunUntil([&] { return ends == 1; }, 600));
+
+    // The end: stored as done, the event sent once, everything put back.
+    EXPECT_EQ(Global::tutorial(), 1);
+    EXPECT_EQ(Completions(), 1);
+    for (const auto& e : appEvents->events) {
+        if (e.name != "fb_mobile_tutorial_completion") continue;
+        EXPECT_FALSE(e.value.has_value());
+        EXPECT_EQ(e.parameterCount, 0u);
+    }
+    EXPECT_EQ(tut->tutorialIndex, 0);
+    EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_EQ(tutRider->transform().Position(), startPosition);
+    EXPECT_FALSE(tap->gameObject().activeSelf());
+    EXPECT_FALSE(tut->tutorialHelperText->gameObject().activeSelf());
+    EXPECT_FALSE(tut->highlight->activeSelf());
+    EXPECT_TRUE(tut->tricksPanelBlack->activeSelf());
+    EXPECT_TRUE(framing->isFollowing);
+    Frames(30);
+    EXPECT_EQ(ends, 1) << "the reset keeps the rider below the finish line";
+
+    // The single-player controller, switched off, ignored every landing it was told of.
+    EXPECT_FALSE(rider->activeSelf());
+    EXPECT_EQ(controller->wayPoints.size(), 0u);
+}
+
+TEST_F(TutorialTest, WithTheTutorialDoneTheScreenGivesAFreeRide) {
+    Build(1);
+    ShowTutorial();
+    Frames(1);
+    EXPECT_FALSE(tut->tutorialHelperText->gameObject().activeSelf()) << "no tutorial line";
+    EXPECT_TRUE(tap->gameObject().activeSelf());
+    EXPECT_TRUE(framing->isFollowing) << "no pan";
+    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 45)) << "the rider rides at once";
+    EXPECT_FALSE(tap->Click());
+    tut->ClickedTap();
+    EXPECT_EQ(tut->tutorialIndex, 0);
+
+    // The crossings go on without a freeze, and reaching the finish line ends it again.
+    int jumps = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            EXPECT_EQ(Scale(), 1.0f);
+            if (tutJump->IsInteractable() && tutGauge->FillAmount() > 0.95f) {
+                tutJump->Click();
+                ++jumps;
+            }
+            if (tut->waypointSystemBypass && tut->swipeEnabled && !tut->isAnimPlaying && tutBody->velocity().y > 8.0f) {
+                tut->AnimPlay("flip");
+            }
+            return ends == 1;
+        },
+        6000));
+    EXPECT_GT(jumps, 0);
+    EXPECT_EQ(Completions(), 1);
+    EXPECT_EQ(Global::tutorial(), 1);
+    EXPECT_EQ(tut->tutorialIndex, 0);
+}
+
+TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
+    Build(1);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+    tut->tutorialIndex = 7;  // as in free play
+    ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 400));
+    // A trick started just before the landing is still playing at ramp contact.
+    ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
+    tut->AnimPlay("hold");
+    const float speed = tut->speed;
+    ASSERT_TRUE(RunUntil([&] { return tut->hasFallen; }, 60));
+    const double crashedAt = scene->GetTime().time;
+    EXPECT_FLOAT_EQ(tut->speed, speed) << "the crash keeps the speed and the hold pays nothing";
+    EXPECT_FALSE(tut->isAnimPlaying);
+    EXPECT_FALSE(tut->swipeEnabled);
+    ASSERT_TRUE(RunUntil(
+        [&] { return tut->wayPoints == tut->wayPointsStartLeft || tut->wayPoints == tut->wayPointsStartRight; }, 300))
+        << "the entry again";
+    EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds)
+        << "crash path and wait take expectedFallTime";
+    EXPECT_EQ(tut->tutorialIndex, 8) << "unchanged by the crash (the peak moved it from 7)";
+    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the next crossing";
+    EXPECT_FLOAT_EQ(tut->speed, speed);
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(endPopupFail->activeSelf());
+}
+
+TEST_F(TutorialTest, ReachingTheFinishDuringATrickStopsIt) {
+    Build(1);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+    tutFinish->transform().localPosition = {0.0f, tutRider->transform().Position().y + 1.0f, 0.0f};
+    tut->AnimPlay("flip");
+    ASSERT_TRUE(tut->isAnimPlaying);
+    ASSERT_TRUE(RunUntil([&] { return ends == 1; }, 30));
+    EXPECT_FALSE(tut->isAnimPlaying);
+    EXPECT_EQ(tut->RoutineCount(), 0u);
+    EXPECT_FALSE(tut->IsInvoking());
+}
+
+// Switching the screen off mid-step leaves no freeze, tween or pending call behind.
+TEST_F(TutorialTest, LeavingTheScreenMidStepLeavesNothingBehind) {
+    Build(0);
+    ShowTutorial();
+    Frames(60);
+    tutRider->SetActive(false);
+    EXPECT_FALSE(engine::Tweens::IsTweening(static_cast<const void*>(&framing->gameObject()))) << "the pan stopped";
+    Frames(400);
+    EXPECT_EQ(tut->tutorialIndex, 0);
+
+    Build(0);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+    ASSERT_TRUE(tap->Click());
+    ASSERT_TRUE(RunUntil([&] { return Scale() == 0.0f; }, 200));
+    tutRider->SetActive(false);
+    EXPECT_EQ(Scale(), 1.0f) << "the freeze ends with the screen";
+    Frames(90);
+    EXPECT_FALSE(tap->IsInteractable()) << "the real-time unlock went with it";
+    EXPECT_FALSE(engine::Tweens::IsTweening(static_cast<const void*>(tutGauge)));
+}
+
+// The ramp's triggers tell every listed controller; the one switched off ignores it, in either order.
+TEST_F(TutorialTest, TheRampTriggerReachesTheActiveControllerInAnyOrder) {
+    for (bool tutorialFirst : {false, true}) {
+        SCOPED_TRACE(tutorialFirst);
+        Build(1);
+        if (tutorialFirst) {
+            for (PlayerTrigger* trigger : triggers) trigger->controllerPlayer = {tut, controller};
+        }
+        StartRun();
+        ASSERT_TRUE(RunUntil([&] { return Launched(); }, 200));
+        ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 600)) << "the run's landing gives the next crossing";
+        EXPECT_FALSE(tutRider->activeSelf());
+        EXPECT_TRUE(tut->wayPoints.empty()) << "the tutorial's controller, off, did nothing";
+
+        rider->SetActive(false);
+        ShowTutorial();
+        ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+        const size_t runPath = controller->wayPoints.size();
+        ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 600)) << "the tutorial's landing too";
+        EXPECT_EQ(controller->wayPoints.size(), runPath) << "the run's controller, off, did nothing";
+        DestroyScene();
+    }
+}
+
+}  // namespace
