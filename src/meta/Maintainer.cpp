@@ -2,22 +2,35 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 
+#include "engine/Bitmap.h"
 #include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/DataFolders.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/Screenshot.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "meta/Language.h"
 #include "meta/LanguageChanger.h"
 #include "meta/StringExtensions.h"
 #include "platform/DeviceFunctions.h"
+#include "platform/AppEvents.h"
 #include "platform/GameServices.h"
+#include "platform/HttpClient.h"
+#include "platform/PlatformOptions.h"
 #include "platform/Services.h"
+#include "platform/ShareSheet.h"
 #include "services/ManagerAds.h"
+#include "state/TextCase.h"
 #include "state/UtilScript.h"
 
 namespace {
@@ -65,6 +78,7 @@ void Maintainer::OnStart() {
 }
 
 void Maintainer::OnDestroy() {
+    alive.reset();
     engine::Device::OnLowMemory(nullptr);
     if (Global::profileListener() == this) Global::SetProfileListener(nullptr);
     if (Instance == this) {
@@ -189,11 +203,6 @@ void Maintainer::UpdateSwitchVibration() {
     isVibrationON = on;
 }
 
-void Maintainer::UpdateScoreboard(int64_t total) {
-    // The leaderboard report arrives with the sharing and leaderboard screen.
-    UtilScript::Log(logTag, "UpdateScoreboard: " + std::to_string(total));
-}
-
 // ---------------------------------------------------------------- username
 
 void Maintainer::InputUsernameChange() {
@@ -286,4 +295,176 @@ void Maintainer::OnLowMemory() {
     } else if (engine::Device::QualityLevel() != 1) {
         UtilScript::SetQualityLevel(1);
     }
+}
+
+// ---------------------------------------------------------------- sharing, rating, links and the leaderboard
+
+namespace {
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// To the nearest whole number, halves to the even neighbour.
+float RoundHalfEven(float value) {
+    float floor = std::floor(value);
+    float diff = value - floor;
+    if (diff > 0.5f) return floor + 1.0f;
+    if (diff < 0.5f) return floor;
+    return std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
+}
+
+const std::string& GamePageAddress() {
+    const auto& options = platform::PlatformOptions::Current();
+    return Global::clientLanguage() == Global::languages[1] ? options.gamePageAddressTr : options.gamePageAddressEn;
+}
+}  // namespace
+
+std::filesystem::path Maintainer::ScreenshotPath() {
+    return engine::DataFolders::Temporary() / (std::string(Global::projectName) + "_SS.png");
+}
+
+std::string Maintainer::ScreenshotShareText() {
+    return ReplaceAll(Language::Get("ss_share_text"), "[url]", GamePageAddress());
+}
+
+int Maintainer::StripHeight(float frameHeight, float scaleFactor) {
+    float h = RoundHalfEven(frameHeight);
+    float h2 = RoundHalfEven(scaleFactor * h);
+    return static_cast<int>(h2) - 2;
+}
+
+void Maintainer::ShareApp() {
+    platform::Services::Share().Share(ReplaceAll(Language::Get("app_share"), "[url]", GamePageAddress()));
+}
+
+void Maintainer::ShareScreenshotFull() { StartRoutine(TakeScreenshotFull()); }
+
+void Maintainer::ShareScreenshot(bool isSP) {
+    isSSSP = isSP;
+    StartRoutine(TakeScreenshot());
+}
+
+engine::Routine Maintainer::TakeScreenshotFull() {
+    co_await engine::EndOfFrame{};
+    engine::Bitmap image = engine::Screenshot::ReadScreen(0, 0, Global::screenWidth(), Global::screenHeight());
+    std::filesystem::path path = ScreenshotPath();
+    std::string error = "nothing is drawn";
+    if (image.Empty() || !image.SavePng(path, &error)) {
+        UtilScript::LogError(logTag, "Screenshot not written: " + error);
+        co_return;
+    }
+    UtilScript::Log(logTag, "SS File Path: " + path.string());
+    image = {};
+    platform::Services::Share().Share(ScreenshotShareText(), path);
+}
+
+engine::Routine Maintainer::TakeScreenshot() {
+    if (ssCanvas) ssCanvas->gameObject().SetActive(true);
+    if (ssCanvasMeterText) {
+        ssCanvasMeterText->gameObject().SetActive(isSSSP);
+        for (engine::Text* label : spMeterText) {
+            if (label && label->gameObject().activeInHierarchy()) ssCanvasMeterText->SetText(label->text);
+        }
+    }
+    co_await engine::EndOfFrame{};
+    float frameHeight = ssCanvasImage ? ssCanvasImage->rect().height : 0.0f;
+    float scaleFactor = ssCanvas ? ssCanvas->scaleFactor() : 1.0f;
+    int height = StripHeight(frameHeight, scaleFactor);
+    int width = Global::screenWidth();
+    int bottom = (Global::screenHeight() - height) / 2;
+    engine::Bitmap image;
+    if (height > 0) image = engine::Screenshot::ReadScreen(0, bottom, width, height);
+    std::string error = height > 0 ? "nothing is drawn" : "the strip has no height";
+    bool written = !image.Empty() && image.SavePng(ScreenshotPath(), &error);
+    image = {};
+    if (ssCanvas) ssCanvas->gameObject().SetActive(false);
+    if (!written) {
+        UtilScript::LogError(logTag, "Screenshot not written: " + error);
+        co_return;
+    }
+    platform::Services::Share().Share(ScreenshotShareText(), ScreenshotPath());
+}
+
+void Maintainer::RateUs() {
+    if (Global::rateUsClicked() != 0 || (ratePopup && ratePopup->activeSelf())) return;
+    UtilScript::Log(logTag, "Showing Rate Us Popup");
+    CancelInvoke(&Maintainer::RateUsSecond);  // a second page due from an earlier opening
+    for (engine::Image* star : rateStars) {
+        if (star) star->color = rateStarInActiveColor;
+    }
+    for (size_t i = 0; i < ratePopupPanels.size(); ++i) engine::SetActiveIfPresent(ratePopupPanels[i], i % 2 == 0);
+    engine::SetActiveIfPresent(ratePopup, true);
+}
+
+void Maintainer::RateUsStar(int i) {
+    if (i < 3) {
+        CancelInvoke(&Maintainer::RateUsSecond);
+        engine::SetActiveIfPresent(ratePopup, false);
+        return;
+    }
+    for (size_t k = 0; k < rateStars.size() && k < static_cast<size_t>(i); ++k) {
+        if (rateStars[k]) rateStars[k]->color = engine::Color::White();
+    }
+    Invoke(&Maintainer::RateUsSecond, 1.0f, "RateUsSecond");
+}
+
+void Maintainer::RateUsSecond() {
+    for (size_t i = 0; i < ratePopupPanels.size(); ++i) engine::SetActiveIfPresent(ratePopupPanels[i], i % 2 == 1);
+}
+
+void Maintainer::RateUsRedirect() {
+    platform::Services::AppEventsService().LogAppEvent("fb_mobile_rate");
+    CancelInvoke(&Maintainer::RateUsSecond);
+    engine::SetActiveIfPresent(ratePopup, false);
+    Global::SetRateUsClicked(1);
+    OpenStore();
+}
+
+void Maintainer::OpenURL(const std::string& url) { platform::Services::Device().OpenURL(url); }
+
+void Maintainer::OpenStore() { OpenURL(platform::PlatformOptions::Current().gameStoreLink); }
+
+void Maintainer::OpenURLPrivacyPolicy() {
+    OpenURL(platform::PlatformOptions::Current().webSiteAddress + Global::clientLanguage() + "/privacy-policy");
+}
+
+void Maintainer::OpenURLTermsOfUse() {
+    OpenURL(platform::PlatformOptions::Current().webSiteAddress + Global::clientLanguage() + "/terms-of-services");
+}
+
+void Maintainer::IOSOpenGameCenter() { OpenURL("App-prefs:root=GameCenter:"); }
+
+void Maintainer::CheckInternetConnection(std::function<void(bool reachable)> callback) {
+    platform::Services::Http().Get(
+        Global::netCheckURLs[0],
+        [alive = std::weak_ptr<bool>(alive), callback = std::move(callback)](platform::HttpResult result) {
+            if (alive.expired() || !callback) return;
+            callback(result.hasResponse && result.status < 400);
+        });
+}
+
+void Maintainer::OpenLeaderboard() {
+    auto& games = platform::Services::Games();
+    if (games.IsSignedIn()) {
+        games.ShowLeaderboard(platform::PlatformOptions::Current().leaderboardId);
+        return;
+    }
+    games.Authenticate([this, alive = std::weak_ptr<bool>(alive)](bool success) {
+        if (alive.expired() || !success) return;
+        auto& service = platform::Services::Games();
+        Global::SetUsername(TextCase::ToUpper(service.DisplayName()));
+        if (service.IsSignedIn()) OpenLeaderboard();
+    });
+}
+
+void Maintainer::UpdateScoreboard(int64_t total) {
+    auto& games = platform::Services::Games();
+    if (!games.IsSignedIn()) return;
+    games.ReportScore(total, platform::PlatformOptions::Current().leaderboardId, [total](bool success) {
+        UtilScript::Log(logTag, "UpdateScoreboard with te following value: " + std::to_string(total) +
+                                    ", success?: " + (success ? "True" : "False"));
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +14,12 @@
 
 namespace engine {
 class Button;
+class Canvas;
 class GameObject;
+class Image;
 class InputField;
+class RectTransform;
+class Routine;
 class Sprite;
 class SpriteRenderer;
 class Text;
@@ -125,6 +131,52 @@ public:
     void QuitGame();
     static void OnLowMemory();
 
+    // ---- Sharing, rating, links and the leaderboard
+    // Scene: the rate-us popup, its stars (first to last) and its five parts (0, 2, 4 the first page; 1, 3
+    // the second); the overlay drawn only while a run screenshot is taken, its metre label and its frame
+    // (whose height sets the strip's); the ride's metre labels, the shown one copied onto the overlay.
+    engine::GameObject* ratePopup = nullptr;
+    std::vector<engine::Image*> rateStars;
+    std::vector<engine::GameObject*> ratePopupPanels;
+    engine::Canvas* ssCanvas = nullptr;
+    engine::Text* ssCanvasMeterText = nullptr;
+    engine::RectTransform* ssCanvasImage = nullptr;
+    std::vector<engine::Text*> spMeterText;
+    engine::Color rateStarInActiveColor{1, 1, 1, 0.3f};
+    bool isSSSP = false;  // the screenshot being taken is of a run (shows the metre label)
+
+    // The share sheet with the app's text only.
+    void ShareApp();
+    // The whole screen, once this frame is drawn, to ScreenshotPath(), then the share sheet with it.
+    void ShareScreenshotFull();
+    // A full-width strip centred vertically, as high as the overlay's frame, with the overlay shown.
+    void ShareScreenshot(bool isSP);
+    // Opens the rate-us popup unless it is open or the player already went to the store from it.
+    void RateUs();
+    // The i-th star (1 for the first): below 3 closes the popup; otherwise colours the stars up to it and
+    // shows the second page one game second later.
+    void RateUsStar(int i);
+    // The popup's way to the store; from then on RateUs never opens it again.
+    void RateUsRedirect();
+    void OpenURL(const std::string& url);
+    void OpenStore();
+    void OpenURLPrivacyPolicy();
+    void OpenURLTermsOfUse();
+    void IOSOpenGameCenter();
+    // Reports to callback (on the main thread, later) whether the first connectivity address answered
+    // without an error; a 4xx or 5xx answer counts as no connection.
+    void CheckInternetConnection(std::function<void(bool reachable)> callback);
+    // Shows the leaderboard of total trophies, signing in first when needed.
+    void OpenLeaderboard();
+    // Where the screenshots are written: the temporary folder's "Vorlo_SS.png".
+    static std::filesystem::path ScreenshotPath();
+    // The share text of a screenshot: "ss_share_text" with every "[url]" replaced by the game's page for the
+    // client language.
+    static std::string ScreenshotShareText();
+    // The strip's height in pixels for a frame of frameHeight layout units on a canvas of that scale factor:
+    // both roundings to the nearest whole number, halves to even, then 2 pixels less.
+    static int StripHeight(float frameHeight, float scaleFactor);
+
 protected:
     void OnCreate() override;
     void OnStart() override;
@@ -136,4 +188,11 @@ private:
     void SetElements();
     void LoggedIn();
     void OnSignInResult(bool isSignedIn);
+
+    // ---- Sharing, rating, links and the leaderboard
+    void RateUsSecond();
+    engine::Routine TakeScreenshotFull();
+    engine::Routine TakeScreenshot();
+    // Pending answers (sign-in, score reports, connectivity) check it: nothing acts after the hub is gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 #include "platform/PlatformOptions.h"
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -31,6 +32,18 @@ bool IsDependencyStatusName(std::string_view text) {
         if (text == name) return true;
     }
     return false;
+}
+
+// An http:// or https:// address with something after the scheme.
+bool IsFetchableAddress(std::string_view url) {
+    auto startsWith = [&](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 // --- settings file keys -------------------------------------------------------------------------------
@@ -146,6 +159,19 @@ const std::vector<std::pair<std::string, JsonSetter>>& JsonSetters() {
         {"webStoreAddress", Text(&PlatformOptions::webStoreAddress)},
         {"shareToastSeconds", Seconds(&PlatformOptions::shareToastSeconds, true)},
         {"headless", Flag(&PlatformOptions::headless)},
+        {"gameStoreLink", Text(&PlatformOptions::gameStoreLink)},
+        {"webSiteAddress", Text(&PlatformOptions::webSiteAddress)},
+        {"gamePageAddressTr", Text(&PlatformOptions::gamePageAddressTr)},
+        {"gamePageAddressEn", Text(&PlatformOptions::gamePageAddressEn)},
+        {"analyticsScreenClass", Text(&PlatformOptions::analyticsScreenClass)},
+        {"remoteConfigUrl",
+         [](PlatformOptions& o, const json& v, std::string& error) {
+             if (!v.is_string() || (!v.get<std::string>().empty() && !IsFetchableAddress(v.get<std::string>()))) {
+                 return error = "expects an http:// or https:// address", false;
+             }
+             o.remoteConfigUrl = v.get<std::string>();
+             return true;
+         }},
     };
     return setters;
 }
@@ -213,6 +239,12 @@ const std::vector<FlagSpec>& FlagSpecs() {
          [](PlatformOptions& o, std::string_view v, std::string& error) {
              if (v.empty()) return error = "expects a package name", false;
              o.installedPackages.emplace_back(v);
+             return true;
+         }},
+        {"--remote-config", "URL", "fetch the remote configuration from URL (http or https) at start",
+         [](PlatformOptions& o, std::string_view v, std::string& error) {
+             if (!IsFetchableAddress(v)) return error = "expects an http:// or https:// address", false;
+             o.remoteConfigUrl = std::string(v);
              return true;
          }},
         {"--platform-settings", "FILE", "platform settings file (JSON; default platform.json in the data folder)",

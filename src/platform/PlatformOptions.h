@@ -62,6 +62,19 @@ struct PlatformOptions {
     std::string webStoreAddress = "https://play.google.com/store/apps/details?id=";  // market:// addresses open here
     double shareToastSeconds = 2.5;
 
+    // The game's own addresses: its store link, the maker's web site (the client language code and a page
+    // path are appended) and the game's web page in Turkish and in every other language.
+    std::string gameStoreLink = "market://details?id=com.Quarvel.VorloGame";
+    std::string webSiteAddress = "https://www.quarvel.example/";
+    std::string gamePageAddressTr = "https://www.quarvel.example/tr/vorlo";
+    std::string gamePageAddressEn = "https://www.quarvel.example/en/vorlo";
+    // The screen-class text of analytics screen reports (the app's main activity).
+    std::string analyticsScreenClass = "com.quarvel.vorlo.MainActivity";
+
+    // Remote configuration: an http or https address fetched at start (empty: none; remote_config.json in
+    // the persistent data folder is read then, when present).
+    std::string remoteConfigUrl;
+
     // No window: never probe hardware, never hand anything to the system (browser, clipboard, rumble).
     bool headless = false;
 
