@@ -18,6 +18,7 @@
 #include "scene/PauseScreenBuilder.h"
 #include "scene/PlatformOverlayView.h"
 #include "scene/RideHudBuilder.h"
+#include "scene/ScreenReportsBuilder.h"
 #include "scene/ServicesBuilder.h"
 #include "scene/SpinWheelBuilder.h"
 #include "scene/WorldBuilder.h"
@@ -70,6 +71,7 @@ void GameScene::BuildUi() {
     }
     ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup, consentPopup};
     WireAdverts();
+    ScreenReportsBuilder::Build(*this);
 }
 
 // What the ad manager asks of the screens and of the run: it knows neither the hub nor the rider.

@@ -8,6 +8,7 @@
 #include "scene/GameArt.h"
 #include "services/ManagerAds.h"
 #include "services/ManagerAnalytics.h"
+#include "services/ManagerPushNotif.h"
 #include "services/ManagerSound.h"
 #include "scene/GameScene.h"
 
@@ -50,4 +51,6 @@ void ServicesBuilder::Build(GameScene& game) {
 
     GameObject& analyticsObject = game.scene.CreateObject("ManagerAnalytics");
     game.hub->managerAnalytics = &analyticsObject.AddComponent<ManagerAnalytics>();
+
+    game.scene.CreateObject("ManagerPushNotif").AddComponent<ManagerPushNotif>();
 }

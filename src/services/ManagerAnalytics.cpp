@@ -5,8 +5,10 @@
 #include "engine/GameObject.h"
 #include "platform/AppEvents.h"
 #include "platform/EngineAnalytics.h"
+#include "platform/PlatformOptions.h"
 #include "platform/Services.h"
 #include "state/Consent.h"
+#include "state/TextCase.h"
 #include "state/UtilScript.h"
 
 void ManagerAnalytics::OnCreate() {
@@ -52,3 +54,35 @@ void ManagerAnalytics::ApplyConsent() {
 }
 
 void ManagerAnalytics::OnDestroy() { alive.reset(); }
+
+std::string ManagerAnalytics::AnalyticsName(std::string_view name) {
+    std::string result;
+    result.reserve(name.size());
+    for (char c : name) {
+        if (c == ' ') continue;
+        result.push_back(c == ':' || c == '-' ? '_' : c);
+    }
+    return TextCase::ToLower(result);
+}
+
+void ManagerAnalytics::LogEvent(const std::string& eventName) {
+    if (eventName.empty() || !analyticsReady) return;
+    platform::Services::ProductAnalyticsService().LogEvent(eventName);
+    platform::Services::EngineAnalyticsService().CustomEvent(eventName);
+    platform::Services::AppEventsService().LogAppEvent(eventName);
+}
+
+void ManagerAnalytics::LogEvent(const std::string& eventName, const std::string& key, const std::string& value) {
+    if (eventName.empty() || !analyticsReady) return;
+    const std::string name = AnalyticsName(eventName);
+    const platform::AnalyticsParameters parameters{{key, value}};
+    platform::Services::ProductAnalyticsService().LogEvent(name, key, value);
+    platform::Services::EngineAnalyticsService().SendEvent(name, parameters, 1, "");
+    platform::Services::AppEventsService().LogAppEvent(name, 0.0, parameters);
+}
+
+void ManagerAnalytics::SceneChanged(const std::string& sceneName) {
+    if (!analyticsReady) return;
+    platform::Services::ProductAnalyticsService().SetCurrentScreen(
+        platform::PlatformOptions::Current().analyticsScreenClass, sceneName);
+}

@@ -280,6 +280,7 @@ protected:
         profile.screenHeight = height;
         engine::Device::Configure(profile);
         Global::ResetForTests();
+        renderer.reset();  // it lets go of the screen it drew
         graphics = engine::Graphics::CreateHeadless(width, height);
         ASSERT_TRUE(graphics);
         engine::Graphics::SetCurrent(graphics.get());
