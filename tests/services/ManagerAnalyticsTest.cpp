@@ -7,11 +7,16 @@
 #include "scene/GameFixture.h"
 #include "services/ManagerAnalytics.h"
 #include "services/SceneSender.h"
+#include "state/Consent.h"
 
 namespace {
 
 class ManagerAnalyticsTest : public GameFixture {
 protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Consent::Set(Consent::Answer::Yes);  // the product analytics collects only with the player's yes
+    }
     // The records of analytics.jsonl, without their time.
     std::vector<nlohmann::json> Records() const {
         std::vector<nlohmann::json> records;
