@@ -5,6 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Graphics.h"
+#include "engine/TextOutline.h"
 #include "engine/RectTransform.h"
 
 namespace engine {
@@ -111,6 +112,14 @@ void Text::Draw(Graphics& graphics, const DrawContext& context) {
         local.y += (std::round(corner.y) - corner.y) / m.m[1][1];
     }
     const Rect source{0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height())};
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        Color ring = outlineColor;
+        ring.a *= c.a;
+        for (const Vector2& d : TextOutlineDirections()) {
+            const Rect shifted{local.x + d.x * outlineWidth, local.y + d.y * outlineWidth, local.width, local.height};
+            DrawLocalRect(graphics, context, shifted, image, source, ring);
+        }
+    }
     DrawLocalRect(graphics, context, local, image, source, c);
 }
 

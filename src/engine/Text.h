@@ -28,6 +28,10 @@ public:
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
+    // A ring of outlineColor around the glyphs, outlineWidth canvas units wide (0: none), so a light text stays
+    // readable over a light picture. Its opacity follows the text's.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.08f, 0.08f, 0.16f, 0.9f};
 
     void SetText(std::string_view value) { text.assign(value); }
     const std::string& GetText() const { return text; }

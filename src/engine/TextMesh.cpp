@@ -1,6 +1,7 @@
 #include "engine/TextMesh.h"
 
 #include "engine/Graphics.h"
+#include "engine/TextOutline.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -20,12 +21,21 @@ void TextMesh::Draw(Graphics& graphics, const Camera::View& view) {
     const float w = image->Width() * unitsPerPixel, h = image->Height() * unitsPerPixel;
     const float left = -AnchorX(anchor) * w, bottom = -AnchorY(anchor) * h;
     const Matrix4 m = transform().LocalToWorld();
-    const Vector2 screen[4] = {view.ToScreen(m.MultiplyPoint({left, bottom, 0})),
-                               view.ToScreen(m.MultiplyPoint({left + w, bottom, 0})),
-                               view.ToScreen(m.MultiplyPoint({left + w, bottom + h, 0})),
-                               view.ToScreen(m.MultiplyPoint({left, bottom + h, 0}))};
     const Rect source{0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height())};
-    graphics.DrawQuad(*image, source, screen, color);
+    auto drawAt = [&](float dx, float dy, Color tint) {
+        const Vector2 screen[4] = {view.ToScreen(m.MultiplyPoint({left + dx, bottom + dy, 0})),
+                                   view.ToScreen(m.MultiplyPoint({left + w + dx, bottom + dy, 0})),
+                                   view.ToScreen(m.MultiplyPoint({left + w + dx, bottom + h + dy, 0})),
+                                   view.ToScreen(m.MultiplyPoint({left + dx, bottom + h + dy, 0}))};
+        graphics.DrawQuad(*image, source, screen, tint);
+    };
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        Color ring = outlineColor;
+        ring.a *= color.a;
+        const float reach = outlineWidth * characterSize;
+        for (const Vector2& d : TextOutlineDirections()) drawAt(d.x * reach, d.y * reach, ring);
+    }
+    drawAt(0.0f, 0.0f, color);
 }
 
 }  // namespace engine

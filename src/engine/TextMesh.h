@@ -22,6 +22,9 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     HorizontalAlignment alignment = HorizontalAlignment::Center;
     Color color = Color::White();
+    // A ring of outlineColor around the glyphs, outlineWidth em wide (0: none); its opacity follows the text's.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.08f, 0.08f, 0.16f, 0.9f};
 
     void SetText(std::string_view value) { text.assign(value); }
     // Size of the text block in world units (before the object's scale).

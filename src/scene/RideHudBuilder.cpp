@@ -23,13 +23,13 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     // Top: pause, altitude meter, trophies.
     ui.Button(*game.gameScreen, "PauseButton", "button_icon", {0.0f, 1.0f}, {150.0f, 150.0f}, {115.0f, -125.0f}, {},
               "pause", [&game] { game.Pause(); });
-    GameObject& meterPill = ui.Picture(*game.gameScreen, "MeterPill", "pill", {0.5f, 1.0f}, {400.0f, 140.0f}, {0.0f, -125.0f});
+    GameObject& meterPill = ui.Picture(*game.gameScreen, "MeterPill", "pill_hud", {0.5f, 1.0f}, {400.0f, 140.0f}, {0.0f, -125.0f});
     UiFactory::TextStyle meter;
     meter.fontSize = 92;
     GameObject& meterText = ui.Label(meterPill, "MeterText", "0 M", false, {0.5f, 0.5f}, {380.0f, 130.0f}, {0.0f, 4.0f},
                                      meter);
     game.player->meterText = meterText.GetComponent<engine::Text>();
-    GameObject& trophyPill = ui.Picture(*game.gameScreen, "TrophyPill", "pill", {1.0f, 1.0f}, {280.0f, 110.0f},
+    GameObject& trophyPill = ui.Picture(*game.gameScreen, "TrophyPill", "pill_hud", {1.0f, 1.0f}, {280.0f, 110.0f},
                                         {-175.0f, -125.0f});
     ui.Picture(trophyPill, "TrophyIcon", "icon_trophy", {0.0f, 0.5f}, {84.0f, 84.0f}, {42.0f, 0.0f});
     UiFactory::TextStyle counter;

@@ -64,6 +64,8 @@ engine::Text& UiFactory::AddText(GameObject& object, const std::string& textOrKe
     text.resizeTextMaxSize = style.fontSize;
     text.resizeTextMinSize = std::max(12, style.fontSize * 2 / 5);
     if (style.bold) text.font = "fonts/DejaVuSans-Bold.ttf";
+    const engine::Color& c = style.color;
+    if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.5f) text.outlineWidth = style.outline;
     if (isKey) {
         object.AddComponent<LanguageSetterText>().key = textOrKey;
     } else {

@@ -41,6 +41,8 @@ public:
         engine::Color color = engine::Color::White();
         engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
         bool bold = true;
+        // Canvas units of dark outline around a light text (dark texts get none), so it reads over any map.
+        float outline = 5.0f;
     };
     // A text filling the object; with a key, a LanguageSetterText binds it to the current language.
     engine::Text& AddText(engine::GameObject& object, const std::string& textOrKey, bool isKey, TextStyle style);

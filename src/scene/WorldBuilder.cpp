@@ -20,6 +20,7 @@
 #include "ride/Waypoint.h"
 #include "scene/BackgroundGround.h"
 #include "scene/GameArt.h"
+#include "scene/KeepBelowHud.h"
 #include "scene/PopOnEnable.h"
 #include "scene/RampPaths.h"
 #include "scene/RideFeel.h"
@@ -100,7 +101,12 @@ void WorldBuilder::BuildWorld(GameScene& game) {
     labelMesh.characterSize = 1.1f;
     labelMesh.fontSize = 72;
     labelMesh.sortingOrder = sortFinishLabel;
+    labelMesh.outlineWidth = 0.07f;
     labelMesh.text = "20 M";
+    auto& keepBelow = finishLabel.AddComponent<KeepBelowHud>();
+    keepBelow.camera = &camera;
+    keepBelow.label = &labelMesh;
+    keepBelow.restY = 0.55f;
 
     // The menu's skater, standing on the left deck where the run starts.
     game.menuSkater = &game.scene.CreateObject("MenuSkater", game.world);
@@ -173,6 +179,7 @@ void WorldBuilder::BuildRider(GameScene& game) {
     mesh.characterSize = 2.0f;
     mesh.fontSize = 96;
     mesh.color = Color::FromRgb(0xffd23f);
+    mesh.outlineWidth = 0.06f;
     auto& textRenderer = trophyText.AddComponent<TextRenderer>();
     textRenderer.sortOrder = sortTrickText;
     textRenderer.textMesh = &mesh;

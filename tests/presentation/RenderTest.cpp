@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <tuple>
 #include <fstream>
 
 #include "AllocationCounter.h"
@@ -426,6 +427,77 @@ TEST_F(HeadlessRender, ThePictureReachesTheLastColumnAndRowOfTheScreen) {
             }
         }
     }
+}
+
+TEST_F(HeadlessRender, OutlinedTextsKeepThreeToOneAgainstAPalePicture) {
+    // White texts over a white picture: without an outline nothing reads; with one, the outline's pixels are
+    // at least 3:1 against the picture and ring the glyphs (every glyph pixel has outline pixels nearby).
+    camera->backgroundColor = Color::White();
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};
+    Text& label = MakeRect(scene, "Label", canvas, {0.5f, 0.5f}, {180, 80}, {0, 100}).AddComponent<Text>();
+    label.text = "20 M";
+    label.fontSize = 48;
+    label.font = "fonts/DejaVuSans-Bold.ttf";
+    label.alignment = TextAnchor::MiddleCenter;
+    GameObject& tagObject = scene.CreateObject("Tag");
+    tagObject.transform().localPosition = {0, -1.0f, 0};
+    TextMesh& tag = tagObject.AddComponent<TextMesh>();
+    tag.text = "20 M";
+    tag.characterSize = 0.5f;
+    auto luminance = [](Rgb c) {
+        auto lin = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    struct Counts {
+        int glyph = 0, ring = 0;
+    };
+    auto count = [&](const Bitmap& b, int y0, int y1) {
+        Counts n;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 2; x < 198; ++x) {
+                const double contrast = (1.0 + 0.05) / (luminance(At(b, x, y)) + 0.05);
+                if (contrast >= 3.0) ++n.ring;
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 4; x < 196; ++x) {
+                if (At(b, x, y) != white) continue;
+                // A white pixel inside the text block counts as a glyph pixel when dark pixels are within 4.
+                bool near = false;
+                for (int dy = -4; dy <= 4 && !near; ++dy) {
+                    for (int dx = -4; dx <= 4 && !near; ++dx) {
+                        near = (1.05 / (luminance(At(b, x + dx, y + dy)) + 0.05)) >= 3.0;
+                    }
+                }
+                n.glyph += near ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (int i = 0; i < 2; ++i) Frame();
+    Bitmap b = Screen();
+    EXPECT_EQ(count(b, 260, 340).ring, 0) << "plain white on white";
+    EXPECT_EQ(count(b, 60, 140).ring, 0);
+    label.outlineWidth = 3.0f;
+    tag.outlineWidth = 0.06f;
+    Frame();
+    b = Screen();
+    for (auto [y0, y1, what] : {std::tuple{260, 340, "UI text"}, std::tuple{60, 140, "world text"}}) {
+        const Counts n = count(b, y0, y1);
+        EXPECT_GT(n.ring, 300) << what;
+        EXPECT_GT(n.glyph, 100) << what << ": glyphs ringed by the outline";
+    }
+    // The outline fades with its text.
+    label.color.a = 0.0f;
+    tag.color.a = 0.0f;
+    Frame();
+    b = Screen();
+    EXPECT_EQ(count(b, 260, 340).ring, 0);
+    EXPECT_EQ(count(b, 60, 140).ring, 0);
 }
 
 TEST_F(HeadlessRender, RawImagesShowUploadedPixels) {

@@ -6,9 +6,12 @@
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/CameraShake.h"
+#include "engine/Device.h"
+#include "engine/TextMesh.h"
 #include "engine/Image.h"
 #include "engine/ParticleEmitter.h"
 #include "meta/LanguageSetterText.h"
+#include "engine/Camera.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
@@ -110,6 +113,35 @@ TEST_F(RideFeelTest, ALandingPuffsDustAndACrashBurstsShakesAndThuds) {
     EXPECT_TRUE(offAxis);
     Seconds(0.5);
     EXPECT_EQ(game->camera1->transform().Position().x, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class HudBandTest : public RideFeelTest {};
+
+TEST_F(HudBandTest, TheFinishLabelStaysBelowTheHudBandAndSitsOnItsLineWhenClear) {
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    engine::GameObject& label = *game->finishLine->FindChild("FinishLineAltitude");
+    auto& mesh = *label.GetComponent<engine::TextMesh>();
+    auto& camera = *game->camera1->camera;
+    const float screenHeight = static_cast<float>(engine::Device::ScreenHeight());
+    const float band = 230.0f * static_cast<float>(engine::Device::ScreenWidth()) / 1080.0f;
+    int lowered = 0, resting = 0;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        const engine::Vector3 p = label.transform().Position();
+        const float top = camera.WorldToScreenPoint({p.x, p.y + mesh.WorldSize().y * 0.5f, 0}).y;
+        EXPECT_LE(top, screenHeight - band + 0.5f) << "frame " << i;
+        const float local = label.transform().localPosition.y;
+        EXPECT_LE(local, 0.55f);
+        lowered += local < 0.5f ? 1 : 0;
+        resting += local == 0.55f ? 1 : 0;
+    }
+    EXPECT_GT(lowered, 0) << "the first crossing brings the line under the HUD";
+    EXPECT_GT(resting, 0) << "and the rider's climb brings it back into the open";
 }
 
 }  // namespace

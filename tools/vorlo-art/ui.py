@@ -109,6 +109,10 @@ def panels_and_buttons():
         '<path d="M 100 120 L 160 60 L 220 120" fill="none" stroke="%s" stroke-width="24" stroke-linecap="round" stroke-linejoin="round"/>' % GOLD_L,
         '<circle cx="160" cy="160" r="154" fill="none" stroke="%s" stroke-width="8"/>' % INK]))
     save('pill', 200, 80, '\n'.join([rrect(3, 3, 194, 74, 37, INK, None, extra=' opacity="0.55"')]), 'data-border="40,40,40,40"')
+    # The ride's HUD pills are opaque: the world (the finish line, its flags) never shows through them.
+    save('pill_hud', 200, 80, '\n'.join([rrect(4, 4, 192, 72, 36, '#34385c', INK, sw=6),
+                                         rrect(14, 10, 172, 22, 11, WHITE, None, extra=' opacity="0.12"')]),
+         'data-border="40,40,40,40"')
     save('overlay', 16, 16, '<rect width="16" height="16" fill="%s" opacity="0.65"/>' % INK)
     save('card', 240, 300, '\n'.join([rrect(3, 3, 234, 294, 32, '#c9d3e6'), rrect(3, 3, 234, 284, 32, WHITE, None),
                                       rrect(16, 16, 208, 200, 22, '#e7f1ff', None), rrect(3, 3, 234, 294, 32, 'none')]),
