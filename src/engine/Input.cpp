@@ -21,6 +21,38 @@ const Touch& Input::GetTouch(int index) const {
     return touches[index];
 }
 
+int Input::WorldTouchCount() const {
+    int count = 0;
+    for (int i = 0; i < touchCount; ++i) count += slots[i].takenByUI ? 0 : 1;
+    return count;
+}
+
+const Touch& Input::GetWorldTouch(int index) const {
+    if (index < 0) return noTouch;
+    for (int i = 0; i < touchCount; ++i) {
+        if (slots[i].takenByUI) continue;
+        if (index-- == 0) return touches[i];
+    }
+    return noTouch;
+}
+
+bool Input::TakeForUI(int fingerId) {
+    for (int i = 0; i < touchCount; ++i) {
+        if (touches[i].fingerId == fingerId) {
+            slots[i].takenByUI = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Input::IsTakenByUI(int fingerId) const {
+    for (int i = 0; i < touchCount; ++i) {
+        if (touches[i].fingerId == fingerId) return slots[i].takenByUI;
+    }
+    return false;
+}
+
 bool Input::GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseDown[button]; }
 bool Input::GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp[button]; }
 bool Input::GetMouseButton(int button) const { return button >= 0 && button < 3 && mouseHeld[button]; }
@@ -236,7 +268,7 @@ void Input::FingerDown(InputEvent::Source source, int64_t id, Vector2 position, 
     const bool follows = hasLastTap && realTime - lastTapTime <= tapIntervalSeconds + 1e-9 &&
                          Vector2::Distance(position, lastTapPosition) <= TapDistancePixels();
     t.tapCount = follows ? lastTapCount + 1 : 1;
-    slots[touchCount] = {source, id, true};
+    slots[touchCount] = {source, id, true, false};
     ++touchCount;
 }
 
@@ -254,7 +286,9 @@ void Input::FingerEnd(int index, Vector2 position, bool canceled, double realTim
     t.position = position;
     t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     slots[index].changedThisFrame = true;
-    if (!canceled) {
+    if (slots[index].takenByUI) {
+        hasLastTap = false;  // a press on the UI is no tap of the world: the next touch counts from 1
+    } else if (!canceled) {
         hasLastTap = true;
         lastTapTime = realTime;
         lastTapPosition = position;

@@ -23,6 +23,11 @@ class InputSource;
 // tapDistanceInches (0.25 inch: 40 pixels at the 160 dpi assumed when the device reports none) of where it
 // ended counts one more than that touch, otherwise 1.
 //
+// Touches taken by the UI: a touch that begins on a UI element (the UI system calls TakeForUI in the frame it
+// begins) belongs to the UI for its whole life. World touches are the others: what the game's world (the ride's
+// taps and holds) reads, so a press on a button is never also a touch of the world. A taken touch that ends
+// leaves no tap history, so the next world touch counts from 1.
+//
 // Main() is the application's input; tests may make their own and drive BeginFrame directly.
 class Input : public SceneSystem {
 public:
@@ -36,6 +41,13 @@ public:
     int TouchCount() const { return touchCount; }
     // A record with fingerId -1 and phase Canceled when index is out of range.
     const Touch& GetTouch(int index) const;
+    // Touches that the UI has not taken, in the order of GetTouch; GetWorldTouch gives the same empty record as
+    // GetTouch when index is out of range.
+    int WorldTouchCount() const;
+    const Touch& GetWorldTouch(int index) const;
+    // The touch of fingerId belongs to the UI until it ends; false when no such touch is down.
+    bool TakeForUI(int fingerId);
+    bool IsTakenByUI(int fingerId) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     bool GetMouseButton(int button) const;
@@ -70,6 +82,7 @@ private:
         InputEvent::Source source = InputEvent::Source::Injected;
         int64_t sourceId = 0;
         bool changedThisFrame = false;  // began, ended or was canceled this frame
+        bool takenByUI = false;         // began on a UI element
     };
 
     int FindTouch(InputEvent::Source source, int64_t id) const;

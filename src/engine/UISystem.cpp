@@ -201,6 +201,7 @@ void UISystem::HandlePointers(Scene& scene) {
         if (touch.phase == TouchPhase::Began) {
             p = Pointer{};
             GameObject* hit = Raycast(touch.position);
+            if (hit) input.TakeForUI(touch.fingerId);  // the UI's, not the world's
             p.active = true;
             p.press = PointerHandler(hit);
             p.drag = DragTarget(hit);

@@ -23,7 +23,8 @@ class RectTransform;
 // and the click when the touch ends over the same object. A touch that moves past the drag threshold
 // (dragThresholdInches; 10 pixels at the 160 dpi assumed without a density) over a scroll list drags the list
 // instead, and the control gets its pointer up without a click. Typed text goes to the focused input field;
-// a touch that begins anywhere else ends its edit.
+// a touch that begins anywhere else ends its edit. A touch that begins on any raycast target (a control, or a
+// popup's backdrop that swallows presses) is taken for the UI (Input::TakeForUI): the world never sees it.
 class UISystem : public SceneSystem {
 public:
     static constexpr float dragThresholdInches = 0.0625f;

@@ -56,14 +56,15 @@ void ControllerPlayerBase::OnUpdate() {
         if (rigid->velocity().y <= peakVelocityY && transform().Position().y >= peakMinimumAltitude) Peak();
     }
 
-    // Touch classification of the first finger.
+    // Touch classification of the first finger on the world: a press that the UI took (a button, a popup) is
+    // never a tap or a hold.
     const engine::Input& input = engine::Input::Main();
-    if (input.TouchCount() == 0) {
+    if (input.WorldTouchCount() == 0) {
         touchDuration = 0.0f;
         return;
     }
     touchDuration += time().deltaTime;
-    touch = input.GetTouch(0);
+    touch = input.GetWorldTouch(0);
     if (touch.phase == engine::TouchPhase::Ended && touchDuration < holdThreshold) {
         // Every tap schedules one evaluation; the one that acts cancels the others.
         Invoke(&ControllerPlayerBase::CheckTouch, doubleTapThreshold, "CheckTouch");

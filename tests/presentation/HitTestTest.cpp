@@ -147,6 +147,73 @@ TEST_F(UiScene, ClicksNeedPressAndReleaseOnTheSameControl) {
     EXPECT_EQ(journal, (std::vector<std::string>{"A.down", "A.up", "A.action", "A.click"}));
 }
 
+// What the world reads each frame: the touches that began on no UI element.
+class WorldTouchProbe : public Component {
+public:
+    Input* input = nullptr;
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void OnUpdate() override {
+        for (int i = 0; i < input->WorldTouchCount(); ++i) {
+            const Touch& t = input->GetWorldTouch(i);
+            static const char* phases[] = {"began", "moved", "stationary", "ended", "canceled"};
+            journal->push_back(std::to_string(t.fingerId) + " " + phases[static_cast<int>(t.phase)] + " tap " +
+                               std::to_string(t.tapCount));
+        }
+    }
+};
+
+TEST_F(UiScene, APressOnAControlOrABackdropIsNeverATouchOfTheWorld) {
+    GameObject& canvas = MakeCanvas(scene);
+    Button& control = Probed(MakeButton(scene, "Control", canvas, {0.5f, 0.5f}, {200, 200}, {-300, 0}));
+    control.interactable = false;  // a control that does nothing now still takes the press
+    MakeRect(scene, "Backdrop", canvas, {0.5f, 0.5f}, {200, 200}, {300, 0}).AddComponent<Image>();
+    MakeRect(scene, "Label", canvas, {0.5f, 0.5f}, {200, 200}, {0, 500}).AddComponent<Image>().raycastTarget = false;
+    std::vector<std::string> world;
+    auto& probe = scene.CreateObject("World").AddComponent<WorldTouchProbe>();
+    probe.input = &input;
+    probe.journal = &world;
+    scene.Start();
+
+    for (Vector2 ui : {Vector2{240, 960}, Vector2{935, 960}}) {
+        inject.TouchDown(0, ui);
+        Frame();
+        Frame();
+        EXPECT_TRUE(input.IsTakenByUI(0));
+        inject.TouchUp(0, ui);
+        Frame();
+        EXPECT_TRUE(world.empty()) << world.front();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"Control.down", "Control.up", "Control.click"}));
+
+    // The open play area right beside the backdrop's press, and a picture that is not a raycast target: the
+    // world's. The press on the backdrop starts no tap chain; world taps chain as ever.
+    for (Vector2 open : {Vector2{965, 960}, Vector2{975, 960}, Vector2{540, 1460}}) {
+        inject.TouchDown(0, open);
+        Frame();
+        inject.TouchUp(0, open);
+        Frame();
+    }
+    EXPECT_EQ(world, (std::vector<std::string>{"0 began tap 1", "0 ended tap 1", "0 began tap 2", "0 ended tap 2",
+                                                "0 began tap 1", "0 ended tap 1"}));
+    world.clear();
+
+    // A finger on the control and another on the world: the world sees only its own, as its first touch.
+    inject.TouchDown(0, {240, 960});
+    Frame();
+    inject.TouchDown(1, {540, 300});
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 2);
+    ASSERT_EQ(input.WorldTouchCount(), 1);
+    EXPECT_EQ(input.GetWorldTouch(0).fingerId, 1);
+    EXPECT_EQ(input.GetWorldTouch(1).fingerId, -1) << "past the last world touch: the empty record";
+    EXPECT_EQ(input.GetWorldTouch(-1).fingerId, -1);
+    EXPECT_FALSE(input.IsTakenByUI(1));
+    EXPECT_FALSE(input.TakeForUI(7)) << "no such finger";
+    EXPECT_EQ(world, (std::vector<std::string>{"1 began tap 1"}));
+}
+
 TEST_F(UiScene, PressedAndDisabledControlsAreTinted) {
     GameObject& canvas = MakeCanvas(scene);
     Button& button = MakeButton(scene, "Button", canvas, {0.5f, 0.5f}, {200, 200});
