@@ -86,12 +86,19 @@ void ControllerPlayerSP::OnActivated() {
 }
 
 void ControllerPlayerSP::OnDisable() {
-    // The switch-off: back to the menu, or the scene ends (its objects still exist while it disables them).
+    // The switch-off: back to the menu, or the scene ends (its objects still exist while it disables them). The
+    // run stops here: no path, gauge or progress tween, routine or pending call is left to land, launch, end
+    // the run or pay later.
     try {
         ShowObjectOf(jumpText, false);
         if (Sound()) Sound()->MusicMenu();
         CancelInvoke();
         StopAllRoutines();
+        engine::Tweens::Kill(gameObject());
+        StopGauge(false);
+        for (engine::Image* image : endProgressImage) KillFill(image);
+        if (jumpButton) jumpButton->SetInteractable(false);
+        CloseMoveTextsLocal();
         SetTriggerSize(rampTriggerMinimumHeight);
         ShowObjectOf(meterText, false);
         if (maintainer) maintainer->SetBackground(0);
@@ -115,8 +122,11 @@ void ControllerPlayerSP::ResetUI() {
         ShowObjectOf(meterText, true);
         if (meterText) meterText->SetText("0 M");
         if (trophyText) trophyText->SetText("0");
+        CloseMoveTextsLocal();
 
         isFinished = false;
+        spinClaimed = false;
+        trophiesClaimed = 0;
         bestPeakY = 0;
 
         currentLevel = Global::level();
@@ -166,6 +176,7 @@ void ControllerPlayerSP::ClickedJump() {
 }
 
 void ControllerPlayerSP::RampOut() {
+    if (!gameObject().activeInHierarchy()) return;
     flyTime.Restart();
     LeaveRamp();
     LaunchImpulse();
@@ -305,6 +316,7 @@ void ControllerPlayerSP::AddTrophy(int adding) {
 // ---------------------------------------------------------------- end of run
 
 void ControllerPlayerSP::Finished(bool isFailed) {
+    if (!gameObject().activeInHierarchy()) return;
     flyTime.Stop();
     isFinished = true;
     engine::SetActiveIfPresent(buttonContinue, false);
@@ -316,6 +328,7 @@ void ControllerPlayerSP::Finished(bool isFailed) {
     RigidbodyState(false);
     if (rigid) rigid->SetVelocity({0.0f, 0.0f});
     CancelInvoke();
+    CloseMoveTextsLocal();  // its pending close went with the calls above
 
     const std::string altitude = std::to_string(bestPeakY) + " M";
     for (engine::Text* label : endBestAltitude) {
@@ -412,6 +425,7 @@ void ControllerPlayerSP::CheckInterstitial() {
 }
 
 void ControllerPlayerSP::Claim() {
+    if (!gameObject().activeInHierarchy()) return;
     engine::SetActiveIfPresent(buttonClaim, false);
     engine::SetActiveIfPresent(buttonContinue, true);
 
@@ -420,17 +434,23 @@ void ControllerPlayerSP::Claim() {
         for (engine::Image* image : endProgressImage) FillTo(image, to, claimProgressSeconds);
     }
 
-    Global::SetSpin(Global::spin() + 1);
-
-    engine::SetActiveIfPresent(spinWheelPopup, true);
+    // A run pays its spin once and each of its trophies once, however often it is revived and claimed again.
+    if (!spinClaimed) {
+        spinClaimed = true;
+        Global::SetSpin(Global::spin() + 1);
+        engine::SetActiveIfPresent(spinWheelPopup, true);
+    }
 
     const std::optional<int64_t> trophies =
         trophyText ? engine::NumberText::ParseInt64(trophyText->GetText()) : std::optional<int64_t>(0);
     if (!trophies) UtilScript::LogError(logTag, "Trophy counter is not a number: " + trophyText->GetText());
-    Global::SetTotalTrophy(Global::totalTrophy() + trophies.value_or(0));
+    const int64_t run = trophies.value_or(trophiesClaimed);
+    Global::SetTotalTrophy(Global::totalTrophy() + (run - trophiesClaimed));
+    trophiesClaimed = run;
 }
 
 void ControllerPlayerSP::Revive() {
+    if (!gameObject().activeInHierarchy()) return;
     flyTime.Start();
     isFinished = false;
     if (maintainer) maintainer->Loading(false);
@@ -456,6 +476,7 @@ void ControllerPlayerSP::Revive() {
 }
 
 void ControllerPlayerSP::ReviveCoin() {
+    if (!gameObject().activeInHierarchy()) return;  // a switched-off run takes no coins
     if (Global::coin() < revivePrice) {
         if (maintainer) maintainer->NoCoinLeft(revivePrice);
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     int trophyMoveSpinGain = 50;                       // trophies of a spin at 100 % of the expected flight
     int trophyMoveGain = 75;                           // of a hold or a flip
     bool isFinished = false;
+    bool spinClaimed = false;     // this run's spin has been paid (a revived run claims no second one)
+    int64_t trophiesClaimed = 0;  // this run's trophies already added to the lifetime total
     engine::Stopwatch flyTime;  // milliseconds in the air, on the real clock (stopped by hand while paused)
 
     // ---- Overrides (tap and hold evaluation, the entry, the gauge and the crash path are the base's)
@@ -90,7 +93,7 @@ public:
     // flyTime's share of that, percent, not capped.
     int GetFlyTimeCompletePercentage() const;
 
-    // ---- End of run
+    // ---- End of run. Nothing here acts while the controller is switched off.
     void Finished(bool isFailed);
     void CheckInterstitial();
     void Claim();
