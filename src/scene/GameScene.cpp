@@ -10,6 +10,8 @@
 #include "meta/Maintainer.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
+#include "engine/Button.h"
+#include "scene/BackKey.h"
 #include "scene/ConsentBuilder.h"
 #include "scene/EndScreenBuilder.h"
 #include "scene/GameArt.h"
@@ -72,13 +74,37 @@ void GameScene::BuildUi() {
     ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup, consentPopup};
     WireAdverts();
     ScreenReportsBuilder::Build(*this);
+    WireBackKey(canvas);
+}
+
+// Back on the topmost screen: a popup closes through its button, the pause screen resumes, the ride pauses.
+void GameScene::WireBackKey(GameObject& canvas) {
+    auto button = [&canvas](const char* name) {
+        GameObject* object = canvas.FindChild(name);
+        return object ? object->GetComponent<engine::Button>() : nullptr;
+    };
+    canvas.AddComponent<BackKey>().layers = {
+        {consentPopup, nullptr},  // answered only by its own buttons
+        {hub->loadingPopup, nullptr},
+        {hub->noLeftPopup, button("NoCoinOkButton")},
+        {hub->gainPopup, button("GainOkButton")},
+        {hub->infoPopup, button("InfoOkButton")},
+        {spinWheelPopup, button("SpinCloseButton")},
+        {player->endPopupFail, nullptr},
+        {player->endPopupPass, nullptr},
+        {pauseScreen, button("ResumeButton")},
+        {gameScreen, button("PauseButton")},
+    };
 }
 
 // What the ad manager asks of the screens and of the run: it knows neither the hub nor the rider.
 void GameScene::WireAdverts() {
     ads->onLoading = [hub = hub](bool shown) { hub->Loading(shown); };
     ads->onRewardedVideoFailed = [hub = hub] { hub->Info(Language::Get("error"), Language::Get("rewarded_fail")); };
-    ads->onSpinGained = [hub = hub] { hub->GainedSpin(); };
+    ads->onSpinGained = [hub = hub] {
+        engine::SetActiveIfPresent(hub->infoPopup, false);  // the "no spins left" message that asked for it
+        hub->GainedSpin();
+    };
     ads->onCoinGained = [hub = hub](int64_t coins) { hub->GainedCoin(coins); };
     ads->onRevive = [player = player] { player->Revive(); };
     ads->isEndPopupShown = [player = player] {

@@ -65,4 +65,5 @@ private:
     void BuildOverlays();
     void ConfigureHub();
     void WireAdverts();
+    void WireBackKey(engine::GameObject& canvas);
 };
