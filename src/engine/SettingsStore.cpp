@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <ctime>
+#include <set>
 #include <system_error>
 
 #include "engine/DataFolders.h"
@@ -15,6 +17,27 @@ constexpr const char* logTag = "#SettingsStore: ";
 constexpr int busyTimeoutMs = 2000;
 
 std::unique_ptr<SettingsStore> current;
+std::function<void()> unsavedHandler;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// "file:" URI of a path, for the immutable read of a store whose folder cannot hold the write-ahead files.
+std::string ImmutableUri(const fs::path& path) {
+    std::string uri = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 bool IsUnreadableCode(int code) {
     int primary = code & 0xff;
@@ -67,7 +90,9 @@ std::string UtcStamp() {
 }
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path path) : file(std::move(path)) {
+SettingsStore::SettingsStore(fs::path path) : file(std::move(path)) { Open(); }
+
+void SettingsStore::Open() {
     std::string error;
     OpenResult result = TryOpen(error);
     if (result == OpenResult::Unreadable) {
@@ -75,20 +100,149 @@ SettingsStore::SettingsStore(fs::path path) : file(std::move(path)) {
         MoveAside(error);
         result = TryOpen(error);
     }
-    if (result != OpenResult::Ok) {
-        Close();
-        Log::Error(std::string(logTag) + "cannot open " + file.string() + " (" + error +
-                   "); settings are not kept this session");
+    if (result == OpenResult::Ok && !readOnly) return;
+    if (result == OpenResult::Ok) {
+        Log::Error(std::string(logTag) + file.string() +
+                   " cannot be written; showing what it holds, changes are kept until it can be written");
+        NoteUnsaved();
+        return;
     }
+    Close();
+    std::string readError;
+    if (TryOpenForReading(readError) == OpenResult::Ok) {
+        readOnly = true;
+        Log::Error(std::string(logTag) + file.string() + " cannot be written (" + error +
+                   "); showing what it holds, changes are kept until it can be written");
+        NoteUnsaved();
+        return;
+    }
+    Close();
+    Log::Error(std::string(logTag) + "cannot open " + file.string() + " (" + error +
+               "); changes are kept in memory until it can be opened");
+    NoteUnsaved();
 }
 
-SettingsStore::~SettingsStore() { Close(); }
+SettingsStore::~SettingsStore() {
+    if (!unsaved.empty() && !SaveUnsaved()) {
+        Log::Error(std::string(logTag) + std::to_string(unsaved.size()) + " changes could not be saved to " +
+                   file.string());
+    }
+    Close();
+}
+
+void SettingsStore::SetUnsavedHandler(std::function<void()> handler) {
+    unsavedHandler = std::move(handler);
+    if (current) current->TellPlayer();
+}
+
+void SettingsStore::NoteUnsaved() {
+    if (playerTold) return;
+    playerTold = true;
+    TellPlayer();
+}
+
+void SettingsStore::TellPlayer() {
+    if (!playerTold || handlerTold || !unsavedHandler || current.get() != this) return;
+    handlerTold = true;
+    unsavedHandler();
+}
+
+SettingsStore::OpenResult SettingsStore::CheckSchema(std::string& error) {
+    // Ours: the table prefs(key, value) and the index of its primary key; anything else is another program's.
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+    }
+    bool hasTable = false;
+    std::string foreign;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const std::string type = ColumnText(statement, 0), name = ColumnText(statement, 1);
+        if (type == "table" && name == "prefs") {
+            hasTable = true;
+        } else if (!(type == "index" && name == "sqlite_autoindex_prefs_1") && foreign.empty()) {
+            foreign = type + " " + name;
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+    }
+    if (!foreign.empty()) {
+        error = "foreign schema: " + foreign;
+        return OpenResult::Unreadable;
+    }
+    if (!hasTable) return OpenResult::Ok;
+    std::vector<std::string> columns;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return OpenResult::Failed;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) columns.push_back(ColumnText(statement, 1));
+    sqlite3_finalize(statement);
+    if (columns != std::vector<std::string>{"key", "value"}) {
+        error = "foreign schema: prefs has other columns";
+        return OpenResult::Unreadable;
+    }
+    if ((rc = PrepareStatements()) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return (rc & 0xff) == SQLITE_ERROR || IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+    }
+    FinalizeStatements();
+    return OpenResult::Ok;
+}
+
+SettingsStore::OpenResult SettingsStore::TryOpenForReading(std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = "no readable file";
+        return OpenResult::Failed;
+    }
+    // A plain read-only open needs the write-ahead files; where the folder cannot hold them, the file is read
+    // as immutable (everything earlier sessions committed was checkpointed into it when they closed).
+    // Never while another program holds the file locked: it may be in the middle of writing it.
+    for (bool immutable : {false, true}) {
+        Close();
+        const std::string name = immutable ? ImmutableUri(file) : file.string();
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0), nullptr);
+        if (rc != SQLITE_OK) {
+            error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            continue;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        std::string check;
+        if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK || check != "ok") {
+            error = rc != SQLITE_OK ? sqlite3_errmsg(db) : "integrity check: " + check;
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) break;
+            continue;
+        }
+        if (CheckSchema(error) != OpenResult::Ok) continue;
+        if (PrepareStatements() != SQLITE_OK) {
+            // No table yet: an empty store to read.
+            FinalizeStatements();
+            error = sqlite3_errmsg(db);
+            std::string tables;
+            if (Run(db, "SELECT count(*) FROM sqlite_master", &tables) == SQLITE_OK && tables == "0") {
+                Close();
+                return OpenResult::Failed;
+            }
+            continue;
+        }
+        return OpenResult::Ok;
+    }
+    Close();
+    return OpenResult::Failed;
+}
 
 SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
     auto fail = [&](int rc) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
     };
+    readOnly = false;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
@@ -102,17 +256,11 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
         error = "integrity check: " + check;
         return OpenResult::Unreadable;
     }
-    std::string tables;
-    if ((rc = Run(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &tables)) !=
-        SQLITE_OK)
-        return fail(rc);
-    if (tables != "0") {
-        if ((rc = PrepareStatements()) != SQLITE_OK) {
-            // A prefs table of another shape: not ours to use.
-            error = sqlite3_errmsg(db);
-            return (rc & 0xff) == SQLITE_ERROR || IsUnreadableCode(rc) ? OpenResult::Unreadable : OpenResult::Failed;
-        }
-        FinalizeStatements();
+    if (OpenResult schema = CheckSchema(error); schema != OpenResult::Ok) return schema;
+    readOnly = sqlite3_db_readonly(db, "main") == 1;
+    if (readOnly) {
+        if ((rc = PrepareStatements()) != SQLITE_OK) return fail(rc);
+        return OpenResult::Ok;
     }
 
     // The write-ahead log with a sync on every commit: an acknowledged write survives a kill or power loss,
@@ -181,6 +329,9 @@ void SettingsStore::MoveAside(const std::string& reason) {
 }
 
 std::optional<std::string> SettingsStore::Find(std::string_view key) {
+    for (auto it = unsaved.rbegin(); it != unsaved.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
     if (!db) return std::nullopt;
     StatementUse use{readStatement};
     Bind(readStatement, 1, key);
@@ -199,55 +350,101 @@ std::string SettingsStore::Read(std::string_view key, std::string_view defaultVa
 
 bool SettingsStore::Contains(std::string_view key) { return Find(key).has_value(); }
 
-bool SettingsStore::Write(std::string_view key, std::string_view value) {
-    if (!db) {
-        Log::Error(std::string(logTag) + "write refused: the store is not open");
-        return false;
-    }
-    StatementUse use{writeStatement};
-    Bind(writeStatement, 1, key);
-    Bind(writeStatement, 2, value);
-    int rc = sqlite3_step(writeStatement);
+bool SettingsStore::Write(std::string_view key, std::string_view value) { return Change(key, std::string(value)); }
+
+bool SettingsStore::Delete(std::string_view key) { return Change(key, std::nullopt); }
+
+bool SettingsStore::Commit(std::string_view key, const std::optional<std::string>& value) {
+    sqlite3_stmt* statement = value ? writeStatement : deleteStatement;
+    StatementUse use{statement};
+    Bind(statement, 1, key);
+    if (value) Bind(statement, 2, *value);
+    int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
-        Log::Error(std::string(logTag) + "write failed: " + sqlite3_errmsg(db));
+        Log::Error(std::string(logTag) + (value ? "write" : "delete") + " failed: " + sqlite3_errmsg(db));
         return false;
     }
     return true;
 }
 
-bool SettingsStore::Delete(std::string_view key) {
-    if (!db) {
-        Log::Error(std::string(logTag) + "delete refused: the store is not open");
+bool SettingsStore::Change(std::string_view key, std::optional<std::string> value) {
+    if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
+    if (unsaved.empty() && db && !readOnly && Commit(key, value)) return true;
+    // Kept in memory, newest last; an older unsaved change of the same key is superseded.
+    for (auto it = unsaved.begin(); it != unsaved.end(); ++it) {
+        if (it->first == key) {
+            unsaved.erase(it);
+            break;
+        }
+    }
+    if (unsaved.empty()) lastAttempt = SteadySeconds();
+    unsaved.emplace_back(std::string(key), std::move(value));
+    NoteUnsaved();
+    return false;
+}
+
+bool SettingsStore::SaveUnsaved() {
+    lastAttempt = SteadySeconds();
+    if (unsaved.empty()) return true;
+    if (!db || readOnly) {
+        Close();
+        std::string error;
+        if (TryOpen(error) != OpenResult::Ok || readOnly) {
+            // Still not writable: keep reading what the file holds.
+            Close();
+            if (TryOpenForReading(error) == OpenResult::Ok) readOnly = true;
+            return false;
+        }
+    }
+    if (Run(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    for (const auto& [key, value] : unsaved) {
+        if (!Commit(key, value)) {
+            Run(db, "ROLLBACK");
+            return false;
+        }
+    }
+    if (Run(db, "COMMIT") != SQLITE_OK) {
+        Run(db, "ROLLBACK");
         return false;
     }
-    StatementUse use{deleteStatement};
-    Bind(deleteStatement, 1, key);
-    int rc = sqlite3_step(deleteStatement);
-    if (rc != SQLITE_DONE) {
-        Log::Error(std::string(logTag) + "delete failed: " + sqlite3_errmsg(db));
-        return false;
-    }
+    Log::Info(std::string(logTag) + "saved " + std::to_string(unsaved.size()) + " changes kept since the disk refused them");
+    unsaved.clear();
+    playerTold = handlerTold = false;
     return true;
 }
 
 std::vector<std::string> SettingsStore::Keys() {
     std::vector<std::string> keys;
-    if (!db) return keys;
-    StatementUse use{keysStatement};
-    int rc;
-    while ((rc = sqlite3_step(keysStatement)) == SQLITE_ROW) keys.push_back(ColumnText(keysStatement, 0));
-    if (rc != SQLITE_DONE) Log::Error(std::string(logTag) + "listing keys failed: " + sqlite3_errmsg(db));
-    return keys;
+    if (db) {
+        StatementUse use{keysStatement};
+        int rc;
+        while ((rc = sqlite3_step(keysStatement)) == SQLITE_ROW) keys.push_back(ColumnText(keysStatement, 0));
+        if (rc != SQLITE_DONE) Log::Error(std::string(logTag) + "listing keys failed: " + sqlite3_errmsg(db));
+    }
+    if (unsaved.empty()) return keys;
+    std::set<std::string> merged(keys.begin(), keys.end());
+    for (const auto& [key, value] : unsaved) {
+        if (value) {
+            merged.insert(key);
+        } else {
+            merged.erase(key);
+        }
+    }
+    return {merged.begin(), merged.end()};
 }
 
 SettingsStore& SettingsStore::Current() {
-    if (!current) current = std::make_unique<SettingsStore>(DataFolders::Persistent() / fileName);
+    if (!current) {
+        current = std::make_unique<SettingsStore>(DataFolders::Persistent() / fileName);
+        current->TellPlayer();
+    }
     return *current;
 }
 
 void SettingsStore::OpenCurrent(const fs::path& path) {
     current.reset();
     current = std::make_unique<SettingsStore>(path);
+    current->TellPlayer();
 }
 
 void SettingsStore::CloseCurrent() { current.reset(); }

@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -19,10 +21,17 @@ namespace engine {
 // synchronous=FULL before the call returns, so a process killed right after the call keeps the change,
 // and a crash during a write leaves every earlier value intact.
 //
-// A file that is not a readable database (garbage, damaged pages, a foreign schema) is moved aside to
-// "prefs.db.corrupt-<UTC timestamp>" (never deleted), an error is logged and a fresh, empty store is
-// started. A file that merely cannot be opened (permissions, locked by another process) is left alone:
-// the error is logged and the store stays closed. A closed store reads as empty and refuses writes.
+// A file that is not a readable database (garbage, damaged pages, a foreign schema: any table, view, index or
+// trigger but our one table of two columns) is moved aside to "prefs.db.corrupt-<UTC timestamp>" (never
+// deleted), an error is logged and a fresh, empty store is started. A file that merely cannot be written
+// (a read-only folder or file) is opened for reading, so the stored profile still shows; one that cannot be
+// opened at all (locked by another process, a folder in its place) is left alone and reads as empty.
+//
+// Unsaved writes: while the disk refuses a change (read-only, full, locked, not open), the change is kept in
+// memory, every read sees it, and it is written again, oldest first, on a later change at most every
+// retrySeconds and when the store closes. The first time a change cannot be saved, the unsaved handler (set
+// by the game to tell the player once) runs; it runs again only after everything was saved and a later
+// change failed. What the disk already held is never touched by a failure (each change is one transaction).
 // No error leaves this class; failures are logged and give neutral results.
 //
 // Not thread-safe: use it from the main thread (or one thread per instance).
@@ -44,15 +53,29 @@ public:
     std::optional<std::string> Find(std::string_view key);
     bool Contains(std::string_view key);
 
-    // Inserts or replaces. True once the change is durable on disk.
+    // Inserts or replaces. True once the change is durable on disk; false when it is kept in memory only
+    // (see Unsaved writes above).
     bool Write(std::string_view key, std::string_view value);
-    // Removes `key` if present. True when the store is open and the statement committed.
+    // Removes `key` if present. True once the removal is durable on disk (else it is kept as a change).
     bool Delete(std::string_view key);
     // Every stored key, sorted bytewise.
     std::vector<std::string> Keys();
 
     bool IsOpen() const { return db != nullptr; }
+    // Open for reading only: the file or its folder cannot be written.
+    bool IsReadOnly() const { return db != nullptr && readOnly; }
+    // Changes kept in memory that the disk has not taken yet.
+    size_t UnsavedChanges() const { return unsaved.size(); }
+    // Tries to write the unsaved changes now (reopening the file for writing if needed). True when none is left.
+    bool SaveUnsaved();
     const std::filesystem::path& File() const { return file; }
+
+    // Minimum real time between two attempts to save unsaved changes.
+    static constexpr double retrySeconds = 5.0;
+    // Runs on the main thread for the current store, once per spell of unsaved changes: inside the change
+    // that could not be saved, or inside the call that sets it (or opens the store) when the store already
+    // cannot be written. Empty: nobody is told.
+    static void SetUnsavedHandler(std::function<void()> handler);
 
     // The process-wide store the game uses: opened lazily on first use at
     // DataFolders::Persistent() / "prefs.db".
@@ -65,6 +88,13 @@ public:
 private:
     enum class OpenResult { Ok, Unreadable, Failed };
     OpenResult TryOpen(std::string& error);
+    OpenResult TryOpenForReading(std::string& error);
+    OpenResult CheckSchema(std::string& error);
+    void Open();
+    bool Commit(std::string_view key, const std::optional<std::string>& value);
+    bool Change(std::string_view key, std::optional<std::string> value);
+    void NoteUnsaved();
+    void TellPlayer();
     int PrepareStatements();
     void FinalizeStatements();
     void Close();
@@ -72,6 +102,12 @@ private:
 
     std::filesystem::path file;
     sqlite3* db = nullptr;
+    bool readOnly = false;
+    // Unsaved changes in the order they were made: a value, or nothing for a removal.
+    std::vector<std::pair<std::string, std::optional<std::string>>> unsaved;
+    double lastAttempt = 0;  // steady-clock seconds of the last save attempt
+    bool playerTold = false;   // this store has refused a change (or could not be written from the start)
+    bool handlerTold = false;  // and the unsaved handler has run for it
     sqlite3_stmt* readStatement = nullptr;
     sqlite3_stmt* writeStatement = nullptr;
     sqlite3_stmt* deleteStatement = nullptr;

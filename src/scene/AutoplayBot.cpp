@@ -123,8 +123,9 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
         Click(input, scene, "ConsentNoButton");
         return;
     }
-    if (game.menuScreen->activeInHierarchy() && !Shown(game.hub->infoPopup)) {
-        Click(input, scene, "PlayButton");
+    if (game.menuScreen->activeInHierarchy()) {
+        // A notice over the menu (such as a profile that cannot be saved) is read and closed first.
+        Click(input, scene, Shown(game.hub->infoPopup) ? "InfoOkButton" : "PlayButton");
         return;
     }
     if (!player.gameObject().activeInHierarchy()) return;

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/SettingsStore.h"
 #include "engine/SimulationSystems.h"
 #include "engine/SpriteRenderer.h"
 #include "meta/Language.h"
@@ -46,9 +47,13 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     engine::SetActiveIfPresent(player->endPopupFail, false);
     engine::SetActiveIfPresent(spinWheelPopup, false);
     camera1->SetState(0);
+    // A profile that cannot be saved (read-only or full data folder): the player is told once, and plays on.
+    engine::SettingsStore::SetUnsavedHandler([hub = hub] {
+        if (Maintainer::Instance == hub) hub->Info(Language::Get("error"), Language::Get("progress_not_saved"));
+    });
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() { engine::SettingsStore::SetUnsavedHandler({}); }
 
 // ---------------------------------------------------------------- screens, back to front
 

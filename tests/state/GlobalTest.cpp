@@ -192,12 +192,13 @@ TEST_F(GlobalTest, ScoreboardGetsTheTotalTheStoreHolds) {
     Global::SetTotalTrophy(2500);
     EXPECT_EQ(listener.scoreboardTotal, 2500);
 
-    // A store that cannot keep the write: the leaderboard hears what a later read gives, not the argument.
+    // A store that cannot keep the write on disk: the leaderboard hears what a later read gives (the change
+    // kept in memory until the disk takes it), clamped like every read.
     std::filesystem::create_directories(folder / "locked");
     engine::SettingsStore::OpenCurrent(folder / "locked");
-    Global::SetTotalTrophy(9999);
+    Global::SetTotalTrophy(Global::maxTotalTrophy + 1);
     EXPECT_EQ(listener.scoreboardTotal, Global::totalTrophy());
-    EXPECT_EQ(listener.scoreboardTotal, 0);
+    EXPECT_EQ(listener.scoreboardTotal, Global::maxTotalTrophy);
     Global::SetProfileListener(nullptr);
 }
 

@@ -160,6 +160,14 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaul
         Exec(db, "INSERT INTO prefs VALUES('coin', 12)");
         sqlite3_close(db);
     };
+    auto schema = [&](const char* sql) {
+        return [this, sql] {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            Exec(db, sql);
+            sqlite3_close(db);
+        };
+    };
     auto damagedPages = [&] {
         {
             SettingsStore store(file);
@@ -177,6 +185,12 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaul
     const Case cases[] = {
         {"garbage", [&] { WriteFile(file, garbage); }},
         {"foreign schema", foreignSchema},
+        {"prefs is a view", schema("CREATE TABLE t(key TEXT, value TEXT); CREATE VIEW prefs AS SELECT * FROM t")},
+        {"another table beside ours",
+         schema("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL); CREATE TABLE other(x)")},
+        {"a trigger on ours", schema("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                     "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END")},
+        {"prefs with a third column", schema("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL, x)")},
         {"damaged pages", damagedPages},
         {"garbage again, within the same second", [&] { WriteFile(file, garbage); }},
     };
@@ -221,8 +235,11 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsLeftAlone) {
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(store.Read("k"), "");
     EXPECT_EQ(store.Read("k", "d"), "d");
+    // A change is not durable, but kept: the game goes on with it, and it is saved once the file can be.
     EXPECT_FALSE(store.Write("k", "v"));
-    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_EQ(store.Read("k"), "v");
+    EXPECT_EQ(store.Keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(store.UnsavedChanges(), 1u);
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(CorruptCopies(folder).empty());
     ASSERT_FALSE(logLines.empty());
@@ -247,4 +264,50 @@ TEST_F(SettingsStoreTest, ADatabaseLockedByAnotherProcessIsNotMovedAside) {
     EXPECT_TRUE(CorruptCopies(folder).empty());
     SettingsStore store(file);
     EXPECT_EQ(store.Read("coin"), "12");
+}
+
+// A disk that refuses changes (here: the store's folder does not exist yet) loses nothing: the changes are
+// kept in order, every read sees them, the player is told once, and they are written when the disk takes them.
+TEST_F(SettingsStoreTest, ChangesTheDiskRefusesAreKeptAndSavedLater) {
+    const fs::path later = folder / "not-yet" / SettingsStore::fileName;
+    int told = 0;
+    SettingsStore::SetUnsavedHandler([&] { ++told; });
+    SettingsStore::OpenCurrent(later);
+    SettingsStore& store = SettingsStore::Current();
+    EXPECT_EQ(told, 1) << "a store that cannot be opened is told at once";
+    EXPECT_FALSE(store.Write("coin", "10"));
+    EXPECT_FALSE(store.Write("level", "3"));
+    EXPECT_FALSE(store.Write("coin", "20"));
+    EXPECT_FALSE(store.Write("gone", "x"));
+    EXPECT_FALSE(store.Delete("gone"));
+    EXPECT_EQ(told, 1) << "once, not for every change";
+    EXPECT_EQ(store.Read("coin"), "20");
+    EXPECT_FALSE(store.Contains("gone"));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"coin", "level"}));
+    EXPECT_FALSE(store.SaveUnsaved()) << "still no folder";
+    EXPECT_EQ(store.UnsavedChanges(), 3u);
+
+    fs::create_directories(later.parent_path());
+    EXPECT_TRUE(store.SaveUnsaved());
+    EXPECT_EQ(store.UnsavedChanges(), 0u);
+    EXPECT_TRUE(store.Write("skater", "4")) << "straight to disk again";
+    SettingsStore::CloseCurrent();
+    SettingsStore::SetUnsavedHandler({});
+    SettingsStore reopened(later);
+    EXPECT_EQ(reopened.Read("coin"), "20");
+    EXPECT_EQ(reopened.Read("level"), "3");
+    EXPECT_EQ(reopened.Read("skater"), "4");
+    EXPECT_FALSE(reopened.Contains("gone"));
+}
+
+// Closing the store (the game quitting) makes a last attempt to save what is kept.
+TEST_F(SettingsStoreTest, ClosingTriesToSaveTheKeptChanges) {
+    const fs::path later = folder / "not-yet" / SettingsStore::fileName;
+    {
+        SettingsStore store(later);
+        EXPECT_FALSE(store.Write("coin", "7"));
+        fs::create_directories(later.parent_path());
+    }
+    SettingsStore reopened(later);
+    EXPECT_EQ(reopened.Read("coin"), "7");
 }

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// The built game on a data folder whose disk refuses changes: a read-only folder and a full disk. Each is made
+// in a mount namespace of its own (a read-only bind mount, a tiny memory file system), so nothing outside the
+// test's folder is touched; where such namespaces cannot be made, the tests are skipped.
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class DataFolderFaults : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("vorlo-faults-" + std::to_string(::getpid()));
+    fs::path data = folder / "data";
+    const std::string bin = VORLO_BIN_DIR;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(data);
+        if (std::system("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no mount namespace here (needs root or user namespaces)";
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+
+    std::string Game(const std::string& arguments) const {
+        return "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(bin + "/vorlo") + " --data-dir " + Quote(data.string()) +
+               " " + arguments;
+    }
+    std::string Profile() const { return Quote(bin + "/vorlo-prefs") + " --data-dir " + Quote(data.string()) + " list"; }
+
+    // Runs `script` (sh) in a mount namespace of its own; stdout and stderr of the game go to out.txt, err.txt.
+    int InNamespace(const std::string& script) const {
+        const std::string command = "unshare -m sh -c " + Quote("set -e; " + script);
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Two levels played on a normal folder: the stored profile the faulty runs must keep.
+    std::string PlayTwoLevels() {
+        const std::string command = Game("--headless --autoplay --runs 2 --seed 5") + " > /dev/null 2>&1 && " +
+                                    Profile() + " > " + Quote((folder / "before.txt").string());
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return ReadFile(folder / "before.txt");
+    }
+};
+
+// A read-only data folder: the stored profile is shown and played on (the bot starts from the stored level, the
+// trophies add up from the stored total), the player is told once, and the folder is left exactly as it was.
+TEST_F(DataFolderFaults, AReadOnlyFolderShowsTheStoredProfileAndLosesNothing) {
+    const std::string before = PlayTwoLevels();
+    ASSERT_NE(before.find("level=3"), std::string::npos) << before;
+    const std::string bytes = ReadFile(data / "prefs.db");
+
+    const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+    ASSERT_EQ(InNamespace("mount --bind " + Quote(data.string()) + " " + Quote(data.string()) +
+                          "; mount -o remount,bind,ro " + Quote(data.string()) + "; " +
+                          Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " + Quote(err)),
+              0)
+        << ReadFile(err);
+    const std::string log = ReadFile(out), errors = ReadFile(err);
+    EXPECT_EQ(Count(errors, "showing what it holds"), 1u) << errors;
+    EXPECT_EQ(Count(log, "#AutoplayBot: Run ended"), 2u) << "the game plays on";
+    // The first trophy total the hub reports is the stored one plus this run's, not a fresh profile's.
+    const std::string stored = before.substr(before.find("tTrp=") + 5, before.find('\n', before.find("tTrp=")) -
+                                                                          before.find("tTrp=") - 5);
+    const size_t report = log.find("UpdateScoreboard: ");
+    ASSERT_NE(report, std::string::npos) << log;
+    EXPECT_GT(std::stoll(log.substr(report + 18)), std::stoll(stored)) << log;
+
+    ASSERT_EQ(std::system((Profile() + " > " + Quote((folder / "after.txt").string())).c_str()), 0);
+    EXPECT_EQ(ReadFile(folder / "after.txt"), before);
+    EXPECT_TRUE(ReadFile(data / "prefs.db") == bytes) << "the file is untouched";
+}
+
+// A full disk during play: whatever the store held before is still there afterwards, the game plays on, and the
+// player hears of it once.
+TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
+    const std::string before = PlayTwoLevels();
+    const fs::path saved = folder / "saved";
+    fs::create_directories(saved);
+    fs::copy(data, saved, fs::copy_options::recursive);
+
+    const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+    const std::string d = Quote(data.string());
+    // A 512 KiB file system holding the profile, filled up to the last byte while the game plays.
+    ASSERT_EQ(InNamespace("mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " + d +
+                          "; " + Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " +
+                          Quote(err) + " & game=$!; sleep 0.5; dd if=/dev/zero of=" + d +
+                          "/filler bs=4k 2>/dev/null || true; wait $game; rm " + d + "/filler; " + Profile() + " > " +
+                          Quote((folder / "after.txt").string())),
+              0)
+        << ReadFile(err);
+    const std::string log = ReadFile(out), errors = ReadFile(err);
+    EXPECT_EQ(Count(log, "#AutoplayBot: Run ended"), 2u) << errors;
+    EXPECT_NE(errors.find("#SettingsStore: "), std::string::npos) << "the refused writes are logged";
+    // Every key stored before is still there with at least its value (progress can only have been added
+    // by the writes that still fitted, never lost).
+    const std::string after = ReadFile(folder / "after.txt");
+    for (const char* key : {"level=", "tTrp=", "username="}) {
+        const size_t a = before.find(key), b = after.find(key);
+        ASSERT_NE(b, std::string::npos) << key << "\n" << after;
+        if (std::string(key) == "username=") {
+            EXPECT_EQ(after.substr(b, after.find('\n', b) - b), before.substr(a, before.find('\n', a) - a));
+        } else {
+            EXPECT_GE(std::stoll(after.substr(b + std::string(key).size())),
+                      std::stoll(before.substr(a + std::string(key).size())))
+                << key;
+        }
+    }
+}
+
+}  // namespace
