@@ -90,9 +90,11 @@ TEST_F(DataFolderFaults, AReadOnlyFolderShowsTheStoredProfileAndLosesNothing) {
     // The first trophy total the hub reports is the stored one plus this run's, not a fresh profile's.
     const std::string stored = before.substr(before.find("tTrp=") + 5, before.find('\n', before.find("tTrp=")) -
                                                                           before.find("tTrp=") - 5);
-    const size_t report = log.find("UpdateScoreboard: ");
+    const size_t report = log.find("UpdateScoreboard");
     ASSERT_NE(report, std::string::npos) << log;
-    EXPECT_GT(std::stoll(log.substr(report + 18)), std::stoll(stored)) << log;
+    const size_t digits = log.find_first_of("0123456789", report);
+    ASSERT_NE(digits, std::string::npos) << log;
+    EXPECT_GT(std::stoll(log.substr(digits)), std::stoll(stored)) << log;
 
     ASSERT_EQ(std::system((Profile() + " > " + Quote((folder / "after.txt").string())).c_str()), 0);
     EXPECT_EQ(ReadFile(folder / "after.txt"), before);
@@ -109,17 +111,19 @@ TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
 
     const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
     const std::string d = Quote(data.string());
-    // A 512 KiB file system holding the profile, filled up to the last byte while the game plays.
+    // A 512 KiB file system holding the profile, filled up but for 40 KiB: the store opens, and the disk is
+    // full after a few writes of the play.
     ASSERT_EQ(InNamespace("mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " + d +
-                          "; " + Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " +
-                          Quote(err) + " & game=$!; sleep 0.5; dd if=/dev/zero of=" + d +
-                          "/filler bs=4k 2>/dev/null || true; wait $game; rm " + d + "/filler; " + Profile() + " > " +
+                          "; dd if=/dev/zero of=" + d + "/filler bs=4k 2>/dev/null || true; truncate -s -40K " + d +
+                          "/filler; " + Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " +
+                          Quote(err) + "; rm " + d + "/filler; " + Profile() + " > " +
                           Quote((folder / "after.txt").string())),
               0)
         << ReadFile(err);
     const std::string log = ReadFile(out), errors = ReadFile(err);
     EXPECT_EQ(Count(log, "#AutoplayBot: Run ended"), 2u) << errors;
-    EXPECT_NE(errors.find("#SettingsStore: "), std::string::npos) << "the refused writes are logged";
+    EXPECT_NE(errors.find("#SettingsStore: write failed: database or disk is full"), std::string::npos)
+        << "the refused writes are logged\n" << errors;
     // Every key stored before is still there with at least its value (progress can only have been added
     // by the writes that still fitted, never lost).
     const std::string after = ReadFile(folder / "after.txt");
