@@ -42,7 +42,8 @@ protected:
         fs::remove_all(root);
         // A clean little tree: each layer includes the one below it.
         Write("src/engine/Thing.h", "#pragma once\nclass Thing {};\n");
-        Write("src/platform/Service.h", "#pragma once\n#include \"engine/Thing.h\"\nclass Service {};\n");
+        Write("src/platform/Service.h",
+              "#pragma once\n#include \"engine/Thing.h\"\nclass Service {\n    virtual void Start() = 0;\n};\n");
         Write("src/state/Global.h", "#pragma once\n#include \"platform/Service.h\"\nclass Global {};\n");
         Write("src/services/Ads.h", "#pragma once\n#include \"state/Global.h\"\nclass Ads : public Thing {};\n");
         Write("src/meta/Hub.h", "#pragma once\n#include \"services/Ads.h\"\nclass Hub {\n};\n");
@@ -51,6 +52,7 @@ protected:
         Write("src/scene/Game.cpp", "#include \"ride/Rider.h\"\n#include \"services/Ads.h\"\n");
         Write("app/main.cpp", "#include \"scene/Game.h\"\nint main() { return 0; }\n");
         Write("README.md", readme);
+        Write("docs/android.md", "| `Service` | the Android SDK's service |\n");
     }
     const std::string readme =
         "# Game\n\n## Layout\n\n`src/engine/` engine · `src/platform/` · `src/state/` · `src/services/` ·\n"
@@ -88,6 +90,17 @@ TEST_F(DependencyCheck, TheReadmeLayoutNamesExactlyTheFoldersOfSrc) {
     result = CheckDeps(root);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "README.md: the Layout section names src/ride/, which does not exist\n");
+}
+
+TEST_F(DependencyCheck, TheAndroidDocumentDescribesEveryPlatformInterface) {
+    Write("src/platform/Vibrator.h", "#pragma once\nclass Vibrator {\npublic:\n    virtual void Buzz(int ms) = 0;\n};\n");
+    Write("src/platform/DesktopVibrator.h", "#pragma once\nclass DesktopVibrator {\n    void Buzz(int ms) override;\n};\n");
+    Write("src/platform/Helper.h", "#pragma once\n// virtual void Old() = 0; is gone\nstruct Helper {};\n");
+    Result result = CheckDeps(root);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "docs/android.md: the interface Vibrator (src/platform/Vibrator.h) is not described\n");
+    Write("docs/android.md", "| `Service` | ... |\n| `Vibrator` | Vibrator.vibrate |\n");
+    EXPECT_EQ(CheckDeps(root).exitCode, 0);
 }
 
 TEST_F(DependencyCheck, EachPlantedFaultFailsWithItsLine) {
