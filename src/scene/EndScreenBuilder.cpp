@@ -8,9 +8,11 @@
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
+#include "scene/PopupAppear.h"
 #include "scene/ShowWithAny.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerAds.h"
+#include "services/ManagerSound.h"
 #include "scene/GameScene.h"
 
 using engine::Color;
@@ -26,9 +28,20 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
     auto makePopup = [&](const char* name, bool passed) -> GameObject& {
         GameObject& popup = ui.Fill(*game.endScreen, name);
-        ui.Backdrop(popup, std::string(name) + "Backdrop");
+        GameObject& backdrop = ui.Backdrop(popup, std::string(name) + "Backdrop");
         GameObject& panel = ui.Picture(popup, std::string(name) + "Panel", "popup", {0.5f, 0.5f}, {940.0f, 1240.0f},
                                        {0.0f, 40.0f});
+        auto& appear = popup.AddComponent<PopupAppear>();
+        appear.panel = &panel.transform();
+        appear.backdrop = backdrop.GetComponent<engine::Image>();
+        appear.onShown = [&game, passed] {
+            if (!game.sound) return;
+            if (passed) {
+                game.sound->PlaySoundWin();
+            } else {
+                game.sound->PlaySoundLose();
+            }
+        };
         GameObject& ribbon = ui.Picture(panel, std::string(name) + "Ribbon", "popup_header", {0.5f, 1.0f},
                                         {760.0f, 158.0f}, {0.0f, -20.0f});
         ui.Label(ribbon, std::string(name) + "Title", passed ? "level_passed" : "level_failed", true, {0.5f, 0.5f},

@@ -2,9 +2,11 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
+#include "scene/PopupAppear.h"
 #include "scene/Spinner.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerAds.h"
@@ -13,6 +15,14 @@
 using engine::Color;
 using engine::GameObject;
 
+namespace {
+void Appear(GameObject& popup, GameObject& panel, GameObject& backdrop) {
+    auto& appear = popup.AddComponent<PopupAppear>();
+    appear.panel = &panel.transform();
+    appear.backdrop = backdrop.GetComponent<engine::Image>();
+}
+}  // namespace
+
 void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory ui(game.scene);
     UiFactory::TextStyle dark;
@@ -20,8 +30,9 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Message popup.
     GameObject& info = ui.Fill(canvas, "InfoPopup");
-    ui.Backdrop(info, "InfoBackdrop");
+    GameObject& infoBackdrop = ui.Backdrop(info, "InfoBackdrop");
     GameObject& infoPanel = ui.Picture(info, "InfoPanel", "popup", {0.5f, 0.5f}, {860.0f, 720.0f}, {});
+    Appear(info, infoPanel, infoBackdrop);
     UiFactory::TextStyle titleStyle = dark;
     titleStyle.fontSize = 72;
     game.hub->infoTitle = ui.Label(infoPanel, "InfoTitle", "", false, {0.5f, 1.0f}, {780.0f, 120.0f}, {0.0f, -110.0f},
@@ -45,8 +56,9 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Gain popup with its three faces.
     GameObject& gain = ui.Fill(canvas, "GainPopup");
-    ui.Backdrop(gain, "GainBackdrop");
+    GameObject& gainBackdrop = ui.Backdrop(gain, "GainBackdrop");
     GameObject& gainPanel = ui.Picture(gain, "GainPanel", "popup", {0.5f, 0.5f}, {760.0f, 760.0f}, {});
+    Appear(gain, gainPanel, gainBackdrop);
     game.hub->gainPopupCoinPanel = &ui.Picture(gainPanel, "GainCoinFace", "reward_coins", {0.5f, 0.5f}, {280, 280}, {0, 90});
     game.hub->gainPopupSpinPanel = &ui.Picture(gainPanel, "GainSpinFace", "icon_spin", {0.5f, 0.5f}, {240, 240}, {0, 90});
     game.hub->gainPopupRemoveAdsPanel =
@@ -62,8 +74,9 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Not enough coins.
     GameObject& noLeft = ui.Fill(canvas, "NoCoinPopup");
-    ui.Backdrop(noLeft, "NoCoinBackdrop");
+    GameObject& noLeftBackdrop = ui.Backdrop(noLeft, "NoCoinBackdrop");
     GameObject& noLeftPanel = ui.Picture(noLeft, "NoCoinPanel", "popup", {0.5f, 0.5f}, {820.0f, 640.0f}, {});
+    Appear(noLeft, noLeftPanel, noLeftBackdrop);
     ui.Picture(noLeftPanel, "NoCoinIcon", "icon_coin", {0.5f, 1.0f}, {150, 150}, {0, -140});
     ui.Label(noLeftPanel, "NoCoinText", "not_enough_coin", true, {0.5f, 0.5f}, {740.0f, 160.0f}, {0.0f, 0.0f}, body);
     ui.Button(noLeftPanel, "NoCoinOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 120.0f}, "ok", {},

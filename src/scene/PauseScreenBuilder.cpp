@@ -2,8 +2,10 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Scene.h"
 #include "ride/ControllerPlayerSP.h"
+#include "scene/PopupAppear.h"
 #include "scene/UiFactory.h"
 #include "scene/GameScene.h"
 
@@ -13,8 +15,11 @@ using engine::GameObject;
 void PauseScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory ui(game.scene);
     game.pauseScreen = &ui.Fill(canvas, "PauseScreen");
-    ui.Backdrop(*game.pauseScreen, "PauseBackdrop");
+    GameObject& backdrop = ui.Backdrop(*game.pauseScreen, "PauseBackdrop");
     GameObject& popup = ui.Picture(*game.pauseScreen, "PausePopup", "popup", {0.5f, 0.5f}, {820.0f, 760.0f}, {0.0f, 40.0f});
+    auto& appear = game.pauseScreen->AddComponent<PopupAppear>();
+    appear.panel = &popup.transform();
+    appear.backdrop = backdrop.GetComponent<engine::Image>();
     UiFactory::TextStyle title;
     title.fontSize = 84;
     title.color = Color::FromRgb(0x22223b);

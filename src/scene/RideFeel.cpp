@@ -35,8 +35,8 @@ RideFeel::RideFeel() {
     crashBurst.spread = 200.0f;
     crashBurst.lifetimeMin = 0.5f;
     crashBurst.lifetimeMax = 0.9f;
-    crashBurst.sizeStart = 1.0f;
-    crashBurst.sizeEnd = 2.4f;
+    crashBurst.sizeStart = 1.4f;
+    crashBurst.sizeEnd = 3.2f;
     crashBurst.colorStart = Color{0.80f, 0.74f, 0.64f, 0.95f};
     crashBurst.colorEnd = Color{0.80f, 0.74f, 0.64f, 0.0f};
     crashBurst.gravity = 2.0f;

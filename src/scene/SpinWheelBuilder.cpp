@@ -8,6 +8,8 @@
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
+#include "scene/FollowInteractable.h"
+#include "scene/PopupAppear.h"
 #include "scene/UiFactory.h"
 #include "scene/GameScene.h"
 
@@ -17,25 +19,42 @@ using engine::GameObject;
 void SpinWheelBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory ui(game.scene);
     game.spinWheelPopup = &ui.Fill(canvas, "SpinWheelPopup");
-    ui.Backdrop(*game.spinWheelPopup, "SpinWheelBackdrop").GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.92f};
+    GameObject& backdrop = ui.Backdrop(*game.spinWheelPopup, "SpinWheelBackdrop");
+    backdrop.GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.92f};
+    // An opaque panel behind the wheel: nothing of the end popup below shows through.
+    GameObject& panel = ui.Rect(*game.spinWheelPopup, "SpinWheelPanel", {0.5f, 0.5f}, {1000.0f, 1560.0f}, {0.0f, -20.0f});
+    ui.AddImage(panel, "popup", Color{0.17f, 0.19f, 0.34f, 1.0f}).raycastTarget = false;
+    auto& appear = game.spinWheelPopup->AddComponent<PopupAppear>();
+    appear.panel = &panel.transform();
+    appear.backdrop = backdrop.GetComponent<engine::Image>();
     UiFactory::TextStyle header;
     header.fontSize = 84;
-    ui.Label(*game.spinWheelPopup, "SpinWheelTitle", "spin_wheel", true, {0.5f, 1.0f}, {1000.0f, 140.0f}, {0.0f, -300.0f},
-             header);
-    GameObject& wheel = ui.Picture(*game.spinWheelPopup, "Wheel", "wheel", {0.5f, 0.5f}, {820.0f, 820.0f}, {0.0f, 80.0f});
-    ui.Picture(*game.spinWheelPopup, "WheelPointer", "wheel_pointer", {0.5f, 0.5f}, {120.0f, 160.0f}, {0.0f, 520.0f});
+    ui.Label(panel, "SpinWheelTitle", "spin_wheel", true, {0.5f, 1.0f}, {900.0f, 140.0f}, {0.0f, -100.0f}, header);
+    GameObject& wheel = ui.Picture(panel, "Wheel", "wheel", {0.5f, 0.5f}, {820.0f, 820.0f}, {0.0f, 100.0f});
+    ui.Picture(panel, "WheelPointer", "wheel_pointer", {0.5f, 0.5f}, {120.0f, 160.0f}, {0.0f, 540.0f});
     game.spinWheel = &game.spinWheelPopup->AddComponent<SpinWheel>();
     game.spinWheel->wheel = &wheel.transform();
-    auto& spin = ui.Button(*game.spinWheelPopup, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 80.0f},
-                           {}, "spin", [&game] { game.spinWheel->Spin(); });
-    auto& close = ui.Button(*game.spinWheelPopup, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
-                            {0.0f, 265.0f}, "continue", {}, [&game] { engine::SetActiveIfPresent(game.spinWheelPopup, false); });
+    auto& spin = ui.Button(panel, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 100.0f}, {}, "spin",
+                           [&game] { game.spinWheel->Spin(); });
+    // The same turn from a labelled button under the wheel, usable exactly when the wheel's hub is.
+    auto& spinLabelled = ui.Button(panel, "SpinLabelButton", "button_primary", {0.5f, 0.0f}, {440.0f, 150.0f},
+                                   {-70.0f, 300.0f}, "spin", "spin", [&game] {
+                                       if (game.spinWheel->spinButton && game.spinWheel->spinButton->IsInteractable()) {
+                                           game.spinWheel->Spin();
+                                       }
+                                   });
+    auto& follow = spinLabelled.gameObject().AddComponent<FollowInteractable>();
+    follow.source = &spin;
+    follow.target = &spinLabelled;
+    auto& close = ui.Button(panel, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
+                            {0.0f, 120.0f}, "continue", {}, [&game] { engine::SetActiveIfPresent(game.spinWheelPopup, false); });
     game.spinWheel->spinButton = &spin;
     game.spinWheel->closeButton = &close;
     UiFactory::TextStyle count;
-    count.fontSize = 48;
-    GameObject& spins = ui.Label(*game.spinWheelPopup, "SpinCountText", "0", false, {0.5f, 0.0f}, {400.0f, 80.0f},
-                                 {0.0f, 455.0f}, count);
+    count.fontSize = 52;
+    GameObject& countPill = ui.Picture(panel, "SpinCountPill", "pill", {0.5f, 0.0f}, {180.0f, 110.0f}, {250.0f, 300.0f});
+    GameObject& spins = ui.Label(countPill, "SpinCountText", "0", false, {0.5f, 0.5f}, {170.0f, 100.0f}, {0.0f, 2.0f},
+                                 count);
     game.hub->spins.push_back(spins.GetComponent<engine::Text>());
     game.player->spinWheelPopup = game.spinWheelPopup;
     game.spinWheelPopup->SetActive(false);

@@ -1,0 +1,179 @@
+// Popups' entrance: the panel scales in past full size and settles, the backdrop fades in, on the real clock;
+// the end popups play their win and lose sounds; the prize wheel's labelled spin button.
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Graphics.h"
+#include "engine/RenderSystem.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "meta/SpinWheel.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/GameFixture.h"
+#include "scene/PopupAppear.h"
+#include "services/ManagerSound.h"
+#include "state/Global.h"
+
+namespace {
+
+class PopupAppearTest : public GameFixture {};
+
+TEST_F(PopupAppearTest, APanelOvershootsThenSettlesAndTheBackdropFadesInEvenWhilePaused) {
+    engine::Scene bare;
+    engine::GameObject& popup = bare.CreateObject("Popup");
+    engine::GameObject& panel = bare.CreateObject("Panel", &popup);
+    engine::GameObject& backdropObject = bare.CreateObject("Backdrop", &popup);
+    backdropObject.AddComponent<engine::RectTransform>();
+    auto& backdrop = backdropObject.AddComponent<engine::Image>();
+    backdrop.color = engine::Color{0, 0, 0, 0.8f};
+    auto& appear = popup.AddComponent<PopupAppear>();
+    appear.panel = &panel.transform();
+    appear.backdrop = &backdrop;
+    int shown = 0;
+    appear.onShown = [&] { ++shown; };
+    popup.SetActive(false);
+    bare.Start();
+    bare.GetTime().SetTimeScale(0.0f);  // a popup over a paused game
+    popup.SetActive(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, appear.startScale);
+    EXPECT_EQ(backdrop.color.a, 0.0f);
+    float peak = 0.0f, last = appear.startScale;
+    bool grew = true;
+    int frame = 0;
+    for (; frame < 60 && appear.Playing(); ++frame) {
+        bare.Tick(1.0 / 60.0);
+        const float s = panel.transform().localScale.x;
+        if (s < peak) grew = false;
+        if (grew) EXPECT_GE(s, last) << frame;
+        peak = std::max(peak, s);
+        last = s;
+        EXPECT_LE(backdrop.color.a, 0.8f + 1e-6f);
+    }
+    EXPECT_GT(peak, 1.03f) << "past full size";
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, 1.0f) << "then settles";
+    EXPECT_FLOAT_EQ(backdrop.color.a, 0.8f);
+    EXPECT_NEAR(frame, 17, 1) << "about a quarter of a second";
+
+    // Hidden mid-way: at rest at once, and the next showing starts afresh.
+    popup.SetActive(false);
+    popup.SetActive(true);
+    bare.Tick(1.0 / 60.0);
+    bare.Tick(1.0 / 60.0);
+    popup.SetActive(false);
+    EXPECT_FALSE(appear.Playing());
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(backdrop.color.a, 0.8f);
+    popup.SetActive(true);
+    EXPECT_EQ(shown, 3);
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, appear.startScale);
+}
+
+TEST_F(PopupAppearTest, TheEndPopupsPlayTheirWinAndLoseClips) {
+    Build();
+    ASSERT_TRUE(Click("PlayButton"));
+    Frames(30);
+    engine::AudioSource& effects = *game->sound->soundSource;
+    for (bool failed : {false, true}) {
+        const size_t before = effects.OneShotCount();
+        game->player->Finished(failed);
+        Frames(1);
+        EXPECT_EQ(effects.OneShotCount(), before + 1) << (failed ? "lose" : "win");
+        engine::SetActiveIfPresent(failed ? game->player->endPopupFail : game->player->endPopupPass, false);
+    }
+    ASSERT_TRUE(game->sound->clipWin);
+    ASSERT_TRUE(game->sound->clipLose);
+    ASSERT_TRUE(game->sound->clipCrash);
+    ASSERT_TRUE(game->sound->clipCoinTick);
+}
+
+TEST_F(PopupAppearTest, TheLabelledSpinButtonTurnsTheWheelOnceAndFollowsTheHub) {
+    Build();
+    Global::SetSpin(2);
+    engine::SetActiveIfPresent(game->spinWheelPopup, true);
+    Seconds(0.5);
+    engine::GameObject* labelled = game->spinWheelPopup->FindChild("SpinLabelButton");
+    ASSERT_NE(labelled, nullptr);
+    auto& button = *labelled->GetComponent<engine::Button>();
+    EXPECT_TRUE(button.IsInteractable());
+    ASSERT_TRUE(Click("SpinLabelButton"));
+    EXPECT_TRUE(game->spinWheel->spinning);
+    EXPECT_EQ(Global::spin(), 1);
+    Frames(1);
+    EXPECT_FALSE(button.IsInteractable()) << "greyed while the wheel turns";
+    Click("SpinLabelButton");
+    Click("SpinButton");
+    EXPECT_EQ(Global::spin(), 1) << "one turn at a time";
+    Seconds(3.5);
+    EXPECT_FALSE(game->spinWheel->spinning);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole scene drawn headless at 1080x1920.
+class DrawnScene : public GameFixture {
+protected:
+    void BuildDrawn() {
+        engine::Device::Profile profile = engine::Device::Get();
+        profile.screenWidth = 1080;
+        profile.screenHeight = 1920;
+        engine::Device::Configure(profile);
+        graphics = engine::Graphics::CreateHeadless(1080, 1920);
+        engine::Graphics::SetCurrent(graphics.get());
+        scene = std::make_unique<engine::Scene>();
+        scene->GetRandom().SetSeed(7);
+        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
+        render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
+        render->SetDrawOnlyWhenRead(true);
+        scene->AddSystem(&engine::Input::Main());
+        scene->AddSystem(ui.get());
+        scene->AddSystem(render.get());
+        game = std::make_unique<GameScene>(*scene);
+        scene->Start();
+        Frames(1);
+    }
+    void TearDown() override {
+        scene.reset();
+        game.reset();
+        render.reset();
+        engine::Graphics::SetCurrent(nullptr);
+        graphics.reset();
+        GameFixture::TearDown();
+    }
+    engine::Bitmap Shot() {
+        Frames(1);
+        return graphics->ReadPixels(0, 0, 1080, 1920);
+    }
+    std::unique_ptr<engine::Graphics> graphics;
+    std::unique_ptr<engine::RenderSystem> render;
+};
+
+TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
+    BuildDrawn();
+    ASSERT_TRUE(Click("PlayButton"));
+    Seconds(1.0);
+    game->player->Finished(true);  // the crash popup with its "150" under the wheel
+    engine::SetActiveIfPresent(game->spinWheelPopup, true);
+    Seconds(0.6);
+    const engine::Bitmap over = Shot();
+    engine::SetActiveIfPresent(game->player->endPopupFail, false);
+    Frames(2);
+    const engine::Bitmap alone = Shot();
+    const engine::Rect panel =
+        game->spinWheelPopup->FindChild("SpinWheelPanel")->GetComponent<engine::RectTransform>()->ScreenRect();
+    ASSERT_GT(panel.width, 900.0f);
+    int differing = 0, inside = 0;
+    for (int y = static_cast<int>(panel.YMin()) + 30; y < static_cast<int>(panel.YMax()) - 30; y += 3) {
+        for (int x = static_cast<int>(panel.XMin()) + 30; x < static_cast<int>(panel.XMax()) - 30; x += 3) {
+            const uint8_t* a = over.PixelAt(x, 1919 - y);
+            const uint8_t* b = alone.PixelAt(x, 1919 - y);
+            differing += (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ? 1 : 0;
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 10000);
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
