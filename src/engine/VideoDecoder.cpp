@@ -125,8 +125,17 @@ void VideoDecoder::Run(std::string path) {
     if (!format) return fail("out of memory");
     format->interrupt_callback.callback = Interrupt;
     format->interrupt_callback.opaque = &stopping;
-    if (int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr); r < 0)
-        return fail("cannot open: " + ErrorText(r));
+    // Local MP4/QuickTime files only: no network protocol, no playlist or concatenation format that would
+    // open further files or addresses named inside the file, no other demuxer's parser.
+    format->format_whitelist = av_strdup("mov,mp4,m4a,3gp,3g2,mj2");
+    format->protocol_whitelist = av_strdup("file");
+    if (!format->format_whitelist || !format->protocol_whitelist) return fail("out of memory");
+    AVDictionary* openOptions = nullptr;
+    av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+    const AVInputFormat* mp4 = av_find_input_format("mp4");
+    const int opened = avformat_open_input(&format, path.c_str(), mp4, &openOptions);
+    av_dict_free(&openOptions);
+    if (opened < 0) return fail("cannot open: " + ErrorText(opened));
     if (int r = avformat_find_stream_info(format, nullptr); r < 0) return fail("no stream information: " + ErrorText(r));
     const AVCodec* decoder = nullptr;
     stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

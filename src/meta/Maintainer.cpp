@@ -74,7 +74,10 @@ void Maintainer::OnStart() {
     engine::Device::OnLowMemory(&Maintainer::OnLowMemory);
     if (!Global::userID().empty()) Loading(true);
     UtilScript::Log(logTag, "Signing In");
-    platform::Services::Games().Authenticate([this](bool success) { OnSignInResult(success); });
+    // The answer may come after this hub is gone (a rebuilt scene): then it must not touch it.
+    platform::Services::Games().Authenticate([this, alive = std::weak_ptr<bool>(alive)](bool success) {
+        if (!alive.expired()) OnSignInResult(success);
+    });
 }
 
 void Maintainer::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/NumberText.h"
+#include "platform/LoggedAddress.h"
 
 namespace platform {
 
@@ -28,6 +29,15 @@ struct CurlHttpClient::Transfer {
 
 namespace {
 void LogError(const std::string& message) { engine::Log::Error("#CurlHttpClient: " + message); }
+
+bool StartsWithHttps(const std::string& url) {
+    static constexpr std::string_view prefix = "https://";
+    if (url.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+}
 
 long Milliseconds(double seconds) { return static_cast<long>(std::clamp(seconds * 1000.0, 1.0, 2.0e9)); }
 
@@ -50,6 +60,10 @@ bool CurlHttpClient::IsHttpAddress(const std::string& url) {
         return true;
     };
     return (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
+}
+
+const char* CurlHttpClient::RedirectProtocols(const std::string& url) {
+    return StartsWithHttps(url) ? "https" : "http,https";
 }
 
 void CurlHttpClient::Complete(Completion onComplete, HttpResult result) {
@@ -80,7 +94,7 @@ void CurlHttpClient::Get(const std::string& url, Completion onComplete) {
     curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(transfer->url));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.httpMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.httpConnectTimeoutSeconds));
@@ -157,7 +171,7 @@ void CurlHttpClient::Run() {
                 } else {
                     result.error = done->errorBuffer[0] ? done->errorBuffer : curl_easy_strerror(code);
                 }
-                LogError(done->url + ": " + result.error);
+                LogError(LoggedAddress::Of(done->url) + ": " + result.error);
             }
             Complete(std::move(done->onComplete), std::move(result));
         }

@@ -25,6 +25,8 @@ public:
 
     // Whether an address may be fetched: it starts with http:// or https:// (any case).
     static bool IsHttpAddress(const std::string& url);
+    // The schemes a redirect of a request for url may go to: never from https down to plain http.
+    static const char* RedirectProtocols(const std::string& url);
 
 private:
     struct Transfer;

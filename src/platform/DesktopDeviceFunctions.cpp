@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/NumberText.h"
+#include "platform/LoggedAddress.h"
 
 namespace platform {
 namespace {
@@ -104,16 +105,16 @@ std::string DesktopDeviceFunctions::WebAddress(const std::string& url, const std
 void DesktopDeviceFunctions::OpenURL(const std::string& url) {
     std::string address = WebAddress(url, options.webStoreAddress);
     if (address.empty()) {
-        LogError("not opened: \"" + url + "\" is not a web or store address");
+        LogError("not opened: \"" + LoggedAddress::Of(url) + "\" is not a web or store address");
         return;
     }
     lastOpened = address;
     if (options.headless || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        LogInfo("would open " + address);
+        LogInfo("would open " + LoggedAddress::Of(address));
         return;
     }
-    LogInfo("opening " + address);
-    if (SDL_OpenURL(address.c_str()) != 0) LogError("cannot open " + address + ": " + SDL_GetError());
+    LogInfo("opening " + LoggedAddress::Of(address));
+    if (SDL_OpenURL(address.c_str()) != 0) LogError("cannot open " + LoggedAddress::Of(address) + ": " + SDL_GetError());
 }
 
 }  // namespace platform

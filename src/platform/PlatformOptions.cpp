@@ -78,6 +78,18 @@ JsonSetter Text(std::string PlatformOptions::*field) {
     };
 }
 
+// An address the game opens or fetches: http or https only, like every other address it uses (a file:, javascript:
+// or intent: address in a settings file is refused).
+JsonSetter WebAddress(std::string PlatformOptions::*field) {
+    return [field](PlatformOptions& o, const json& v, std::string& error) {
+        if (!v.is_string() || !IsFetchableAddress(v.get<std::string>())) {
+            return error = "expects an http:// or https:// address", false;
+        }
+        o.*field = v.get<std::string>();
+        return true;
+    };
+}
+
 const std::vector<std::pair<std::string, JsonSetter>>& JsonSetters() {
     static const std::vector<std::pair<std::string, JsonSetter>> setters = {
         {"adMode",
@@ -156,13 +168,13 @@ const std::vector<std::pair<std::string, JsonSetter>>& JsonSetters() {
              o.installedPackages = std::move(packages);
              return true;
          }},
-        {"webStoreAddress", Text(&PlatformOptions::webStoreAddress)},
+        {"webStoreAddress", WebAddress(&PlatformOptions::webStoreAddress)},
         {"shareToastSeconds", Seconds(&PlatformOptions::shareToastSeconds, true)},
         {"headless", Flag(&PlatformOptions::headless)},
         {"gameStoreLink", Text(&PlatformOptions::gameStoreLink)},
-        {"webSiteAddress", Text(&PlatformOptions::webSiteAddress)},
-        {"gamePageAddressTr", Text(&PlatformOptions::gamePageAddressTr)},
-        {"gamePageAddressEn", Text(&PlatformOptions::gamePageAddressEn)},
+        {"webSiteAddress", WebAddress(&PlatformOptions::webSiteAddress)},
+        {"gamePageAddressTr", WebAddress(&PlatformOptions::gamePageAddressTr)},
+        {"gamePageAddressEn", WebAddress(&PlatformOptions::gamePageAddressEn)},
         {"analyticsScreenClass", Text(&PlatformOptions::analyticsScreenClass)},
         {"remoteConfigUrl",
          [](PlatformOptions& o, const json& v, std::string& error) {

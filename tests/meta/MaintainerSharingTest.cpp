@@ -116,7 +116,11 @@ TEST_F(MaintainerSharingTest, GoingToTheStoreFromThePopupSendsTheRateEventAndThe
     EXPECT_FALSE(hub.ratePopup->activeSelf());
     EXPECT_EQ(Global::rateUsClicked(), 1);
     EXPECT_NE(Analytics().find("\"name\":\"fb_mobile_rate\",\"value\":null"), std::string::npos) << Analytics();
-    EXPECT_EQ(Count("com.Quarvel.VorloGame"), 1);  // the store page of the game itself
+    // The store page of the game itself (the log names it without its query).
+    auto* device = dynamic_cast<platform::DesktopDeviceFunctions*>(&platform::Services::Device());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->LastOpened(), platform::PlatformOptions::Current().webStoreAddress + "com.Quarvel.VorloGame");
+    EXPECT_EQ(Count("would open https://play.google.com/store/apps/details"), 1);
     hub.RateUs();
     EXPECT_FALSE(hub.ratePopup->activeSelf());
     EXPECT_EQ(Count("#Maintainer: Showing Rate Us Popup"), 1);

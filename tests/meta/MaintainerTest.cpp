@@ -41,6 +41,22 @@ TEST_F(MaintainerTest, AFirstLaunchWithoutAnAccountIsCalledUsernameAndAStoredNam
     }
 }
 
+// A scene rebuilt while the sign-in is still running: the old hub's answer arrives after it is destroyed and
+// must neither touch it nor act a second time on the new hub (which may sit at the same address).
+TEST_F(MaintainerTest, ASignInAnsweredAfterTheHubIsGoneIsHarmless) {
+    Build();
+    Frames(2);  // the sign-in has started; it answers after 0.3 s
+    scene.reset();
+    game.reset();
+    Build();
+    int loggedIn = 0;
+    engine::GameObject& invokers = scene->CreateObject("Invokers");
+    game->hub->invokerLoggedInButton = &invokers.AddComponent<engine::Button>();
+    game->hub->invokerLoggedInButton->onClick.AddListener([&] { ++loggedIn; });
+    Seconds(1.0);
+    EXPECT_EQ(loggedIn, 1) << "only the new hub's own sign-in acts";
+}
+
 TEST_F(MaintainerTest, TheUsernameFieldKeepsOnlyLowerCaseLettersAndDigitsUpToFifteen) {
     Build();
     engine::GameObject& fieldObject = scene->CreateObject("UsernameField");

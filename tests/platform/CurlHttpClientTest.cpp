@@ -73,6 +73,22 @@ TEST_F(CurlHttpClientTest, CompletesWithTheWholeResponseOrWithNoResponseAtAll) {
     }
 }
 
+// A failed request is logged by its address without the credentials and the query it carried; and a request
+// made over https may only be redirected to https.
+TEST_F(CurlHttpClientTest, LoggedAddressesCarryNoSecretsAndHttpsNeverRedirectsToHttp) {
+    const std::string refused = "http://player:pa55word@127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) +
+                                "/promo.mp4?token=s3cret";
+    auto result = Fetch(refused);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->hasResponse);
+    EXPECT_TRUE(Logged("/promo.mp4: "));
+    EXPECT_FALSE(Logged("s3cret"));
+    EXPECT_FALSE(Logged("pa55word"));
+    EXPECT_STREQ(CurlHttpClient::RedirectProtocols("https://cdn.example/a"), "https");
+    EXPECT_STREQ(CurlHttpClient::RedirectProtocols("HTTPS://cdn.example/a"), "https");
+    EXPECT_STREQ(CurlHttpClient::RedirectProtocols("http://cdn.example/a"), "http,https");
+}
+
 TEST_F(CurlHttpClientTest, BodyBytesArriveUnchanged) {
     auto result = Fetch(server.Url("/binary"));
     ASSERT_TRUE(result && result->hasResponse);

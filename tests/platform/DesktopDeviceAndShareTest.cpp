@@ -44,7 +44,9 @@ TEST_F(DesktopDeviceAndShareTest, HeadlessNothingIsLaunchedTheAddressIsLogged) {
     DesktopDeviceFunctions device(options);
     device.OpenURL("market://details?id=com.Quarvel.VorloGame");
     EXPECT_EQ(device.LastOpened(), options.webStoreAddress + "com.Quarvel.VorloGame");
-    EXPECT_TRUE(Logged("would open " + options.webStoreAddress + "com.Quarvel.VorloGame"));
+    // The log names the address without its query (ids, tokens).
+    EXPECT_TRUE(Logged("would open https://play.google.com/store/apps/details"));
+    EXPECT_FALSE(Logged("com.Quarvel.VorloGame"));
     device.OpenURL("App-prefs:root=GameCenter:");
     EXPECT_EQ(device.LastOpened(), options.webStoreAddress + "com.Quarvel.VorloGame");
     EXPECT_TRUE(Logged("not opened"));

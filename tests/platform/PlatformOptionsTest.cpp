@@ -107,6 +107,10 @@ TEST_F(PlatformOptionsTest, SettingsTextIsAppliedAllOrNothing) {
         {"unknown status", R"({"adMode":"slow","analyticsDependencyStatus":"Fine"})", false},
         {"not an object", R"(["adMode"])", false},
         {"not JSON", R"({"adMode":)", false},
+        {"a store address that is no web address", R"({"adMode":"slow","webStoreAddress":"javascript:void0"})", false},
+        {"a web page on a local file", R"({"adMode":"slow","webSiteAddress":"file:///etc/passwd"})", false},
+        {"an empty game page", R"({"adMode":"slow","gamePageAddressEn":""})", false},
+        {"an intent address", R"({"adMode":"slow","gamePageAddressTr":"intent://x#Intent;end"})", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,6 +140,31 @@ TEST_F(Video, WhatCannotBeDecodedIsLoggedAndShowsNothing) {
     EXPECT_EQ(ends, 0);
 }
 
+// A cached promo file is outside input: only the MP4/QuickTime parser reads it, from the local file only. A
+// concatenation list (which names other files to play) or another container named ".mp4" shows nothing.
+TEST_F(Video, OnlyLocalMp4FilesAreParsed) {
+    const std::string list = (folder / "list.mp4").string();
+    std::ofstream(list) << "ffconcat version 1.0\nfile '" << clip << "'\n";
+    const std::string matroska = (folder / "matroska.mp4").string();
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=10 -t 1 -f matroska \"" +
+                                matroska + "\" > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    for (const std::string& path : {list, matroska}) {
+        errors.clear();
+        player.SetUrl("file://" + path);
+        player.Play();
+        RunUntil([&] { return !player.isPlaying() || player.FrameWidth() > 0; }, 300);
+        EXPECT_EQ(player.FrameWidth(), 0) << path;
+        EXPECT_FALSE(player.isPlaying()) << path;
+        EXPECT_EQ(errors.size(), 1u) << path;
+    }
+    Log::SetSink(previous);
+}
+
 TEST_F(Video, StopAndSwitchingThePlayerOffShowNothing) {
     player.SetUrl(clip);
     player.Play();
