@@ -50,6 +50,7 @@ constexpr Spec specs[] = {
     {"screenshot", Kind::Screenshot, -1, "screenshot PATH"},
     {"type", Kind::Type, -1, "type TEXT"},
     {"key", Kind::Key, -1, "key return|backspace|escape"},
+    {"lowmemory", Kind::LowMemory, 0, "lowmemory"},
     {"quit", Kind::Quit, 0, "quit"},
 };
 }  // namespace

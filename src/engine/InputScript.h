@@ -19,11 +19,12 @@ namespace engine {
 //   screenshot PATH         save the frame as a PNG when it has been drawn
 //   type TEXT               type TEXT into the focused text field
 //   key return|backspace|escape
+//   lowmemory               the system's low-memory warning
 //   quit                    end the game
 class InputScript {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Hold, Swipe, Click, Screenshot, Type, Key, Quit };
+        enum class Kind { Wait, Tap, Hold, Swipe, Click, Screenshot, Type, Key, LowMemory, Quit };
         Kind kind = Kind::Wait;
         int line = 0;
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -176,6 +176,9 @@ bool InputScriptPlayer::Run(const Command& c, Input& input, Scene& scene, double
         case Kind::Key:
             inject.PressKey(c.key);
             return true;
+        case Kind::LowMemory:
+            Device::RaiseLowMemory();  // as the system's warning does
+            return true;
         case Kind::Quit:
             Device::RequestQuit();
             finished = true;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/AppSettings.h"
+#include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 
@@ -136,6 +137,9 @@ void Window::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             quit = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            Device::RaiseLowMemory();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

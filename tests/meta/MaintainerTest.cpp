@@ -104,3 +104,32 @@ TEST_F(MaintainerTest, VibrationNeedsBothAVibratorAndTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaintainerTest, TheLowMemoryWarningClearsMemoryAndSetsTheQualityOfTheDevice) {
+    struct Case { int memoryMB; int quality; int expected; bool changes; };
+    for (auto c : {Case{1024, 2, 0, true}, Case{1024, 0, 0, false}, Case{4096, 2, 1, true}, Case{4096, 1, 1, false},
+                   Case{4096, 0, 1, true}}) {
+        engine::Device::Profile phone;
+        phone.systemMemoryMB = c.memoryMB;
+        UseDevice(phone);
+        Build();
+        engine::Device::SetQualityLevel(c.quality);  // wherever the start-up left it
+        logLines.clear();
+        engine::Device::RaiseLowMemory();  // as the window does on the system's warning
+        EXPECT_EQ(engine::Device::QualityLevel(), c.expected) << c.memoryMB << " " << c.quality;
+        const auto texts = LogTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "#Maintainer: Low Memory Detected"), texts.end());
+        bool qualityLogged = false;
+        for (const auto& line : texts) qualityLogged = qualityLogged || line.find("Quality Level") != std::string::npos;
+        EXPECT_EQ(qualityLogged, c.changes) << c.memoryMB << " " << c.quality;
+        scene.reset();
+        game.reset();
+        logLines.clear();
+        engine::Device::RaiseLowMemory();  // the hub is gone: nobody listens any more
+        EXPECT_TRUE(logLines.empty());
+    }
+}
+
+}  // namespace
