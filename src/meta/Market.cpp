@@ -1,7 +1,6 @@
 #include "meta/Market.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "engine/Button.h"
@@ -21,16 +20,6 @@ namespace {
 // A stored skater outside the market (a damaged profile) is shown as the first one.
 int MarketId(int id) { return id >= 0 && id < Market::skaterCount ? id : 0; }
 
-// The price as written on the label: "7.500" is 7500. False when the label holds no number.
-bool ParseDotted(std::string_view text, int64_t& value) {
-    std::string digits;
-    for (char c : text) {
-        if (c != '.') digits += c;
-    }
-    if (digits.empty()) return false;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size() && value >= 0;
-}
 }  // namespace
 
 void Market::OnEnable() {
@@ -87,10 +76,8 @@ void Market::Use() {
 }
 
 void Market::Buy() {
-    int64_t need = Global::skaterPrices[static_cast<size_t>(skaterID)];
-    if (marketPriceText && !ParseDotted(marketPriceText->text, need)) {
-        need = Global::skaterPrices[static_cast<size_t>(skaterID)];
-    }
+    // The price shown on the label, taken from the table it was written from rather than read back.
+    const int64_t need = Global::skaterPrices[static_cast<size_t>(skaterID)];
     if (Global::coin() < need) {
         if (maintainer) maintainer->NoCoinLeft(static_cast<int>(need));
         return;

@@ -163,14 +163,14 @@ TEST_F(MarketTest, BuyingWithExactlyThePriceLeavesNothingAndOneCoinShortChangesN
     EXPECT_NE(std::find(texts.begin(), texts.end(), "#Market: Buying Skater: 3"), texts.end());
 }
 
-TEST_F(MarketTest, BuyingChargesThePriceOnTheLabel) {
+TEST_F(MarketTest, BuyingChargesThePriceShownOnTheCard) {
     Global::SetCoin(20000);
     Open();
     market->SelectSkater(11);
+    EXPECT_EQ(market->marketPriceText->text, "15.000");
     market->Buy();
     EXPECT_EQ(Global::coin(), 5000);
-    market->SelectSkater(10);
-    market->marketPriceText->SetText("garbled");  // not a number: the table's price, 12.500
+    market->SelectSkater(10);  // 12.500
     market->Buy();
     EXPECT_EQ(Global::coin(), 5000);
     EXPECT_TRUE(hub->noLeftPopup->activeSelf());
@@ -206,11 +206,25 @@ TEST_F(MarketTest, ClosingAfterAPreviewPutsTheWornSkatersColoursBackOnTheHub) {
     EXPECT_EQ(market->skaterID, 6);  // every opening starts from the skater in use
 }
 
-TEST_F(MarketTest, AStoredSkaterOutsideTheMarketOpensOnTheFirstOne) {
-    Global::SetSkater(42);
+TEST_F(MarketTest, ASkaterIdOutsideTheMarketSelectsTheFirstOne) {
     Open();
-    EXPECT_EQ(market->skaterID, 0);
-    EXPECT_EQ(Cards(), "W...........");
+    for (int id : {12, -1, 1000}) {
+        market->SelectSkater(5);
+        market->SelectSkater(id);
+        EXPECT_EQ(market->skaterID, 0) << id;
+        EXPECT_EQ(Cards(), "W...........") << id;
+        EXPECT_EQ(market->marketPriceText->text, "0") << id;
+    }
+}
+
+TEST_F(MarketTest, WithoutAnAdManagerUsingStillPutsTheSkaterOn) {
+    Global::SkatesSet(DMSkate{{0, 1}});
+    hub->managerAds = nullptr;
+    Open();
+    market->SelectSkater(1);
+    market->Use();
+    EXPECT_EQ(Global::skater(), 1);
+    EXPECT_EQ(InterstitialRequests(), 0);
 }
 
 TEST_F(MarketTest, AStoredEmptyListOwnsNothingNotEvenTheFirstSkater) {

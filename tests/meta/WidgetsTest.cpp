@@ -255,6 +255,12 @@ TEST_P(TallPhoneTest, AnElementMovesToItsPlaceholderOnItsFirstFrameOnlyOnATallPh
     rect.anchoredPosition = {0, 50};
     Frames(1);
     EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 50.0f);  // only once
+
+    auto& lost = scene->CreateObject("NoPlaceholder");
+    lost.AddComponent<engine::RectTransform>().anchoredPosition = {0, 70};
+    lost.AddComponent<OverYPhoneRect>();
+    Frames(1);
+    EXPECT_FLOAT_EQ(lost.GetComponent<engine::RectTransform>()->anchoredPosition.y, 70.0f);  // nowhere to go
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TallPhoneTest, ::testing::Values(false, true),
