@@ -88,8 +88,7 @@ std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
 
 // A bare file name inside the cache folder, or nothing for a name that could leave it.
 std::optional<fs::path> CachePath(std::string_view fileName) {
-    if (fileName.empty() || fileName == "." || fileName == "..") return std::nullopt;
-    if (fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
+    if (!UtilScript::IsCacheName(fileName)) return std::nullopt;
     return UtilScript::CacheFolder() / fs::path(std::string(fileName));
 }
 }  // namespace
@@ -169,6 +168,11 @@ bool UtilScript::CheckUsernameRequirements(std::string_view text) {
 
 void UtilScript::QuitGame() { engine::Device::RequestQuit(); }
 
+bool UtilScript::IsCacheName(std::string_view fileName) {
+    if (fileName.empty() || fileName == "." || fileName == "..") return false;
+    return fileName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 fs::path UtilScript::CacheFolder() { return engine::DataFolders::Persistent() / cacheFolderName; }
 
 bool UtilScript::IsCached(std::string_view fileName) {
@@ -179,14 +183,17 @@ bool UtilScript::IsCached(std::string_view fileName) {
 }
 
 void UtilScript::CacheCreate(std::string_view fileName, std::span<const uint8_t> data) {
-    auto path = CachePath(fileName);
-    if (!path) return;
+    CacheWrite(CacheFolder(), fileName, data);
+}
+
+bool UtilScript::CacheWrite(const fs::path& folder, std::string_view fileName, std::span<const uint8_t> data) {
+    if (!IsCacheName(fileName)) return false;
     std::error_code ec;
-    fs::create_directories(CacheFolder(), ec);
-    if (ec) return;
+    fs::create_directories(folder, ec);
+    if (ec) return false;
     // Written beside the target and renamed over it, so a failed write never leaves a partial file under
     // the name (the file would otherwise stay broken in the cache for good).
-    fs::path partial = CacheFolder() / ("." + std::string(fileName) + ".partial");
+    fs::path partial = folder / ("." + std::string(fileName) + ".partial");
     bool written;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -194,8 +201,12 @@ void UtilScript::CacheCreate(std::string_view fileName, std::span<const uint8_t>
         out.close();
         written = static_cast<bool>(out);
     }
-    if (written) fs::rename(partial, *path, ec);
-    if (!written || ec) fs::remove(partial, ec);
+    if (written) fs::rename(partial, folder / fs::path(std::string(fileName)), ec);
+    if (!written || ec) {
+        fs::remove(partial, ec);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::vector<uint8_t>> UtilScript::CacheRead(std::string_view fileName) {

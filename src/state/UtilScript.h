@@ -58,6 +58,12 @@ public:
     static bool IsCached(std::string_view fileName);
     // Replaces the file's whole content with `data`. The new content appears at once or not at all.
     static void CacheCreate(std::string_view fileName, std::span<const uint8_t> data);
+    // Whether a name may be a cache file (not one that could leave the folder).
+    static bool IsCacheName(std::string_view fileName);
+    // CacheCreate into a given folder, reporting whether the file is now in place. Touches nothing but that
+    // folder, so any thread may call it (CacheWriter does).
+    static bool CacheWrite(const std::filesystem::path& folder, std::string_view fileName,
+                           std::span<const uint8_t> data);
     // The whole content, or nothing when the folder or the file is missing or unreadable.
     static std::optional<std::vector<uint8_t>> CacheRead(std::string_view fileName);
     static void CacheDelete(std::string_view fileName);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace platformtest {
@@ -81,6 +82,17 @@ int TestHttpServer::UnusedPort() {
     return unused;
 }
 
+void TestHttpServer::Route(const std::string& path, int status, std::string body) {
+    std::lock_guard lock(routesMutex);
+    routes[path] = Answer{status, std::move(body)};
+}
+
+int TestHttpServer::RequestsFor(const std::string& path) const {
+    std::lock_guard lock(routesMutex);
+    auto it = requestsByPath.find(path);
+    return it == requestsByPath.end() ? 0 : it->second;
+}
+
 void TestHttpServer::Serve() {
     while (!stopping) {
         pollfd entry{listener, POLLIN, 0};
@@ -109,6 +121,15 @@ void TestHttpServer::Handle(int connection) {
     // "GET /path HTTP/1.1"
     size_t start = request.find(' ') + 1;
     std::string path = request.substr(start, request.find(' ', start) - start);
+    std::optional<Answer> routed;
+    {
+        std::lock_guard lock(routesMutex);
+        ++requestsByPath[path];
+        if (auto it = routes.find(path); it != routes.end()) routed = it->second;
+    }
+    if (routed) {
+        return SendAll(connection, Response(routed->status, routed->status == 200 ? "OK" : "Status", routed->body));
+    }
 
     if (path == "/ok") return SendAll(connection, Response(200, "OK", "hello"));
     if (path == "/missing") return SendAll(connection, Response(404, "Not Found", "not found"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,10 +21,16 @@ namespace platformtest {
 //   /size/N             200 with Content-Length N and N bytes 'x'
 //   /stream/N           200 without Content-Length, N bytes 'x' then the connection closes
 //   /slow               never answers (until the server stops)
+// and any path given to Route, which wins over these.
 class TestHttpServer {
 public:
     TestHttpServer();
     ~TestHttpServer();
+
+    // Answers path with status and body from now on. Any thread.
+    void Route(const std::string& path, int status, std::string body);
+    // How many requests asked for path so far.
+    int RequestsFor(const std::string& path) const;
 
     int Port() const { return port; }
     std::string Url(std::string_view path) const;
@@ -43,6 +50,13 @@ private:
     std::thread acceptor;
     std::mutex mutex;
     std::vector<std::thread> handlers;
+    struct Answer {
+        int status;
+        std::string body;
+    };
+    mutable std::mutex routesMutex;
+    std::map<std::string, Answer> routes;
+    std::map<std::string, int> requestsByPath;
 };
 
 }  // namespace platformtest
