@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "state/Global.h"
 #include "ride/ControllerPlayerSP.h"
+#include "ride/ControllerPlayerTut.h"
 #include "scene/GameScene.h"
 #include "scene/RampPaths.h"
 #include "state/UtilScript.h"
@@ -45,8 +46,7 @@ void AutoplayBot::Tap(engine::Input& input) {
     stage = Stage::Pressed;
 }
 
-double AutoplayBot::SecondsToLanding() const {
-    const ControllerPlayerSP& player = *game.player;
+double AutoplayBot::SecondsToLanding(const ControllerPlayerBase& player) const {
     float vy = player.rigid ? player.rigid->velocity().y : 0.0f;
     float height = player.transform().Position().y - RampPaths::LandingPoint(player.leftToRight).y;
     // y(t) = height + vy t - g t^2 / 2 reaches 0.
@@ -124,15 +124,41 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
         return;
     }
     if (game.menuScreen->activeInHierarchy()) {
-        // A notice over the menu (such as a profile that cannot be saved) is read and closed first.
-        Click(input, scene, Shown(game.hub->infoPopup) ? "InfoOkButton" : "PlayButton");
+        if (inTutorial) {  // back from the tutorial's end
+            inTutorial = false;
+            OnRunEnded();
+            return;
+        }
+        // A notice over the menu (such as a profile that cannot be saved) is read and closed first; a new
+        // profile learns the ride first.
+        const char* next = Global::tutorial() == 0 ? "TutorialButton" : "PlayButton";
+        Click(input, scene, Shown(game.hub->infoPopup) ? "InfoOkButton" : next);
+        return;
+    }
+    if (Shown(game.tutorialRider)) {
+        inTutorial = true;
+        PlayTutorial(input, scene);
         return;
     }
     if (!player.gameObject().activeInHierarchy()) return;
 
     if (HandlePopups(input, scene)) return;
     if (player.isFinished) return;  // waiting for the end popup's buttons
+    Ride(player, input, scene);
+}
 
+void AutoplayBot::PlayTutorial(engine::Input& input, engine::Scene& scene) {
+    ControllerPlayerTut& tutorial = *game.tutorial;
+    // A step waits for the tap: take it as soon as the button is live.
+    if (tutorial.tapButton && tutorial.tapButton->IsInteractable()) {
+        Click(input, scene, "TapButton");
+        return;
+    }
+    if (scene.GetTime().TimeScale() == 0.0f) return;  // frozen until the tap button unlocks
+    Ride(tutorial, input, scene);
+}
+
+void AutoplayBot::Ride(ControllerPlayerBase& player, engine::Input& input, engine::Scene& scene) {
     // Crossing: jump at the top of the gauge, at 0.7 or more.
     if (player.jumpButton && player.jumpButton->IsInteractable() && player.jumpSlider1) {
         float fill = player.jumpSlider1->fillAmount;
@@ -147,7 +173,7 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
 
     // In the air: a flip, only when there is time to finish it before the landing.
     if (player.waypointSystemBypass && player.swipeEnabled && !player.isAnimPlaying &&
-        SecondsToLanding() > flipNeedsSeconds) {
+        SecondsToLanding(player) > flipNeedsSeconds) {
         Tap(input);
         ++tricksTapped;
         // Wait for the tap's evaluation before deciding again, so a second tap does not make it a double.

@@ -9,12 +9,15 @@ namespace engine {
 class GameObject;
 class UISystem;
 }  // namespace engine
+class ControllerPlayerBase;
 class GameScene;
 
 // Plays like a good player, only through the player's input path: it clicks the named buttons and taps the
-// screen as finger 0. It declines the privacy prompt of a first start. It starts a run from the menu, presses jump when the gauge is at 0.7 or more (waiting for
-// the top of the gauge), taps a flip in the air only when the flight leaves time to finish it, and goes on to the
-// next level. At the end of a run it closes test adverts once they allow it, revives a crash with coins while it
+// screen as finger 0. It declines the privacy prompt of a first start. A profile that has not done the tutorial
+// plays it first, from the menu's tutorial button: it taps the tap button as soon as a step takes it and rides
+// as in a run; the tutorial's end counts as an ended run. It starts a run from the menu, presses jump when the
+// gauge is at 0.7 or more (waiting for the top of the gauge), taps a flip in the air only when the flight leaves
+// time to finish it, and goes on to the next level. At the end of a run it closes test adverts once they allow it, revives a crash with coins while it
 // has 150 or more, else claims, spins the prize wheel, and continues. A run counts as ended when the bot
 // continues from its end popup; after `runs` ended runs (0: never) it asks the game to quit. Deterministic: it
 // reads only the game's state.
@@ -38,7 +41,11 @@ private:
     enum class Stage { Idle, Pressed };
     bool Click(engine::Input& input, engine::Scene& scene, const char* name);
     void Tap(engine::Input& input);
-    double SecondsToLanding() const;
+    double SecondsToLanding(const ControllerPlayerBase& player) const;
+    // The tutorial: the tap button as soon as a step takes it, otherwise the ride as in a run.
+    void PlayTutorial(engine::Input& input, engine::Scene& scene);
+    // A crossing's jump and the flips in the air.
+    void Ride(ControllerPlayerBase& player, engine::Input& input, engine::Scene& scene);
     void OnRunEnded();
     // The end of a run: adverts, popups, the prize wheel, revive or claim, continue. True when it acted or waits.
     bool HandlePopups(engine::Input& input, engine::Scene& scene);
@@ -55,4 +62,5 @@ private:
     int endPopupFrames = 0;
     float lastFill = 0.0f;
     int cooldownFrames = 0;
+    bool inTutorial = false;
 };

@@ -24,6 +24,7 @@
 #include "scene/ScreenReportsBuilder.h"
 #include "scene/ServicesBuilder.h"
 #include "scene/SpinWheelBuilder.h"
+#include "scene/TutorialScreenBuilder.h"
 #include "scene/WorldBuilder.h"
 #include "services/ManagerAds.h"
 #include "services/SceneTrigger.h"
@@ -36,6 +37,7 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     WorldBuilder::BuildWorld(*this);
     WorldBuilder::BuildRider(*this);
     WorldBuilder::BuildPaths(*this);
+    TutorialScreenBuilder::BuildWorld(*this);
     BuildUi();
     ConfigureHub();
     // Menu first: the ride's controller stays off until the play button.
@@ -63,6 +65,7 @@ void GameScene::BuildUi() {
     canvas.AddComponent<engine::Canvas>();
     RideHudBuilder::Build(*this, canvas);
     MenuScreenBuilder::Build(*this, canvas);
+    TutorialScreenBuilder::Build(*this, canvas);
     PauseScreenBuilder::Build(*this, canvas);
     EndScreenBuilder::Build(*this, canvas);
     SpinWheelBuilder::Build(*this, canvas);

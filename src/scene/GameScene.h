@@ -12,6 +12,7 @@ class Camera1;
 class PlatformOverlayView;
 class SpinWheel;
 class ControllerPlayerSP;
+class ControllerPlayerTut;
 class Maintainer;
 class ManagerAds;
 class ManagerSound;
@@ -19,7 +20,7 @@ class ManagerSound;
 // The one scene of the game: the hub and services, the ride's world (camera, backgrounds, ramp, paths, rider,
 // finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Each part is made by its own
 // builder (ServicesBuilder, WorldBuilder, MenuScreenBuilder, RideHudBuilder, PauseScreenBuilder, EndScreenBuilder,
-// SpinWheelBuilder, HubPopupsBuilder, ConsentBuilder), which fills the fields below. Objects that a script or the
+// SpinWheelBuilder, HubPopupsBuilder, ConsentBuilder, TutorialScreenBuilder), which fills the fields below. Objects that a script or the
 // autoplay bot clicks carry stable names ("PlayButton", "JumpButton", "PauseButton", "ResumeButton",
 // "MenuButton", ...). Owns the engine's simulation systems of the scene.
 class GameScene {
@@ -51,6 +52,10 @@ public:
     engine::GameObject* consentPopup = nullptr;     // the privacy prompt
     engine::GameObject* consentSwitchOn = nullptr;  // the switch's "on" face: personalised
     engine::Button* invokerBackButton = nullptr;
+    ControllerPlayerTut* tutorial = nullptr;         // the tutorial's rider controller
+    engine::GameObject* tutorialRider = nullptr;
+    engine::GameObject* tutorialScreen = nullptr;
+    engine::GameObject* tutorialFinishLine = nullptr;
 
     // The actions of the menu and ride buttons, also used by tests.
     void StartRun();

@@ -38,8 +38,42 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
                                       {36.0f, 2.0f}, counter);
     game.player->trophyText = trophyText.GetComponent<engine::Text>();
 
+    RideControls controls = BuildControls(ui, *game.gameScreen, [&game] { game.player->ClickedJump(); });
+    game.player->sliderMe = controls.altitude;
+
+    // Jump rating, popping in over the ride.
+    UiFactory::TextStyle rating;
+    rating.fontSize = 120;
+    GameObject& jumpText = ui.Label(*game.gameScreen, "JumpText", "perfect", true, {0.5f, 0.5f}, {1000.0f, 170.0f},
+                                    {0.0f, 330.0f}, rating);
+    auto& jumpPop = jumpText.AddComponent<PopOnEnable>();
+    jumpPop.holdSeconds = 0.7f;
+    game.player->jumpText = jumpText.GetComponent<LanguageSetterText>();
+    jumpText.SetActive(false);
+
+    game.player->helperText = controls.helper;
+    RideFeel* feel = game.rider->GetComponent<RideFeel>();
+    if (feel) {
+        feel->gaugeFlash = controls.flash;
+        controls.jump->onClick.AddListener([feel] { feel->OnJumpRated(); });
+    }
+    game.player->jumpButton = controls.jump;
+    game.player->jumpSlider1 = controls.bar;
+    game.player->jumpSlider2 = controls.ring;
+
+    // Fired by the run's back-to-menu; its actions are the menu's.
+    GameObject& invoker = ui.Rect(*game.gameScreen, "InvokerBackButton", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
+    game.invokerBackButton = &invoker.AddComponent<engine::Button>();
+    game.invokerBackButton->onClick.AddListener([&game] { game.BackToMenu(); });
+    invoker.SetActive(false);
+    game.player->invokerBackButton = game.invokerBackButton;
+}
+
+RideHudBuilder::RideControls RideHudBuilder::BuildControls(UiFactory& ui, GameObject& screen,
+                                                           std::function<void()> onJump) {
+    RideControls controls;
     // Altitude progress toward the finish line, along the right edge.
-    GameObject& sliderObject = ui.Picture(*game.gameScreen, "AltitudeSlider", "slider_track", {1.0f, 0.5f}, {48.0f, 700.0f},
+    GameObject& sliderObject = ui.Picture(screen, "AltitudeSlider", "slider_track", {1.0f, 0.5f}, {48.0f, 700.0f},
                                           {-60.0f, 120.0f});
     GameObject& fillArea = ui.Fill(sliderObject, "FillArea", 6.0f);
     GameObject& fill = ui.Fill(fillArea, "Fill");
@@ -52,27 +86,17 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     slider.fillRect = fill.GetComponent<engine::RectTransform>();
     slider.handleRect = handle.GetComponent<engine::RectTransform>();
     slider.SetInteractable(false);
-    game.player->sliderMe = &slider;
-
-    // Jump rating, popping in over the ride.
-    UiFactory::TextStyle rating;
-    rating.fontSize = 120;
-    GameObject& jumpText = ui.Label(*game.gameScreen, "JumpText", "perfect", true, {0.5f, 0.5f}, {1000.0f, 170.0f},
-                                    {0.0f, 330.0f}, rating);
-    auto& jumpPop = jumpText.AddComponent<PopOnEnable>();
-    jumpPop.holdSeconds = 0.7f;
-    game.player->jumpText = jumpText.GetComponent<LanguageSetterText>();
-    jumpText.SetActive(false);
+    controls.altitude = &slider;
 
     // Bottom: help line, jump button with its ring gauge, the bar gauge beside it.
     UiFactory::TextStyle help;
     help.fontSize = 48;
-    GameObject& helper = ui.Label(*game.gameScreen, "HelperText", "jump", true, {0.5f, 0.0f}, {980.0f, 90.0f},
+    GameObject& helper = ui.Label(screen, "HelperText", "jump", true, {0.5f, 0.0f}, {980.0f, 90.0f},
                                   {0.0f, 730.0f}, help);
-    game.player->helperText = helper.GetComponent<LanguageSetterText>();
+    controls.helper = helper.GetComponent<LanguageSetterText>();
 
-    ui.Picture(*game.gameScreen, "JumpRingTrack", "gauge_ring_track", {0.5f, 0.0f}, {420.0f, 420.0f}, {0.0f, 350.0f});
-    GameObject& ring = ui.Picture(*game.gameScreen, "JumpRingFill", "gauge_ring_fill", {0.5f, 0.0f}, {420.0f, 420.0f},
+    ui.Picture(screen, "JumpRingTrack", "gauge_ring_track", {0.5f, 0.0f}, {420.0f, 420.0f}, {0.0f, 350.0f});
+    GameObject& ring = ui.Picture(screen, "JumpRingFill", "gauge_ring_fill", {0.5f, 0.0f}, {420.0f, 420.0f},
                                   {0.0f, 350.0f});
     auto& ringImage = *ring.GetComponent<engine::Image>();
     ringImage.type = engine::Image::Type::Filled;
@@ -80,33 +104,25 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     ringImage.fillOrigin = static_cast<int>(engine::Image::Origin360::Top);
     ringImage.fillClockwise = true;
     ringImage.fillAmount = 0.0f;
-    // A perfect jump flashes a white ring over the gauge.
-    GameObject& flash = ui.Picture(*game.gameScreen, "JumpRingFlash", "gauge_flash", {0.5f, 0.0f},
-                                   {420.0f, 420.0f}, {0.0f, 350.0f});
-    RideFeel* feel = game.rider->GetComponent<RideFeel>();
-    if (feel) feel->gaugeFlash = flash.GetComponent<engine::Image>();
-    flash.GetComponent<engine::Image>()->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
-    auto& jumpButton = ui.Button(*game.gameScreen, "JumpButton", "button_jump", {0.5f, 0.0f}, {300.0f, 300.0f},
-                                 {0.0f, 350.0f}, {}, "jump", [&game] { game.player->ClickedJump(); });
-    if (feel) jumpButton.onClick.AddListener([feel] { feel->OnJumpRated(); });
+    controls.ring = &ringImage;
+    // A perfect jump may flash a white ring over the gauge; transparent until then.
+    GameObject& flash = ui.Picture(screen, "JumpRingFlash", "gauge_flash", {0.5f, 0.0f}, {420.0f, 420.0f},
+                                   {0.0f, 350.0f});
+    controls.flash = flash.GetComponent<engine::Image>();
+    controls.flash->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+    auto& jumpButton = ui.Button(screen, "JumpButton", "button_jump", {0.5f, 0.0f}, {300.0f, 300.0f},
+                                 {0.0f, 350.0f}, {}, "jump", std::move(onJump));
     jumpButton.SetInteractable(false);
-    game.player->jumpButton = &jumpButton;
+    controls.jump = &jumpButton;
 
-    ui.Picture(*game.gameScreen, "JumpBarTrack", "gauge_bar_track", {0.0f, 0.0f}, {96.0f, 480.0f}, {100.0f, 380.0f});
-    GameObject& bar = ui.Picture(*game.gameScreen, "JumpBarFill", "gauge_bar_fill", {0.0f, 0.0f}, {96.0f, 480.0f},
+    ui.Picture(screen, "JumpBarTrack", "gauge_bar_track", {0.0f, 0.0f}, {96.0f, 480.0f}, {100.0f, 380.0f});
+    GameObject& bar = ui.Picture(screen, "JumpBarFill", "gauge_bar_fill", {0.0f, 0.0f}, {96.0f, 480.0f},
                                  {100.0f, 380.0f});
     auto& barImage = *bar.GetComponent<engine::Image>();
     barImage.type = engine::Image::Type::Filled;
     barImage.fillMethod = engine::Image::FillMethod::Vertical;
     barImage.fillOrigin = static_cast<int>(engine::Image::OriginVertical::Bottom);
     barImage.fillAmount = 0.0f;
-    game.player->jumpSlider1 = &barImage;
-    game.player->jumpSlider2 = &ringImage;
-
-    // Fired by the run's back-to-menu; its actions are the menu's.
-    GameObject& invoker = ui.Rect(*game.gameScreen, "InvokerBackButton", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
-    game.invokerBackButton = &invoker.AddComponent<engine::Button>();
-    game.invokerBackButton->onClick.AddListener([&game] { game.BackToMenu(); });
-    invoker.SetActive(false);
-    game.player->invokerBackButton = game.invokerBackButton;
+    controls.bar = &barImage;
+    return controls;
 }

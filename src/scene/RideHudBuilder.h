@@ -1,9 +1,15 @@
 #pragma once
+#include <functional>
 
 class GameScene;
+class LanguageSetterText;
+class UiFactory;
 namespace engine {
+class Button;
 class GameObject;
-}
+class Image;
+class Slider;
+}  // namespace engine
 
 // The ride's screen: pause button, altitude meter, trophies, altitude progress, the jump rating, the help line,
 // the jump button with its ring and bar gauges, and the invisible back-to-menu invoker.
@@ -11,4 +17,16 @@ class GameObject;
 class RideHudBuilder {
 public:
     static void Build(GameScene& game, engine::GameObject& canvas);
+
+    // What every ride's screen has (the run's and the tutorial's): the altitude progress, the help line, the jump
+    // button (onJump is its click) with its ring gauge and its (transparent) perfect-jump flash, the bar gauge.
+    struct RideControls {
+        engine::Slider* altitude = nullptr;
+        LanguageSetterText* helper = nullptr;
+        engine::Image* ring = nullptr;
+        engine::Image* flash = nullptr;
+        engine::Button* jump = nullptr;
+        engine::Image* bar = nullptr;
+    };
+    static RideControls BuildControls(UiFactory& ui, engine::GameObject& screen, std::function<void()> onJump);
 };

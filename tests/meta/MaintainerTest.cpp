@@ -24,6 +24,7 @@ TEST_F(MaintainerTest, AFirstLaunchWithoutAnAccountIsCalledUsernameAndAStoredNam
         platform::PlatformOptions::Current().accountName = c.account;
         platform::Services::Reset();
         Global::SetUsername(c.stored);
+        Global::SetTutorial(0);  // a first launch
         Build();
         int loggedIn = 0, tutorial = 0;
         engine::GameObject& invokers = scene->CreateObject("Invokers");

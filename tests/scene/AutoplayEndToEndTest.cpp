@@ -18,28 +18,39 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // The built game, headless, played by its bot on a fresh profile: the run as CI and a player's machine see it,
-// drawing included.
-TEST(AutoplayEndToEnd, TheBotPassesLevelOneInTheBuiltGame) {
+// drawing included. A new player goes through the tutorial first (the bot's first ended run), then level 1.
+TEST(AutoplayEndToEnd, TheBotPlaysTheTutorialThenPassesLevelOneInTheBuiltGame) {
     auto folder = std::filesystem::temp_directory_path() / ("vorlo-autoplay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string bin = VORLO_BIN_DIR;
     const std::string data = (folder / "data").string();
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + bin + "/vorlo' --headless --autoplay --runs 1 --seed 11 --data-dir '" +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + bin + "/vorlo' --headless --autoplay --runs 2 --seed 11 --data-dir '" +
                                 data + "' > '" + (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder / "err.txt");
     std::string out = ReadFile(folder / "out.txt");
     EXPECT_NE(out.find("#ControllerPlayerSP: Single Player End. Player has passed the episode"), std::string::npos);
-    EXPECT_NE(out.find("#AutoplayBot: Run ended: 1"), std::string::npos);
+    const size_t tutorialEnd = out.find("#AutoplayBot: Run ended: 1");
+    const size_t passed = out.find("#ControllerPlayerSP: Single Player End. Player has passed the episode");
+    ASSERT_NE(tutorialEnd, std::string::npos);
+    EXPECT_LT(tutorialEnd, passed) << "the tutorial comes first";
+    EXPECT_LT(out.find("#ControllerPlayerTut: SetSpeed: 35.5"), tutorialEnd) << "through its steps";
+    EXPECT_NE(out.find("#AutoplayBot: Run ended: 2"), std::string::npos);
 
     const std::string query = "'" + bin + "/vorlo-prefs' --data-dir '" + data + "' get level > '" +
                               (folder / "level.txt").string() + "'";
     ASSERT_EQ(std::system(query.c_str()), 0);
     EXPECT_EQ(ReadFile(folder / "level.txt"), "2\n");
-    // The passed level reached the app-events service.
-    EXPECT_NE(ReadFile(folder / "data" / "analytics.jsonl").find("\"name\":\"fb_mobile_level_achieved\",\"value\":1"),
+    const std::string tutorialQuery = "'" + bin + "/vorlo-prefs' --data-dir '" + data + "' get tutorial > '" +
+                                      (folder / "tutorial.txt").string() + "'";
+    ASSERT_EQ(std::system(tutorialQuery.c_str()), 0);
+    EXPECT_EQ(ReadFile(folder / "tutorial.txt"), "1\n");
+    // The passed level and the tutorial's completion reached the app-events service.
+    const std::string analytics = ReadFile(folder / "data" / "analytics.jsonl");
+    EXPECT_NE(analytics.find("\"name\":\"fb_mobile_level_achieved\",\"value\":1"), std::string::npos);
+    EXPECT_NE(analytics.find("\"name\":\"fb_mobile_tutorial_completion\",\"value\":null,\"parameters\":{}"),
               std::string::npos);
     std::filesystem::remove_all(folder);
 }

@@ -34,6 +34,8 @@ protected:
         engine::Input::Main().Reset();
         // A profile that has answered the privacy prompt (no): the prompt's own tests clear the answer.
         Consent::Set(Consent::Answer::No);
+        // ...and has done the tutorial: the tutorial's own tests clear it.
+        Global::SetTutorial(1);
     }
     void TearDown() override {
         scene.reset();  // the scene ends first: its components still reach the game's systems
