@@ -62,9 +62,9 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Two levels played on a normal folder: the stored profile the faulty runs must keep.
+    // The tutorial and two levels played on a normal folder: the stored profile the faulty runs must keep.
     std::string PlayTwoLevels() {
-        const std::string command = Game("--headless --autoplay --runs 2 --seed 5") + " > /dev/null 2>&1 && " +
+        const std::string command = Game("--headless --autoplay --runs 3 --seed 5") + " > /dev/null 2>&1 && " +
                                     Profile() + " > " + Quote((folder / "before.txt").string());
         EXPECT_EQ(std::system(command.c_str()), 0);
         return ReadFile(folder / "before.txt");
