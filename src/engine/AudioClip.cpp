@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/Log.h"
+#include "engine/OggDecoder.h"
 
 namespace engine {
 namespace {
@@ -31,7 +32,15 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> interleavedSamples, 
       channelCount(std::clamp(channels, 1, 2)),
       rate(std::max(sampleRate, 1)) {
     pcm.resize(pcm.size() - pcm.size() % static_cast<size_t>(channelCount));
+    frames = pcm.size() / static_cast<size_t>(channelCount);
 }
+
+AudioClip::AudioClip(std::string name, std::string streamPath, size_t frameTotal, int channels, int sampleRate)
+    : clipName(std::move(name)),
+      streamFile(std::move(streamPath)),
+      frames(frameTotal),
+      channelCount(std::clamp(channels, 1, 2)),
+      rate(std::max(sampleRate, 1)) {}
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int16_t> interleavedSamples, int channels,
                                               int sampleRate) {
@@ -104,6 +113,29 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     if (!in) return Refuse(path, "cannot open the file");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromWav(path, bytes);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadOgg(const std::string& path) {
+    OggDecoder decoder;
+    std::string why;
+    if (!decoder.Open(path, why)) return Refuse(path, why);
+    const int channels = decoder.Channels(), sampleRate = decoder.SampleRate();
+    const size_t frameTotal = decoder.FrameCount();
+    if (static_cast<double>(frameTotal) / sampleRate > streamAboveSeconds) {
+        return std::make_shared<AudioClip>(path, path, frameTotal, channels, sampleRate);
+    }
+    std::vector<int16_t> pcm(frameTotal * static_cast<size_t>(channels));
+    const size_t got = decoder.Read(pcm.data(), frameTotal);
+    if (got < frameTotal) {
+        if (got == 0) return Refuse(path, "damaged data");
+        pcm.resize(got * static_cast<size_t>(channels));  // a truncated file keeps what it has
+    }
+    return std::make_shared<AudioClip>(path, std::move(pcm), channels, sampleRate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    const bool ogg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    return ogg ? LoadOgg(path) : LoadWav(path);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/AudioClip.h"
 #include "engine/Log.h"
+#include "engine/OggDecoder.h"
 #include "engine/Scene.h"
 #include "engine/SystemRegistry.h"
 
@@ -68,6 +69,7 @@ void AudioSystem::DetachAll() {
 
 void AudioSystem::CloseDevice() {
     if (!device) return;
+    while (!streams.empty()) StopStream(streams.back()->source);
     for (unsigned id : idleDeviceSources) alDeleteSources(1, &id);
     idleDeviceSources.clear();
     for (const Buffer& b : buffers) alDeleteBuffers(1, &b.id);
@@ -116,6 +118,97 @@ void AudioSystem::OnUpdate(Scene& sceneRef) {
         for (Voice& v : s->oneShots)
             if (v.state == AudioSource::VoiceState::Ended) Release(v);
         std::erase_if(s->oneShots, [](const Voice& v) { return v.state == AudioSource::VoiceState::Ended; });
+    }
+    if (device) ServiceStreams();
+}
+
+AudioSystem::Stream* AudioSystem::StreamOf(unsigned source) {
+    for (auto& stream : streams)
+        if (stream->source == source) return stream.get();
+    return nullptr;
+}
+
+bool AudioSystem::FillStreamBuffer(Stream& stream, unsigned buffer) {
+    if (stream.finished) return false;
+    const int channels = stream.clip->channels();
+    streamScratch.resize(streamBufferFrames * 2);
+    size_t got = stream.decoder->Read(streamScratch.data(), streamBufferFrames);
+    if (got < streamBufferFrames && stream.loop && stream.decoder->Seek(0)) {
+        got += stream.decoder->Read(streamScratch.data() + got * channels, streamBufferFrames - got);
+    }
+    if (got == 0) {
+        stream.finished = true;
+        return false;
+    }
+    if (got < streamBufferFrames && !stream.loop) stream.finished = true;
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, streamScratch.data(),
+                 static_cast<ALsizei>(got * channels * sizeof(int16_t)), stream.clip->frequency());
+    return alGetError() == AL_NO_ERROR;
+}
+
+bool AudioSystem::StartStream(unsigned source, const std::shared_ptr<AudioClip>& clip, double seconds, bool loop) {
+    Stream* stream = StreamOf(source);
+    if (stream && stream->clip != clip) {
+        StopStream(source);
+        stream = nullptr;
+    }
+    if (!stream) {
+        auto made = std::make_unique<Stream>();
+        made->source = source;
+        made->clip = clip;
+        made->decoder = std::make_unique<OggDecoder>();
+        std::string why;
+        if (!made->decoder->Open(clip->StreamPath(), why)) {
+            Log::Error("#AudioSystem: cannot stream " + clip->name() + ": " + why);
+            return false;
+        }
+        alGetError();
+        alGenBuffers(streamBufferCount, made->buffers);
+        if (alGetError() != AL_NO_ERROR) return false;
+        streams.push_back(std::move(made));
+        stream = streams.back().get();
+    }
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);  // unqueues every buffer
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    stream->loop = loop;
+    stream->finished = false;
+    const double length = clip->length();
+    const double at = loop && length > 0.0 ? std::fmod(std::max(seconds, 0.0), length) : std::max(seconds, 0.0);
+    stream->decoder->Seek(static_cast<size_t>(at * clip->frequency()));
+    alGetError();
+    for (unsigned buffer : stream->buffers) {
+        if (!FillStreamBuffer(*stream, buffer)) break;
+        alSourceQueueBuffers(source, 1, &buffer);
+    }
+    return true;
+}
+
+void AudioSystem::ServiceStreams() {
+    for (auto& stream : streams) {
+        ALint processed = 0;
+        alGetSourcei(stream->source, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(stream->source, 1, &buffer);
+            if (FillStreamBuffer(*stream, buffer)) alSourceQueueBuffers(stream->source, 1, &buffer);
+        }
+        // A source that drained before its refill (a long frame) starts again where the data goes on.
+        ALint state = 0, queued = 0;
+        alGetSourcei(stream->source, AL_SOURCE_STATE, &state);
+        alGetSourcei(stream->source, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0 && processed > 0) alSourcePlay(stream->source);
+    }
+}
+
+void AudioSystem::StopStream(unsigned source) {
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (streams[i]->source != source) continue;
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(streamBufferCount, streams[i]->buffers);
+        streams.erase(streams.begin() + static_cast<long>(i));
+        return;
     }
 }
 
@@ -179,12 +272,14 @@ void AudioSystem::Reconcile(const AudioSource& source, Voice& voice, bool isMain
         } else {
             return;  // every device voice is busy: this one stays silent
         }
-        ALuint buffer = BufferFor(voice.clip);
-        if (!buffer) {
-            idleDeviceSources.push_back(id);
-            return;
+        if (!voice.clip->IsStreamed()) {
+            ALuint buffer = BufferFor(voice.clip);
+            if (!buffer) {
+                idleDeviceSources.push_back(id);
+                return;
+            }
+            alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
         }
-        alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
         voice.deviceSource = id;
         voice.deviceGeneration = voice.generation - 1;  // forces the start below
         voice.devicePaused = false;
@@ -193,12 +288,22 @@ void AudioSystem::Reconcile(const AudioSource& source, Voice& voice, bool isMain
     const float pitch = Pitch(source);
     alSourcef(id, AL_GAIN, Gain(source, voice, masterVolume));
     alSourcef(id, AL_PITCH, std::max(pitch, 0.01f));
-    alSourcei(id, AL_LOOPING, isMain && source.loop ? AL_TRUE : AL_FALSE);
+    const bool loop = isMain && source.loop;
+    const bool streamed = voice.clip && voice.clip->IsStreamed();
+    if (streamed) {
+        if (Stream* stream = StreamOf(id)) stream->loop = loop;
+    } else {
+        alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
     const bool hold = voice.state == State::Paused || pitch <= 0.0f;
     if (voice.deviceGeneration != voice.generation) {
         voice.deviceGeneration = voice.generation;
         alSourceStop(id);
-        alSourcef(id, AL_SEC_OFFSET, static_cast<float>(voice.time));
+        if (streamed) {
+            if (!StartStream(id, voice.clip, voice.time, loop)) return;
+        } else {
+            alSourcef(id, AL_SEC_OFFSET, static_cast<float>(voice.time));
+        }
         if (hold) {
             alSourcePause(id);
         } else {
@@ -219,6 +324,7 @@ void AudioSystem::Reconcile(const AudioSource& source, Voice& voice, bool isMain
 void AudioSystem::Release(Voice& voice) {
     if (!voice.deviceSource) return;
     if (device) {
+        StopStream(voice.deviceSource);
         alSourceStop(voice.deviceSource);
         alSourcei(voice.deviceSource, AL_BUFFER, 0);
         idleDeviceSources.push_back(voice.deviceSource);

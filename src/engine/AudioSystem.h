@@ -9,6 +9,7 @@
 namespace engine {
 
 class AudioClip;
+class OggDecoder;
 class Scene;
 
 // One sound that plays now, as the mixer would hear it.
@@ -49,6 +50,8 @@ public:
     void OnSceneDestroyed(Scene& scene) override;
 
 private:
+    static constexpr int streamBufferCount = 4;
+    static constexpr size_t streamBufferFrames = 8192;  // 0.37 s at 22.05 kHz per buffer
     friend class AudioSource;
     using Voice = AudioSource::Voice;
 
@@ -68,6 +71,20 @@ private:
         std::weak_ptr<AudioClip> alive;
         unsigned id;
     };
+    // A streamed clip playing on a device source: a few buffers, refilled from the file as they drain.
+    struct Stream {
+        unsigned source = 0;
+        std::shared_ptr<AudioClip> clip;
+        std::unique_ptr<OggDecoder> decoder;
+        unsigned buffers[streamBufferCount] = {};
+        bool loop = false;
+        bool finished = false;  // the file has been read to its end and not looped
+    };
+    Stream* StreamOf(unsigned source);
+    bool StartStream(unsigned source, const std::shared_ptr<AudioClip>& clip, double seconds, bool loop);
+    bool FillStreamBuffer(Stream& stream, unsigned buffer);
+    void ServiceStreams();
+    void StopStream(unsigned source);
 
     Scene* scene;
     std::vector<AudioSource*> sources;
@@ -76,6 +93,8 @@ private:
     std::vector<unsigned> idleDeviceSources;
     size_t deviceSourceCount = 0;
     std::vector<Buffer> buffers;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<int16_t> streamScratch;
 };
 
 }  // namespace engine

@@ -137,7 +137,7 @@ engine::Color GameArt::BottomColor(int map) {
 std::shared_ptr<engine::AudioClip> GameArt::Clip(std::string_view name) {
     static std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
     if (auto it = clips.find(name); it != clips.end()) return it->second;
-    auto clip = engine::AudioClip::LoadWav((engine::DataFolders::Assets() / "audio" / (std::string(name) + ".wav")).string());
+    auto clip = engine::AudioClip::Load((engine::DataFolders::Assets() / "audio" / (std::string(name) + ".ogg")).string());
     clips.emplace(std::string(name), clip);
     return clip;
 }

@@ -25,7 +25,7 @@ public:
     static engine::Color BottomColor(int map);
     // The map (1..11) whose tall background `sprite` is, or 0.
     static int MapOfBackground(const engine::Sprite* sprite);
-    static std::shared_ptr<engine::AudioClip> Clip(std::string_view name);  // audio/<name>.wav
+    static std::shared_ptr<engine::AudioClip> Clip(std::string_view name);  // audio/<name>.ogg (music streams)
 
     static const char* SkaterTypeName(Global::SkaterType type);
     static constexpr int poseCount = 23;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/OggDecoder.h"
+
 namespace {
 
 const std::filesystem::path kAssets = VORLO_DEFAULT_ASSET_DIR;
@@ -22,11 +24,6 @@ const std::vector<std::string> kSkaterTypes = {"Original", "Red",  "Yellow", "Wh
 std::uint32_t BigEndian32(const unsigned char* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
-}
-
-std::uint32_t LittleEndian32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 struct PngSize {
@@ -49,31 +46,23 @@ PngSize ReadPngSize(const std::filesystem::path& path)
     return size;
 }
 
-struct WavInfo {
+struct ClipInfo {
     bool valid = false;
-    std::uint32_t sampleRate = 0;
     int channels = 0;
-    int bits = 0;
     double seconds = 0.0;
 };
 
-WavInfo ReadWav(const std::filesystem::path& path)
+ClipInfo ReadOgg(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[44] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    WavInfo info;
-    if (in.gcount() != 44 || std::string(reinterpret_cast<char*>(h), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(h + 8), 4) != "WAVE" || std::string(reinterpret_cast<char*>(h + 36), 4) != "data") {
+    engine::OggDecoder decoder;
+    std::string why;
+    ClipInfo info;
+    if (!decoder.Open(path.string(), why)) {
         return info;
     }
-    info.channels = h[22] | (h[23] << 8);
-    info.sampleRate = LittleEndian32(h + 24);
-    info.bits = h[34] | (h[35] << 8);
-    const std::uint32_t dataBytes = LittleEndian32(h + 40);
-    const auto fileBytes = std::filesystem::file_size(path);
-    info.valid = info.sampleRate > 0 && info.channels == 1 && info.bits == 16 && fileBytes == 44u + dataBytes;
-    info.seconds = static_cast<double>(dataBytes) / (2.0 * info.sampleRate);
+    info.channels = decoder.Channels();
+    info.seconds = static_cast<double>(decoder.FrameCount()) / decoder.SampleRate();
+    info.valid = info.channels == 1;
     return info;
 }
 
@@ -162,7 +151,7 @@ TEST(AssetFiles, WorldPiecesAndUiSkinArePresent)
     }
 }
 
-TEST(AssetFiles, ClipsAreMonoWavesOfSensibleLengths)
+TEST(AssetFiles, ClipsAreMonoOggVorbisOfSensibleLengths)
 {
     struct Expect {
         std::string name;
@@ -178,14 +167,14 @@ TEST(AssetFiles, ClipsAreMonoWavesOfSensibleLengths)
         {"music_game_3", 30.0, 90.0}};
     std::uintmax_t totalBytes = 0;
     for (const auto& clip : clips) {
-        const auto path = kAssets / "audio" / (clip.name + ".wav");
-        const WavInfo info = ReadWav(path);
+        const auto path = kAssets / "audio" / (clip.name + ".ogg");
+        const ClipInfo info = ReadOgg(path);
         ASSERT_TRUE(info.valid) << path;
         EXPECT_GE(info.seconds, clip.minSeconds) << clip.name;
         EXPECT_LE(info.seconds, clip.maxSeconds) << clip.name;
         totalBytes += std::filesystem::file_size(path);
     }
-    EXPECT_LT(totalBytes, 30u * 1024u * 1024u);
+    EXPECT_LT(totalBytes, 2u * 1024u * 1024u) << "compressed sound";
 }
 
 TEST(AssetFiles, FontsWithTurkishAndSpanishLettersAreBundled)

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +14,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/AudioSystem.h"
+#include "engine/OggDecoder.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -222,6 +229,123 @@ TEST(AudioClipTest, ReadsWaveDataAndRefusesWhatIsNotSound) {
     EXPECT_EQ(AudioClip::LoadWav("/nonexistent/clip.wav"), nullptr);
     Log::SetSink(previous);
     EXPECT_EQ(errors.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+const std::filesystem::path audioAssets = std::filesystem::path(VORLO_DEFAULT_ASSET_DIR) / "audio";
+
+// Effects are decoded whole; music (longer than the streaming bound) keeps only its length and is read as it plays.
+TEST(AudioClipTest, ShortOggFilesAreDecodedAndMusicIsStreamed) {
+    auto click = AudioClip::Load((audioAssets / "click.ogg").string());
+    ASSERT_NE(click, nullptr);
+    EXPECT_FALSE(click->IsStreamed());
+    EXPECT_EQ(click->samples().size(), click->frameCount());
+    EXPECT_GT(click->length(), 0.02f);
+    EXPECT_LT(click->length(), 0.3f);
+    auto music = AudioClip::Load((audioAssets / "music_menu.ogg").string());
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsStreamed());
+    EXPECT_TRUE(music->samples().empty()) << "nothing decoded up front";
+    EXPECT_GT(music->length(), AudioClip::streamAboveSeconds);
+
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel, const std::string& line) { errors.push_back(line); });
+    EXPECT_EQ(AudioClip::Load("/nonexistent/clip.ogg"), nullptr);
+    EXPECT_EQ(AudioClip::Load((audioAssets / "clips.json").string().substr(0) + ".ogg"), nullptr);
+    const auto notOgg = std::filesystem::temp_directory_path() / ("vorlo-not-ogg-" + std::to_string(::getpid()) + ".ogg");
+    std::ofstream(notOgg) << "OggS but not really";
+    EXPECT_EQ(AudioClip::Load(notOgg.string()), nullptr);
+    std::filesystem::remove(notOgg);
+    Log::SetSink(previous);
+    EXPECT_EQ(errors.size(), 3u);
+}
+
+// A stream read in pieces of any size, and from any point it seeks to, gives the samples of one whole read.
+TEST(AudioClipTest, AnOggStreamReadsInPiecesAndSeeksToTheSample) {
+    OggDecoder whole;
+    std::string why;
+    ASSERT_TRUE(whole.Open((audioAssets / "skate.ogg").string(), why)) << why;
+    const size_t frames = whole.FrameCount();
+    ASSERT_GT(frames, 10000u);
+    std::vector<int16_t> all(frames * whole.Channels());
+    ASSERT_EQ(whole.Read(all.data(), frames), frames);
+    std::vector<int16_t> none(16);
+    EXPECT_EQ(whole.Read(none.data(), 8), 0u) << "the end of the stream";
+
+    OggDecoder pieces;
+    ASSERT_TRUE(pieces.Open((audioAssets / "skate.ogg").string(), why));
+    std::vector<int16_t> joined;
+    std::vector<int16_t> piece(5000);
+    for (size_t size : {1u, 7u, 1000u, 4096u, 5000u}) {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const size_t got = pieces.Read(piece.data(), size);
+            joined.insert(joined.end(), piece.begin(), piece.begin() + static_cast<long>(got));
+        }
+    }
+    for (size_t got; (got = pieces.Read(piece.data(), piece.size())) > 0;) {
+        joined.insert(joined.end(), piece.begin(), piece.begin() + static_cast<long>(got));
+    }
+    EXPECT_EQ(joined, all);
+
+    for (size_t at : {size_t{0}, size_t{12345}, frames - 100}) {
+        ASSERT_TRUE(pieces.Seek(at));
+        std::vector<int16_t> after(100);
+        ASSERT_EQ(pieces.Read(after.data(), 100), 100u);
+        EXPECT_TRUE(std::equal(after.begin(), after.end(), all.begin() + static_cast<long>(at))) << "from " << at;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Music through a real device: OpenAL Soft's wave writer records what the device plays into a file, at the pace of
+// the clock. Two and a half seconds of streamed music (past its first four buffers) come out as sound, not silence.
+TEST(AudioStreaming, StreamedMusicPlaysPastItsFirstBuffersOnADevice) {
+    const auto folder = std::filesystem::temp_directory_path() / ("vorlo-stream-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto recording = folder / "out.wav";
+    std::ofstream(folder / "alsoft.conf") << "drivers=wave\n[wave]\nfile=" << recording.string() << "\n";
+    ::setenv("ALSOFT_CONF", (folder / "alsoft.conf").string().c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    const bool wasSilent = AudioSystem::Silent();
+    AudioSystem::SetSilent(false);
+    {
+        Scene scene;
+        AudioSystem audio(scene);
+        if (!audio.HasDevice()) {
+            AudioSystem::SetSilent(wasSilent);
+            GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
+        }
+        auto& source = scene.CreateObject("Music").AddComponent<AudioSource>();
+        source.SetClip(AudioClip::Load((audioAssets / "music_menu.ogg").string()));
+        source.loop = true;
+        scene.Tick(frame);
+        source.Play();
+        for (int i = 0; i < 150; ++i) {
+            scene.Tick(frame);
+            ::usleep(16667);
+        }
+        EXPECT_TRUE(source.isPlaying());
+    }
+    AudioSystem::SetSilent(wasSilent);
+    ::unsetenv("ALSOFT_CONF");
+    ::unsetenv("ALSOFT_DRIVERS");
+    auto recorded = AudioClip::LoadWav(recording.string());
+    ASSERT_NE(recorded, nullptr);
+    // The last half second recorded (past the 1.5 s of the first buffers) is loud enough to be the music.
+    const auto& pcm = recorded->samples();
+    const size_t channels = static_cast<size_t>(recorded->channels());
+    const size_t end = std::min(pcm.size(), static_cast<size_t>(2.4 * recorded->frequency()) * channels);
+    const size_t begin = static_cast<size_t>(1.9 * recorded->frequency()) * channels;
+    ASSERT_GT(end, begin) << "recorded " << recorded->length() << " s";
+    double energy = 0;
+    for (size_t i = begin; i < end; ++i) energy += std::abs(static_cast<double>(pcm[i]));
+    EXPECT_GT(energy / static_cast<double>(end - begin), 100.0);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// vorlo-synth <output folder>: writes every sound effect and tune of the game as 16-bit mono WAV files, plus
-// clips.json listing each clip's length. The output is the same on every run.
+// vorlo-synth [--wav] <output folder>: writes every sound effect and tune of the game as mono Ogg Vorbis files
+// (16-bit WAV files with --wav), plus clips.json listing each clip's file and length. The output is the same on
+// every run.
 #include "SoundEffects.h"
 #include "Tunes.h"
+#include "OggFile.h"
 #include "WaveFile.h"
 
 #include <cstdio>
@@ -14,11 +16,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vorlo-synth <output folder>\n");
+    const bool wav = argc == 3 && std::string(argv[1]) == "--wav";
+    if (argc != 2 && !wav) {
+        std::fprintf(stderr, "usage: vorlo-synth [--wav] <output folder>\n");
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[argc - 1];
+    const std::string extension = wav ? ".wav" : ".ogg";
     struct Clip {
         std::string name;
         bool loop;
@@ -43,16 +47,19 @@ int main(int argc, char** argv)
     try {
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const synth::SampleBuffer buffer = clips[i].make();
-            const std::string path = dir + "/" + clips[i].name + ".wav";
-            if (!synth::WaveFile::Write(path, buffer)) {
+            const std::string path = dir + "/" + clips[i].name + extension;
+            // Music at a lower quality than the effects: it plays under them.
+            const bool written = wav ? synth::WaveFile::Write(path, buffer)
+                                     : synth::OggFile::Write(path, buffer, clips[i].loop ? 0.1f : 0.4f);
+            if (!written) {
                 std::fprintf(stderr, "vorlo-synth: cannot write %s\n", path.c_str());
                 return 1;
             }
             char line[256];
             std::snprintf(line, sizeof line,
-                          "    {\"name\": \"%s\", \"file\": \"audio/%s.wav\", \"seconds\": %.4f, \"sampleRate\": %d, "
+                          "    {\"name\": \"%s\", \"file\": \"audio/%s%s\", \"seconds\": %.4f, \"sampleRate\": %d, "
                           "\"loop\": %s}%s\n",
-                          clips[i].name.c_str(), clips[i].name.c_str(), buffer.Seconds(), buffer.sampleRate,
+                          clips[i].name.c_str(), clips[i].name.c_str(), extension.c_str(), buffer.Seconds(), buffer.sampleRate,
                           clips[i].loop ? "true" : "false", i + 1 < clips.size() ? "," : "");
             json += line;
         }
