@@ -1,25 +1,42 @@
 #include "engine/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include <SDL.h>
 
+#include <filesystem>
 #include <mutex>
+
+#include "engine/VideoCodec.h"
 
 namespace engine {
 namespace {
 
-std::once_flag quietOnce;
+std::once_flag moduleOnce;
+VorloDecodeVideoFunction decodeVideo = nullptr;
+std::string moduleError;
 
-int Interrupt(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
-
-std::string ErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
+// The FFmpeg module: beside the executable (the build's bin/) or in ../lib of it (an installed game).
+void LoadModule() {
+    std::vector<std::filesystem::path> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back(std::filesystem::path(base) / videoModuleName);
+        candidates.push_back(std::filesystem::path(base) / "../lib" / videoModuleName);
+        SDL_free(base);
+    }
+    candidates.push_back(videoModuleName);  // the loader's own search path
+    moduleError = "no " + std::string(videoModuleName);
+    for (const auto& candidate : candidates) {
+        std::error_code ec;
+        if (candidate.has_parent_path() && !std::filesystem::exists(candidate, ec)) continue;
+        void* module = SDL_LoadObject(candidate.string().c_str());
+        if (!module) {
+            moduleError = SDL_GetError();
+            continue;
+        }
+        decodeVideo = reinterpret_cast<VorloDecodeVideoFunction>(SDL_LoadFunction(module, videoModuleEntry));
+        if (decodeVideo) return;  // stays loaded for the process
+        moduleError = SDL_GetError();
+        SDL_UnloadObject(module);
+    }
 }
 
 }  // namespace
@@ -28,14 +45,13 @@ VideoDecoder::~VideoDecoder() { Stop(); }
 
 void VideoDecoder::Start(std::string path) {
     Stop();
-    // FFmpeg's own messages would go to stderr; failures are reported through Failed instead.
-    std::call_once(quietOnce, [] { av_log_set_level(AV_LOG_QUIET); });
     {
         std::lock_guard lock(mutex);
         head = count = 0;
         endOfStream = failed = false;
         failure.clear();
         frameSeconds = 0.04;
+        writing = nullptr;
     }
     stopping = false;
     worker = std::thread([this, p = std::move(path)]() mutable { Run(std::move(p)); });
@@ -62,6 +78,11 @@ bool VideoDecoder::TakeDue(double seconds, Frame& into) {
     }
     if (taken) space.notify_one();
     return taken;
+}
+
+bool VideoDecoder::HasFrame() const {
+    std::lock_guard lock(mutex);
+    return count > 0;
 }
 
 bool VideoDecoder::Ended() const {
@@ -100,114 +121,42 @@ void VideoDecoder::Publish() {
 }
 
 void VideoDecoder::Run(std::string path) {
-    AVFormatContext* format = avformat_alloc_context();
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    int stream = -1;
-    int64_t startTime = 0;
-    AVRational timeBase{1, 1};
-    int64_t decoded = 0;
-
-    auto cleanup = [&] {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);  // frees an unopened context too
-    };
-    auto fail = [&](std::string reason) {
-        if (!stopping) Fail(std::move(reason));
-        cleanup();
-    };
-
-    if (!format) return fail("out of memory");
-    format->interrupt_callback.callback = Interrupt;
-    format->interrupt_callback.opaque = &stopping;
-    // Local MP4/QuickTime files only: no network protocol, no playlist or concatenation format that would
-    // open further files or addresses named inside the file, no other demuxer's parser.
-    format->format_whitelist = av_strdup("mov,mp4,m4a,3gp,3g2,mj2");
-    format->protocol_whitelist = av_strdup("file");
-    if (!format->format_whitelist || !format->protocol_whitelist) return fail("out of memory");
-    AVDictionary* openOptions = nullptr;
-    av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
-    const AVInputFormat* mp4 = av_find_input_format("mp4");
-    const int opened = avformat_open_input(&format, path.c_str(), mp4, &openOptions);
-    av_dict_free(&openOptions);
-    if (opened < 0) return fail("cannot open: " + ErrorText(opened));
-    if (int r = avformat_find_stream_info(format, nullptr); r < 0) return fail("no stream information: " + ErrorText(r));
-    const AVCodec* decoder = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (stream < 0 || !decoder) return fail("no video stream");
-    AVStream* video = format->streams[stream];
-    codec = avcodec_alloc_context3(decoder);
-    if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) return fail("unsupported codec parameters");
-    codec->thread_count = 1;
-    if (int r = avcodec_open2(codec, decoder, nullptr); r < 0) return fail("cannot open the decoder: " + ErrorText(r));
-    timeBase = video->time_base;
-    startTime = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
-    const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
-    {
-        std::lock_guard lock(mutex);
-        if (rate.num > 0 && rate.den > 0) frameSeconds = av_q2d(av_inv_q(rate));
+    std::call_once(moduleOnce, LoadModule);
+    if (!decodeVideo) {
+        if (!stopping) Fail("no video decoder: " + moduleError);
+        return;
     }
-    const double oneFrame = FrameSeconds();
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
-    if (!packet || !frame) return fail("out of memory");
-
-    // Converts and queues every frame the decoder has ready; false when stopping.
-    auto drain = [&]() -> bool {
-        while (true) {
-            int r = avcodec_receive_frame(codec, frame);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-            if (r < 0) return true;  // a damaged frame is skipped
-            const int w = frame->width, h = frame->height;
-            if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-                av_frame_unref(frame);
-                continue;
-            }
-            scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            Frame* slot = scaler ? WaitForSlot() : nullptr;
-            if (!slot) {
-                av_frame_unref(frame);
-                return !stopping;
-            }
-            slot->rgba.resize(static_cast<size_t>(w) * h * 4);
-            uint8_t* planes[4] = {slot->rgba.data(), nullptr, nullptr, nullptr};
-            int strides[4] = {w * 4, 0, 0, 0};
-            sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
-            slot->width = w;
-            slot->height = h;
-            const int64_t ts = frame->best_effort_timestamp;
-            slot->seconds = ts != AV_NOPTS_VALUE ? static_cast<double>(ts - startTime) * av_q2d(timeBase)
-                                                 : static_cast<double>(decoded) * oneFrame;
-            if (slot->seconds < 0.0) slot->seconds = 0.0;
-            ++decoded;
-            av_frame_unref(frame);
-            Publish();
-        }
+    VorloVideoSink sink{};
+    sink.owner = this;
+    sink.stopping = [](void* owner) { return static_cast<VideoDecoder*>(owner)->stopping.load(); };
+    sink.setFrameSeconds = [](void* owner, double seconds) {
+        auto* self = static_cast<VideoDecoder*>(owner);
+        std::lock_guard lock(self->mutex);
+        self->frameSeconds = seconds;
     };
-
-    while (!stopping) {
-        int r = av_read_frame(format, packet);
-        if (r < 0) break;  // end of file (or unreadable rest: what was decoded plays)
-        if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
-        if (!drain()) break;
-    }
+    sink.frameBuffer = [](void* owner, int width, int height) -> uint8_t* {
+        auto* self = static_cast<VideoDecoder*>(owner);
+        Frame* slot = self->WaitForSlot();
+        if (!slot) return nullptr;
+        slot->rgba.resize(static_cast<size_t>(width) * height * 4);
+        slot->width = width;
+        slot->height = height;
+        self->writing = slot;
+        return slot->rgba.data();
+    };
+    sink.publish = [](void* owner, double seconds) {
+        auto* self = static_cast<VideoDecoder*>(owner);
+        if (!self->writing) return;
+        self->writing->seconds = seconds;
+        self->writing = nullptr;
+        self->Publish();
+    };
+    sink.fail = [](void* owner, const char* reason) { static_cast<VideoDecoder*>(owner)->Fail(reason); };
+    decodeVideo(path.c_str(), &sink);
     if (!stopping) {
-        avcodec_send_packet(codec, nullptr);
-        drain();
-    }
-    if (!stopping) {
-        if (decoded == 0) return fail("no decodable video frame");
         std::lock_guard lock(mutex);
-        endOfStream = true;
+        if (!failed) endOfStream = true;
     }
-    cleanup();
 }
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// Decodes the video stream of a file (FFmpeg) on a worker thread into RGBA frames, a few frames ahead of
-// presentation. The owner (a VideoPlayer, on the main thread) takes the frames that are due; nothing it calls
+// Decodes the video stream of a file (FFmpeg, in the module loaded on the first video) on a worker thread into RGBA
+// frames, a few frames ahead of presentation. The owner (a VideoPlayer, on the main thread) takes the frames that are due; nothing it calls
 // waits for decoding. After the warm-up no frame allocates: pixel buffers go round between the owner and the queue.
 class VideoDecoder {
 public:
@@ -35,6 +35,8 @@ public:
     // The newest queued frame due at `seconds` is swapped into `into` (older due frames are dropped); false when
     // none is due yet.
     bool TakeDue(double seconds, Frame& into);
+    // A decoded frame is queued.
+    bool HasFrame() const;
     // The whole clip was decoded and every frame taken.
     bool Ended() const;
     // True once the file turned out not to be decodable, with the reason.
@@ -60,6 +62,7 @@ private:
     std::string failure;
     double frameSeconds = 0.04;
     std::atomic<bool> stopping{false};
+    Frame* writing = nullptr;  // worker: the slot being decoded into
     std::thread worker;
 };
 

@@ -40,6 +40,7 @@ void VideoPlayer::Play() {
     decoder->Start(std::move(path));
     playing = true;
     clock = 0.0;
+    awaitingFirstFrame = true;
     startedAt = scene().GetTime().unscaledTime;
 }
 
@@ -73,6 +74,12 @@ void VideoPlayer::OnUpdate() {
         Log::Error("#VideoPlayer: cannot play " + address + ": " + reason);
         Stop();
         return;
+    }
+    if (awaitingFirstFrame) {
+        // The decoder's start (the first video also loads the decoding module) is not played time.
+        if (!decoder->HasFrame()) return;
+        awaitingFirstFrame = false;
+        startedAt = time().unscaledTime;
     }
     clock += std::min(static_cast<double>(time().unscaledDeltaTime), time().unscaledTime - startedAt);
     if (decoder->TakeDue(clock, current)) ++framesShown;

@@ -61,7 +61,8 @@ private:
     VideoDecoder::Frame current;
     bool playing = false;
     double clock = 0.0;
-    double startedAt = 0.0;  // real time of Play
+    double startedAt = 0.0;  // real time of the first frame
+    bool awaitingFirstFrame = false;  // the clock starts when the first frame is decoded
     uint64_t framesShown = 0;
     int nextListenerId = 1;
     std::vector<std::pair<int, EndListener>> listeners;
