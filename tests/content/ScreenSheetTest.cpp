@@ -24,8 +24,8 @@ TEST(ScreenSheet, TheToolVisitsEveryScreenInEveryLanguageAndSizeAndTilesThem) {
     ASSERT_EQ(std::system(command.c_str()), 0) << "a click of the tour found no control, or a run failed";
     auto picture = engine::Bitmap::LoadFile(sheet);
     ASSERT_TRUE(picture);
-    // Six rows (en, es, tr at two sizes) of ten screens, 270 x 480 tiles.
-    EXPECT_GE(picture->Width(), 10 * 270);
+    // Six rows (en, es, tr at two sizes) of eleven screens, 270 x 480 tiles.
+    EXPECT_GE(picture->Width(), 11 * 270);
     EXPECT_GE(picture->Height(), 6 * 480);
     fs::remove_all(folder);
 }
