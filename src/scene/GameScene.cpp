@@ -14,12 +14,14 @@
 #include "engine/Button.h"
 #include "scene/BackKey.h"
 #include "scene/ConsentBuilder.h"
+#include "scene/CrossPromoteBuilder.h"
 #include "scene/EndScreenBuilder.h"
 #include "scene/GameArt.h"
 #include "scene/HubPopupsBuilder.h"
 #include "scene/MenuScreenBuilder.h"
 #include "scene/PauseScreenBuilder.h"
 #include "scene/PlatformOverlayView.h"
+#include "scene/RateUsPopupBuilder.h"
 #include "scene/RideHudBuilder.h"
 #include "scene/ScreenReportsBuilder.h"
 #include "scene/ServicesBuilder.h"
@@ -81,6 +83,8 @@ void GameScene::BuildUi() {
     }
     ads->interstitialBlockeds = {spinWheelPopup, pauseScreen, hub->loadingPopup, consentPopup};
     WireAdverts();
+    CrossPromoteBuilder::Build(*this, canvas);
+    RateUsPopupBuilder::Build(*this, canvas);
     ScreenReportsBuilder::Build(*this);
     WireBackKey(canvas);
 }
@@ -94,6 +98,8 @@ void GameScene::WireBackKey(GameObject& canvas) {
     canvas.AddComponent<BackKey>().layers = {
         {consentPopup, nullptr},  // answered only by its own buttons
         {hub->loadingPopup, nullptr},
+        {hub->ratePopup, button("RateUsCloseButton")},
+        {canvas.FindChild("MoreGamesPopup"), button("MoreGamesCloseButton")},
         {hub->noLeftPopup, button("NoCoinOkButton")},
         {hub->gainPopup, button("GainOkButton")},
         {hub->infoPopup, button("InfoOkButton")},

@@ -39,16 +39,11 @@ protected:
         std::ifstream in(folder / "analytics.jsonl");
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // A rate-us popup of five stars and five parts on the hub.
+    // The scene's rate-us popup: five stars and five parts.
     void MakeRatePopup() {
-        engine::GameObject& popup = scene->CreateObject("TestRatePopup");
-        for (int i = 0; i < 5; ++i) {
-            auto& star = scene->CreateObject("Star" + std::to_string(i), &popup);
-            game->hub->rateStars.push_back(&star.AddComponent<engine::Image>());
-            game->hub->ratePopupPanels.push_back(&scene->CreateObject("Part" + std::to_string(i), &popup));
-        }
-        popup.SetActive(false);
-        game->hub->ratePopup = &popup;
+        ASSERT_NE(game->hub->ratePopup, nullptr);
+        ASSERT_EQ(game->hub->rateStars.size(), 5u);
+        ASSERT_EQ(game->hub->ratePopupPanels.size(), 5u);
     }
     // The network comes back: fresh game services, set up as the hub set up the first ones.
     void GoOnline() {
@@ -78,7 +73,8 @@ TEST_F(MaintainerSharingTest, EachStarCountEitherClosesThePopupOrLeadsToItsSecon
         ASSERT_TRUE(hub.ratePopup->activeSelf()) << stars;
         EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, false, true}));
         EXPECT_EQ(StarsWhite(), std::vector<bool>(5, false));
-        hub.RateUsStar(stars);
+        Seconds(0.5);  // the popup has scaled in
+        ASSERT_TRUE(Click("RateStar" + std::to_string(stars))) << lastClickFailure;
         if (stars < 3) {
             EXPECT_FALSE(hub.ratePopup->activeSelf()) << stars;
             Seconds(1.5);
@@ -89,7 +85,7 @@ TEST_F(MaintainerSharingTest, EachStarCountEitherClosesThePopupOrLeadsToItsSecon
             std::vector<bool> expected(5, false);
             std::fill(expected.begin(), expected.begin() + stars, true);
             EXPECT_EQ(StarsWhite(), expected) << stars;
-            Seconds(0.9);
+            Seconds(0.85);  // the click took two frames
             EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, false, true})) << stars << " too early";
             Seconds(0.2);
             EXPECT_EQ(PanelsShown(), (std::vector<bool>{false, true, false, true, false})) << stars;
@@ -110,9 +106,10 @@ TEST_F(MaintainerSharingTest, GoingToTheStoreFromThePopupSendsTheRateEventAndThe
     EXPECT_EQ(Count("#Maintainer: Showing Rate Us Popup"), 1);
     hub.RateUs();  // already open
     EXPECT_EQ(Count("#Maintainer: Showing Rate Us Popup"), 1);
-    hub.RateUsStar(5);
+    Seconds(0.5);
+    ASSERT_TRUE(Click("RateStar5")) << lastClickFailure;
     Seconds(1.1);
-    hub.RateUsRedirect();
+    ASSERT_TRUE(Click("RateNowButton")) << lastClickFailure;
     EXPECT_FALSE(hub.ratePopup->activeSelf());
     EXPECT_EQ(Global::rateUsClicked(), 1);
     EXPECT_NE(Analytics().find("\"name\":\"fb_mobile_rate\",\"value\":null"), std::string::npos) << Analytics();
