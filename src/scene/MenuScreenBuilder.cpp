@@ -1,13 +1,16 @@
 #include "scene/MenuScreenBuilder.h"
 
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Image.h"
 #include "meta/LanguageChanger.h"
 #include "meta/Maintainer.h"
+#include "scene/CoinCountUp.h"
 #include "scene/GameArt.h"
+#include "scene/ScreenFade.h"
 #include "scene/LevelNumber.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerSound.h"
@@ -33,6 +36,11 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         GameObject& label = ui.Label(pill, isCoin ? "CoinText" : "SpinText", isCoin ? "500" : "0", false, {0.5f, 0.5f},
                                      {190.0f, 90.0f}, {40.0f, 2.0f}, counter);
         (isCoin ? game.hub->coins : game.hub->spins).push_back(label.GetComponent<engine::Text>());
+        if (isCoin) {
+            auto& countUp = label.AddComponent<CoinCountUp>();
+            countUp.text = label.GetComponent<engine::Text>();
+            countUp.sound = game.sound;
+        }
     }
 
     UiFactory::TextStyle name;
@@ -85,4 +93,16 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& langText = ui.Label(*game.menuScreen, "LanguageText", "English", false, {0.5f, 0.0f}, {300.0f, 50.0f},
                                     {270.0f, y - 115.0f}, small);
     game.hub->languageChanger->langText = langText.GetComponent<engine::Text>();
+
+    // Menu and ride ease in over a veil instead of a hard cut.
+    GameObject& veil = ui.Fill(canvas, "ScreenFadeVeil");
+    auto& veilImage = veil.AddComponent<engine::Image>();
+    veilImage.color = Color{0.07f, 0.08f, 0.16f, 0.0f};
+    veilImage.raycastTarget = false;
+    auto& fade = canvas.AddComponent<ScreenFade>();
+    fade.veil = &veilImage;
+    for (GameObject* screen : {game.menuScreen, game.gameScreen}) {
+        if (!screen) continue;
+        fade.screens.push_back({screen, &screen->AddComponent<engine::CanvasGroup>(), screen->activeSelf()});
+    }
 }

@@ -2,8 +2,10 @@
 // the end popups play their win and lose sounds; the prize wheel's labelled spin button.
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Graphics.h"
 #include "engine/RenderSystem.h"
+#include "engine/Text.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "meta/SpinWheel.h"
@@ -174,6 +176,82 @@ TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
     }
     EXPECT_GT(inside, 10000);
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CoinCountUpTest : public GameFixture {};
+
+TEST_F(CoinCountUpTest, PaidCoinsCountUpWithTicksAndSpentCoinsShowAtOnce) {
+    Build();
+    Seconds(0.5);
+    engine::Text& coins = *game->menuScreen->FindChild("CoinPill")->FindChild("CoinText")->GetComponent<engine::Text>();
+    ASSERT_EQ(coins.GetText(), "500");
+    engine::AudioSource& effects = *game->sound->soundSource;
+    const size_t ticksBefore = effects.OneShotCount();
+    Global::SetCoin(1300);
+    Frames(1);
+    EXPECT_EQ(coins.GetText(), "500") << "the old total first";
+    int64_t last = 500;
+    std::vector<std::string> seen;
+    size_t loudest = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        loudest = std::max(loudest, effects.OneShotCount());
+        if (seen.empty() || seen.back() != coins.GetText()) seen.push_back(coins.GetText());
+        std::string digits;
+        for (char c : coins.GetText()) {
+            if (c != '.') digits.push_back(c);
+        }
+        const int64_t now = std::stoll(digits);
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    EXPECT_EQ(coins.GetText(), "1.300") << "ends on the total the hub wrote";
+    EXPECT_GE(seen.size(), 6u) << "in steps";
+    EXPECT_GT(loudest, ticksBefore) << "with ticks";
+    Global::SetCoin(1150);
+    Frames(1);
+    EXPECT_EQ(coins.GetText(), "1.150") << "spending shows at once";
+}
+
+}  // namespace
+
+namespace {
+
+class ScreenFadeTest : public GameFixture {};
+
+TEST_F(ScreenFadeTest, TheRideAndTheMenuEaseInOverAClearingVeilAndWorkAtOnce) {
+    Build();
+    Seconds(0.5);
+    auto* group = game->gameScreen->GetComponent<engine::CanvasGroup>();
+    auto* menuGroup = game->menuScreen->GetComponent<engine::CanvasGroup>();
+    auto& veil = *game->menuScreen->parent()->FindChild("ScreenFadeVeil")->GetComponent<engine::Image>();
+    ASSERT_TRUE(group && menuGroup);
+    EXPECT_EQ(veil.color.a, 0.0f) << "clear at rest";
+    EXPECT_EQ(menuGroup->alpha, 1.0f);
+    ASSERT_TRUE(Click("PlayButton"));
+    EXPECT_LT(group->alpha, 0.3f);
+    EXPECT_GT(veil.color.a, 0.3f);
+    float lastAlpha = group->alpha, lastVeil = veil.color.a;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        EXPECT_GE(group->alpha, lastAlpha);
+        EXPECT_LE(veil.color.a, lastVeil);
+        lastAlpha = group->alpha, lastVeil = veil.color.a;
+    }
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_EQ(veil.color.a, 0.0f);
+
+    // Back to the menu: a press during the fade already works.
+    game->BackToMenu();
+    Frames(2);
+    EXPECT_LT(menuGroup->alpha, 0.5f);
+    ASSERT_TRUE(Click("PlayButton")) << "the menu's controls work while it fades in";
+    EXPECT_TRUE(game->gameScreen->activeSelf());
+    EXPECT_EQ(menuGroup->alpha, 1.0f) << "the screen left behind is at rest";
 }
 
 }  // namespace
