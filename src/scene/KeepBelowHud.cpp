@@ -25,7 +25,10 @@ void KeepBelowHud::OnLateUpdate() {
         const float half = label ? label->WorldSize().y * 0.5f * transform().LossyScale().y : 0.0f;
         const engine::GameObject* parent = gameObject().parent();
         const float parentY = parent ? parent->transform().Position().y : 0.0f;
-        local.y = std::min(restY, top - band - half - parentY);
+        // Only a label that would be seen inside the band comes down; one still above the screen stays with
+        // its line (the line comes into view later).
+        const float restCentre = parentY + restY;
+        if (restCentre - half < top) local.y = std::min(restY, top - band - half - parentY);
     }
     transform().localPosition = local;
 }

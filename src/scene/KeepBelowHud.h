@@ -7,8 +7,8 @@ class TextMesh;
 }  // namespace engine
 
 // Keeps a world label out from under the ride's HUD band at the top of the screen: the label sits restY world
-// units above its parent (the finish line) and, when that would put any of it inside the band, comes down to
-// just below the band. The band is bandHeight units of the 1080-wide reference canvas (scaled with the screen's
+// units above its parent (the finish line) and, when that would show any of it inside the band, comes down to
+// just below the band; a label still wholly above the screen stays with its line. The band is bandHeight units of the 1080-wide reference canvas (scaled with the screen's
 // width, as the HUD is). Placed after the camera has been framed for the frame.
 class KeepBelowHud : public engine::Component {
 public:

@@ -18,6 +18,7 @@
 #include "scene/RampPaths.h"
 #include "scene/RideFeel.h"
 #include "services/ManagerSound.h"
+#include "state/Global.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ TEST_F(HudBandTest, TheFinishLabelStaysBelowTheHudBandAndSitsOnItsLineWhenClear)
         Frames(1);
         const engine::Vector3 p = label.transform().Position();
         const float top = camera.WorldToScreenPoint({p.x, p.y + mesh.WorldSize().y * 0.5f, 0}).y;
-        EXPECT_LE(top, screenHeight - band + 0.5f) << "frame " << i;
+        const float bottom = camera.WorldToScreenPoint({p.x, p.y - mesh.WorldSize().y * 0.5f, 0}).y;
+        EXPECT_TRUE(top <= screenHeight - band + 0.5f || bottom >= screenHeight) << "frame " << i;
         const float local = label.transform().localPosition.y;
         EXPECT_LE(local, 0.55f);
         lowered += local < 0.5f ? 1 : 0;
@@ -142,6 +144,16 @@ TEST_F(HudBandTest, TheFinishLabelStaysBelowTheHudBandAndSitsOnItsLineWhenClear)
     }
     EXPECT_GT(lowered, 0) << "the first crossing brings the line under the HUD";
     EXPECT_GT(resting, 0) << "and the rider's climb brings it back into the open";
+
+    // A finish far above: its label stays with the line, out of sight, instead of hanging under the HUD.
+    Seconds(30.0);
+    engine::SetActiveIfPresent(game->player->endPopupPass, false);
+    game->Continue();
+    Global::SetLevel(21);
+    Frames(2);
+    ASSERT_TRUE(Click("PlayButton"));
+    Seconds(1.5);
+    EXPECT_EQ(label.transform().localPosition.y, 0.55f);
 }
 
 }  // namespace
