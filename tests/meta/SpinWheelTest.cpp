@@ -1,5 +1,10 @@
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
+#include "engine/Button.h"
+#include "engine/Random.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "meta/Maintainer.h"
@@ -68,6 +73,88 @@ TEST_F(SpinWheelTest, AtTimeScaleZeroTheWheelStandsStillAndPaysNothing) {
     Seconds(2.5);
     EXPECT_FALSE(game->spinWheel->spinning);
     EXPECT_GT(Global::coin(), before);
+}
+
+// Each turn draws its prize first and then an angle anywhere in that prize's quarter; a screen switched off
+// mid-turn keeps the spin spent, pays nothing and opens idle again.
+TEST_F(SpinWheelTest, TheAngleCoversThePrizesWholeQuarterAndEachOpeningStartsIdle) {
+    Build();
+    OpenWheel();
+    // The draws, replayed on a copy of the scene's randomness: the prize index uniform in 0..3, then the angle
+    // uniform over 5..84 degrees of its quarter, both ends included, after four full turns.
+    std::array<int, 4> prizes{};
+    for (int turn = 0; turn < 400; ++turn) {
+        Global::SetSpin(1);
+        engine::Random replay = scene->GetRandom();
+        game->spinWheel->Spin();
+        const int index = replay.Range(0, 4);
+        const int angle = 1440 + replay.Range(90 * index + 5, 90 * index + 85);
+        ASSERT_EQ(game->spinWheel->randIndex, index);
+        ASSERT_EQ(game->spinWheel->angle, angle);
+        ++prizes[static_cast<size_t>(index)];
+        game->spinWheelPopup->SetActive(false);  // the turn ends with the screen
+        game->spinWheelPopup->SetActive(true);
+    }
+    for (int count : prizes) EXPECT_NEAR(count, 100, 35);
+
+    // One turn: two spins leave one, the draw is logged, the buttons rest while it turns.
+    Global::SetSpin(2);
+    const int64_t before = Global::coin();
+    logLines.clear();
+    game->spinWheel->Spin();
+    EXPECT_EQ(Global::spin(), 1);
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                              "#SpinWheel: Index is: " + std::to_string(game->spinWheel->randIndex),
+                              "#SpinWheel: Angle Reversed & Last: " + std::to_string(game->spinWheel->angle),
+                          }));
+    Seconds(1.0);
+    EXPECT_FALSE(game->spinWheel->spinButton->interactable);
+    EXPECT_FALSE(game->spinWheel->closeButton->interactable);
+    EXPECT_GT(WheelAngle(), 0.0f);
+    game->spinWheel->Spin();  // pressed again during the turn
+    EXPECT_EQ(Global::spin(), 1);
+
+    // Switched off mid-turn: no prize, ever; opened again: at rest, usable, at 0.
+    game->spinWheelPopup->SetActive(false);
+    Seconds(3.0);
+    EXPECT_EQ(Global::coin(), before);
+    OpenWheel();
+    EXPECT_EQ(WheelAngle(), 0.0f);
+    EXPECT_TRUE(game->spinWheel->spinButton->interactable);
+    EXPECT_TRUE(game->spinWheel->closeButton->interactable);
+    EXPECT_FALSE(game->spinWheel->spinning);
+    Seconds(3.0);
+    EXPECT_EQ(Global::coin(), before);
+    EXPECT_EQ(WheelAngle(), 0.0f);
+}
+
+// The turn follows the curve frame by frame over 2.5 s of game time, then snaps to the angle and pays once.
+TEST_F(SpinWheelTest, TheTurnFollowsItsCurveForTwoAndAHalfSecondsThenPays) {
+    Build();
+    OpenWheel();
+    Global::SetSpin(1);
+    const int64_t before = Global::coin();
+    game->spinWheel->Spin();
+    const float angle = static_cast<float>(game->spinWheel->angle);
+    EXPECT_EQ(WheelAngle(), 0.0f);
+    int paidAt = -1;
+    float t = 0.0f;  // the turn's time that the frame shows: the first frame shows the curve at 0
+    for (int frame = 1; frame <= 160; ++frame, t += 1.0f / 60.0f) {
+        Frames(1);
+        if (paidAt < 0 && Global::coin() != before) paidAt = frame;
+        if (t < SpinWheel::turnSeconds - 1e-4f) {
+            EXPECT_NEAR(WheelAngle(), game->spinWheel->animationCurve.Evaluate(t / SpinWheel::turnSeconds) * angle,
+                        1e-3f * angle)
+                << "frame " << frame;
+            EXPECT_TRUE(game->spinWheel->spinning);
+        }
+    }
+    EXPECT_EQ(paidAt, 152) << "151 frames show the curve up to 2.5 s, the next snaps and pays";
+    EXPECT_EQ(WheelAngle(), angle);
+    EXPECT_EQ(Global::coin() - before, SpinWheel::prizes[game->spinWheel->randIndex]);
+    EXPECT_TRUE(game->hub->gainPopup->activeSelf());
+    const std::vector<std::string> lines = LogTexts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "#SpinWheel: Spin Wheel Datas Processed"), 1);
 }
 
 }  // namespace
