@@ -3,10 +3,12 @@
 // readable WAV of a sensible length.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -177,8 +179,36 @@ TEST(AssetFiles, ClipsAreMonoOggVorbisOfSensibleLengths)
     EXPECT_LT(totalBytes, 2u * 1024u * 1024u) << "compressed sound";
 }
 
+// The bundled fonts are cut down to what the game shows: every letter of the language files, Latin-1 (typed names)
+// and the Turkish letters must still be in them.
 TEST(AssetFiles, FontsWithTurkishAndSpanishLettersAreBundled)
 {
-    EXPECT_GT(std::filesystem::file_size(kAssets / "fonts" / "DejaVuSans.ttf"), 100000u);
-    EXPECT_GT(std::filesystem::file_size(kAssets / "fonts" / "DejaVuSans-Bold.ttf"), 100000u);
+    std::set<char32_t> letters;
+    for (char32_t c = 0x20; c < 0x7f; ++c) letters.insert(c);
+    for (char32_t c = 0xa1; c <= 0xff; ++c) letters.insert(c);
+    for (char32_t c : {0x11e, 0x11f, 0x130, 0x131, 0x15e, 0x15f}) letters.insert(c);
+    for (const char* lang : {"en", "tr", "es"}) {
+        std::ifstream in(kAssets / "Localization" / (std::string("Lang_") + lang + ".xml"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << lang;
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            const int extra = b < 0x80 ? 0 : b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+            char32_t c = extra == 0 ? b : b & (0x3f >> extra);
+            for (int k = 1; k <= extra && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3f);
+            i += static_cast<size_t>(extra) + 1;
+            if (c >= 0x20) letters.insert(c);
+        }
+    }
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        TTF_Font* font = TTF_OpenFont((kAssets / "fonts" / name).string().c_str(), 24);
+        ASSERT_NE(font, nullptr) << name;
+        std::string missing;
+        for (char32_t c : letters) {
+            if (!TTF_GlyphIsProvided32(font, c)) missing += " U+" + std::to_string(static_cast<uint32_t>(c));
+        }
+        EXPECT_EQ(missing, "") << name;
+        TTF_CloseFont(font);
+    }
 }
