@@ -1,6 +1,8 @@
 // The ride as a player's phone runs it: the whole game scene played by the autoplay bot, headless, one 1/60 s frame
 // per iteration. Reports game seconds simulated per wall second (with and without drawing), the frame's CPU time
-// (the benchmark's time per iteration) and the process's peak memory.
+// (the benchmark's time per iteration) and the process's peak memory; the prize wheel's frame drawn; the heap
+// allocations per ride frame, drawing included, counted on malloc (so operator new, the C libraries and SDL too),
+// split into the game's own and those made inside SDL's renderer.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "MallocCounter.h"
 #include "engine/AudioSystem.h"
 #include "engine/DataFolders.h"
 #include "engine/Graphics.h"
@@ -22,6 +25,7 @@
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
 #include "scene/AutoplayBot.h"
+#include "meta/SpinWheel.h"
 #include "scene/GameScene.h"
 #include "state/Global.h"
 
@@ -70,6 +74,7 @@ public:
         std::filesystem::remove_all(folder, ec);
     }
     void Frame() { scene->Tick(1.0 / 60.0); }
+    GameScene& Game() { return *game; }
 
 private:
     std::filesystem::path folder;
@@ -102,5 +107,48 @@ void BM_AutoplayFrameWithDrawing(benchmark::State& state) { RideFrames(state, tr
 
 BENCHMARK(BM_AutoplayFrameWithoutDrawing)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_AutoplayFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The prize wheel turning, drawn at 1080 x 1920: the bot plays until the wheel spins, then each iteration is one
+// drawn frame of the turning wheel over its backdrop.
+void BM_PrizeWheelFrameWithDrawing(benchmark::State& state) {
+    HeadlessGame game(true);
+    GameScene& scene = game.Game();
+    for (int i = 0; i < 60 * 120; ++i) {
+        if (scene.spinWheelPopup && scene.spinWheelPopup->activeInHierarchy() && scene.spinWheel &&
+            scene.spinWheel->spinning) {
+            break;
+        }
+        game.Frame();
+    }
+    if (!scene.spinWheel || !scene.spinWheel->spinning) {
+        state.SkipWithError("the wheel never turned");
+        return;
+    }
+    for (auto _ : state) game.Frame();
+    state.counters["stillSpinning"] = scene.spinWheel->spinning ? 1 : 0;
+}
+BENCHMARK(BM_PrizeWheelFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// Ten seconds of the bot's play with drawing, after start-up: allocations per frame, the game's own (everything not
+// made inside SDL's renderer) and SDL's.
+void BM_AllocationsPerRideFrame(benchmark::State& state) {
+    HeadlessGame game(true);
+    for (int i = 0; i < 120; ++i) game.Frame();
+    for (auto _ : state) {
+        int64_t gameTotal = 0, sdlTotal = 0, framesAllocating = 0;
+        for (int i = 0; i < 600; ++i) {
+            bench::MallocCounter::Start();
+            game.Frame();
+            const bench::MallocCounter::Counts counts = bench::MallocCounter::Stop();
+            gameTotal += counts.game;
+            sdlTotal += counts.sdl;
+            framesAllocating += counts.game > 0;
+        }
+        state.counters["gameAllocationsPerFrame"] = static_cast<double>(gameTotal) / 600.0;
+        state.counters["framesWithGameAllocations"] = static_cast<double>(framesAllocating);
+        state.counters["sdlAllocationsPerFrame"] = static_cast<double>(sdlTotal) / 600.0;
+    }
+}
+BENCHMARK(BM_AllocationsPerRideFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
