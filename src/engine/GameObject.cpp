@@ -81,6 +81,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner = this;
     components.push_back(std::move(component));
+    typedCache.clear();
     if (owner.IsStarted() && activeInHierarchy()) {
         c->created = true;
         owner.RegisterCreated(c);

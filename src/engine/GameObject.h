@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,18 @@ public:
         AttachComponent(std::move(component));
         return ref;
     }
+    // The first component of type T (or derived from it). Lookups by type are cached per object (the list of
+    // components only grows, and adding one clears the cache): the per-frame walks cost no dynamic_cast.
     template <typename T>
     T* GetComponent() const {
-        for (auto& c : components)
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
-        return nullptr;
+        const std::vector<void*>& found = Typed<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
+    }
+    // Calls visit(T&) for every component of type T, in the order they were added.
+    template <typename T, typename Visit>
+    void ForEachComponent(Visit&& visit) const {
+        const std::vector<void*>& found = Typed<T>();
+        for (size_t i = 0; i < found.size(); ++i) visit(*static_cast<T*>(found[i]));
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -84,6 +92,22 @@ public:
 private:
     friend class Scene;
     void AttachComponent(std::unique_ptr<Component> component);
+    template <typename T>
+    const std::vector<void*>& Typed() const {
+        const std::type_info* type = &typeid(T);
+        for (const TypedComponents& entry : typedCache)
+            if (entry.type == type) return entry.components;
+        TypedComponents entry{type, {}};
+        for (auto& c : components)
+            if (T* typed = dynamic_cast<T*>(c.get())) entry.components.push_back(static_cast<void*>(typed));
+        typedCache.push_back(std::move(entry));
+        return typedCache.back().components;
+    }
+    struct TypedComponents {
+        const std::type_info* type;
+        std::vector<void*> components;  // T* as void*, in component order
+    };
+    mutable std::vector<TypedComponents> typedCache;
     void PropagateActivation(bool nowActive);
 
     Scene& owner;

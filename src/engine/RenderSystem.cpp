@@ -29,17 +29,15 @@ void RenderSystem::OnSceneDestroyed(Scene&) {
 
 void RenderSystem::Collect(GameObject& object) {
     if (!object.activeSelf() || object.IsDestroyed()) return;
-    for (const auto& c : object.Components()) {
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled()) return;  // UI
-    }
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* renderer = dynamic_cast<Renderer*>(c.get())) {
-            items.push_back({renderer->sortingOrder, nextOrder++, renderer});
-        } else if (auto* camera = dynamic_cast<Camera*>(c.get())) {
-            cameras.push_back(camera);
-        }
-    }
+    bool ui = false;
+    object.ForEachComponent<Canvas>([&](Canvas& canvas) { ui = ui || canvas.IsActiveAndEnabled(); });
+    if (ui) return;
+    object.ForEachComponent<Renderer>([&](Renderer& renderer) {
+        if (renderer.IsActiveAndEnabled()) items.push_back({renderer.sortingOrder, nextOrder++, &renderer});
+    });
+    object.ForEachComponent<Camera>([&](Camera& camera) {
+        if (camera.IsActiveAndEnabled()) cameras.push_back(&camera);
+    });
     const auto& children = object.children();
     for (size_t i = 0; i < children.size(); ++i) Collect(*children[i]);
 }

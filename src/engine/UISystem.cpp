@@ -33,12 +33,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 DragHandler* DragHandlerOf(GameObject* object) {
     if (!object) return nullptr;
-    for (const auto& c : object->Components()) {
-        if (auto* handler = dynamic_cast<DragHandler*>(c.get()); handler && c->IsActiveAndEnabled() && handler->AcceptsDrag()) {
-            return handler;
-        }
-    }
-    return nullptr;
+    DragHandler* found = nullptr;
+    object->ForEachComponent<Component>([&](Component& c) {
+        if (found || !c.IsActiveAndEnabled()) return;
+        if (auto* handler = dynamic_cast<DragHandler*>(&c); handler && handler->AcceptsDrag()) found = handler;
+    });
+    return found;
 }
 
 template <typename Call>
@@ -105,14 +105,12 @@ void UISystem::Collect(GameObject& object, bool clipped, Rect clip, float alpha,
         blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
     }
     RectTransform* rt = object.GetComponent<RectTransform>();
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) {
-            if (rt) entries.push_back({graphic, rt, alpha, scaleFactor, blocks, clipped, clip});
-        } else if (auto* selectable = dynamic_cast<Selectable*>(c.get())) {
-            selectable->UpdateTint();
-        }
-    }
+    object.ForEachComponent<Graphic>([&](Graphic& graphic) {
+        if (rt && graphic.IsActiveAndEnabled()) entries.push_back({&graphic, rt, alpha, scaleFactor, blocks, clipped, clip});
+    });
+    object.ForEachComponent<Selectable>([](Selectable& selectable) {
+        if (selectable.IsActiveAndEnabled()) selectable.UpdateTint();
+    });
     if (rt) {
         if (RectMask2D* mask = object.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled()) {
             clip = clipped ? Intersect(clip, rt->ScreenRect()) : rt->ScreenRect();
@@ -155,9 +153,9 @@ GameObject* UISystem::Raycast(Vector2 point) const {
 
 GameObject* UISystem::PointerHandler(GameObject* hit) {
     for (GameObject* o = hit; o; o = o->parent()) {
-        for (const auto& c : o->Components()) {
-            if (dynamic_cast<Selectable*>(c.get()) && c->IsActiveAndEnabled()) return o;
-        }
+        bool handles = false;
+        o->ForEachComponent<Selectable>([&](Selectable& s) { handles = handles || s.IsActiveAndEnabled(); });
+        if (handles) return o;
     }
     return nullptr;
 }
