@@ -163,13 +163,17 @@ TEST_F(Effects, ParticlesAreDrawnWhereTheyFly) {
     drawn.Tick(frame);
     ParticleEmitter::Burst burst = Straight(1, 0.0f, 3.0f);
     burst.sizeStart = burst.sizeEnd = 0.4f;
-    burst.colorStart = burst.colorEnd = Color{0, 1, 0, 1};
+    burst.colorStart = burst.colorEnd = Color{1, 1, 1, 1};
     emitter.Emit({-0.5f, 0.5f, 0}, burst);
     for (int i = 0; i < 20; ++i) drawn.Tick(frame);  // a third of a second: 1 unit to the right
     const Bitmap b = graphics->ReadPixels(0, 0, 200, 400);
-    auto green = [&](int x, int y) { return b.PixelAt(x, 399 - y)[1] > 150; };
-    EXPECT_TRUE(green(150, 250)) << "the particle's centre, at world (0.5, 0.5)";
-    EXPECT_FALSE(green(50, 250)) << "nothing left where it started";
+    auto lit = [&](int x, int y) {
+        const uint8_t* p = b.PixelAt(x, 399 - y);
+        return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    };
+    EXPECT_TRUE(lit(150, 250)) << "the particle's centre, at world (0.5, 0.5), white as tinted";
+    EXPECT_FALSE(lit(50, 250)) << "nothing left where it started";
+    EXPECT_FALSE(lit(150 + 19, 250)) << "a round dot: its edge has faded out";
 }
 
 TEST_F(Effects, AShakeWobblesAroundTheCentreDiesDownAndKeepsTheStrongerOfTwo) {

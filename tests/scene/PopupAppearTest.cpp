@@ -11,6 +11,7 @@
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
+#include "scene/CoinCountUp.h"
 #include "scene/PopupAppear.h"
 #include "services/ManagerSound.h"
 #include "state/Global.h"
@@ -210,6 +211,7 @@ TEST_F(CoinCountUpTest, PaidCoinsCountUpWithTicksAndSpentCoinsShowAtOnce) {
         last = now;
     }
     EXPECT_EQ(coins.GetText(), "1.300") << "ends on the total the hub wrote";
+    EXPECT_FALSE(game->menuScreen->FindChild("CoinPill")->FindChild("CoinText")->GetComponent<CoinCountUp>()->Counting());
     EXPECT_GE(seen.size(), 6u) << "in steps";
     EXPECT_GT(loudest, ticksBefore) << "with ticks";
     Global::SetCoin(1150);

@@ -62,9 +62,13 @@ TEST_F(RideFeelTest, APerfectJumpThrowsSparksAndFlashesTheGaugeAndALesserOneDoes
     EXPECT_GT(Emitter("Sparks").AliveCount(), 10);
     const float bright = flash.color.a;
     EXPECT_GT(bright, 0.8f);
+    EXPECT_NEAR(flash.transform().localScale.x, 1.0f, 0.02f) << "the ring's own size at its brightest";
     Frames(6);
     EXPECT_LT(flash.color.a, bright) << "the flash fades";
-    EXPECT_GT(flash.transform().localScale.x, 1.0f) << "and swells";
+    const float swollen = flash.transform().localScale.x;
+    EXPECT_GT(swollen, 1.02f) << "and swells";
+    Frames(6);
+    EXPECT_GT(flash.transform().localScale.x, swollen) << "the more, the fainter it is";
     Seconds(0.5);
     EXPECT_EQ(flash.color.a, 0.0f);
     Seconds(0.5);
