@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Rect.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
 #include "engine/MainThreadQueue.h"
 #include "platform/ProductAnalytics.h"
 #include "scene/GameFixture.h"
@@ -152,6 +155,60 @@ TEST_F(ConsentTest, AnAnswerBeforeTheAnalyticsCheckAppliesWhenTheCheckReports) {
     Seconds(0.5);
     EXPECT_EQ(analytics->switches, std::vector<bool>{true});
     EXPECT_EQ(analytics->collected, std::vector<std::string>{platform::ProductAnalytics::eventLogin});
+}
+
+// Every text of the prompt and the switch shows its language's text, and nothing overlaps: the panel holds
+// the title, the message and both buttons one under the other; the switch row holds its label and switch.
+TEST_F(ConsentTest, ThePromptAndTheSwitchShowTheirTextsInEachLanguageWithoutOverlap) {
+    auto rect = [this](const char* name) {
+        engine::GameObject* object = scene->Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
+    };
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.XMin() >= outer.XMin() && inner.XMax() <= outer.XMax() && inner.YMin() >= outer.YMin() &&
+               inner.YMax() <= outer.YMax();
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.XMax() <= b.XMin() || b.XMax() <= a.XMin() || a.YMax() <= b.YMin() || b.YMax() <= a.YMin();
+    };
+    for (const char* language : {"en", "tr", "es"}) {
+        SCOPED_TRACE(language);
+        Global::SetClientLanguage(language);
+        Language::ResetForTests();
+        Consent::Set(Consent::Answer::Unanswered);
+        Build();
+        Frames(2);
+        const std::pair<const char*, const char*> texts[] = {
+            {"ConsentTitle", "consent_title"},     {"ConsentText", "consent_text"},
+            {"ConsentYesButtonLabel", "consent_yes"}, {"ConsentNoButtonLabel", "consent_no"},
+            {"ConsentLabel", "consent_setting"},
+        };
+        for (const auto& [object, key] : texts) {
+            engine::GameObject* found = scene->Find(object);
+            ASSERT_NE(found, nullptr) << object;
+            EXPECT_EQ(found->GetComponent<engine::Text>()->GetText(), Language::Get(key)) << object;
+            EXPECT_NE(Language::Get(key), key);
+        }
+        const engine::Rect panel = rect("ConsentPanel");
+        const std::vector<engine::Rect> stack = {rect("ConsentTitle"), rect("ConsentText"), rect("ConsentYesButton"),
+                                                 rect("ConsentNoButton")};
+        for (size_t i = 0; i < stack.size(); ++i) {
+            EXPECT_TRUE(inside(stack[i], panel)) << i;
+            for (size_t j = i + 1; j < stack.size(); ++j) EXPECT_TRUE(apart(stack[i], stack[j])) << i << " " << j;
+        }
+        ASSERT_TRUE(Click("ConsentNoButton"));
+        ASSERT_TRUE(Click("ConsentSwitch"));  // the "on" face shows
+        Frames(1);
+        const engine::Rect row = rect("ConsentRow");
+        EXPECT_TRUE(inside(row, rect("MenuScreen")));
+        EXPECT_TRUE(inside(rect("ConsentLabel"), row));
+        EXPECT_TRUE(inside(rect("ConsentSwitch"), row));
+        EXPECT_TRUE(inside(rect("ConsentSwitchOn"), rect("ConsentSwitch")));
+        EXPECT_TRUE(apart(rect("ConsentLabel"), rect("ConsentSwitch")));
+        EXPECT_TRUE(apart(row, rect("PlayButton")));
+        EXPECT_TRUE(apart(row, rect("LevelPill")));
+    }
 }
 
 TEST(ConsentAnswer, OnlyYesOrNoIsAnAnswer) {

@@ -80,21 +80,21 @@ TEST(BalanceReport, SkatersAffordableCountsThePaidSkatersUpToTheCoins) {
 }
 
 TEST(BalanceReport, TheCsvFilesHoldOneHeaderAndOneLinePerRow) {
-    const std::vector<LevelStats> stats = {Stats(7, 6, true, 12.345, 1, 1, 250, 600),
+    const std::vector<LevelStats> stats = {Stats(7, 5, true, 12.345, 1, 1, 250, 600),
                                            Stats(7, 7, false, 0.5, 3, 0, 0, 600)};
     std::ostringstream runs;
     BalanceReport::WriteRunsCsv(runs, stats);
     EXPECT_EQ(runs.str(),
               "seed,level,attempts,passed,ride_seconds,jumps,tricks,crashes,revives,coins_earned,coins_spent,"
               "coin_balance\n"
-              "7,6,1,1,12.35,12,67,1,1,250,150,600\n"
+              "7,5,1,1,12.35,10,57,1,1,250,150,600\n"
               "7,7,4,0,0.5,14,77,3,0,0,0,600\n");
     std::ostringstream summary;
     BalanceReport::WriteSummaryCsv(summary, BalanceReport::Summarise(stats));
     EXPECT_EQ(summary.str(),
               "level,map,episode,seeds,passed,attempts,ride_seconds,ride_seconds_min,ride_seconds_max,jumps,tricks,"
               "crashes,revives,coins_earned,coins_earned_total,coin_balance,skaters_affordable\n"
-              "6,2,1,1,1,1,12.35,12.35,12.35,12,67,1,1,250,250,600,0\n"
+              "5,1,5,1,1,1,12.35,12.35,12.35,10,57,1,1,250,250,600,0\n"
               "7,2,2,1,0,4,0.5,0.5,0.5,14,77,3,0,0,250,600,0\n");
 }
 
