@@ -81,10 +81,12 @@ TEST_F(ConsentTest, TheFirstStartAsksOverEverythingAndNothingIsPersonalisedUntil
     EXPECT_EQ(analytics->switches, std::vector<bool>{false});
     EXPECT_TRUE(analytics->collected.empty()) << "the log-in event is not collected";
 
-    // The prompt takes the press: the menu behind it does not start a run.
+    // The prompt takes every press: the menu behind it does not start a run nor switch the music.
     Click("PlayButton");
+    Click("MusicButton");
     Seconds(0.5);
     EXPECT_FALSE(game->rider->activeSelf());
+    EXPECT_EQ(Global::music(), 1);
     EXPECT_TRUE(PromptShown());
     EXPECT_EQ(Consent::Get(), Consent::Answer::Unanswered);
 }
@@ -109,6 +111,9 @@ TEST_F(ConsentTest, EachAnswerIsStoredAppliedAndShownOnTheSwitch) {
         ASSERT_TRUE(Click(c.button));
         EXPECT_FALSE(PromptShown());
         EXPECT_EQ(Consent::Get(), c.answer);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             std::string("#Consent: Personalised adverts and analytics: ") + Consent::Name(c.answer)),
+                  1);
         EXPECT_EQ(SwitchOn(), c.collecting);
         EXPECT_EQ(RequestNow(), c.request);
         EXPECT_EQ(analytics->Collecting(), c.collecting);
@@ -191,6 +196,7 @@ TEST_F(ConsentTest, ThePromptAndTheSwitchShowTheirTextsInEachLanguageWithoutOver
             EXPECT_NE(Language::Get(key), key);
         }
         const engine::Rect panel = rect("ConsentPanel");
+        EXPECT_TRUE(inside(panel, rect("MenuScreen")));
         const std::vector<engine::Rect> stack = {rect("ConsentTitle"), rect("ConsentText"), rect("ConsentYesButton"),
                                                  rect("ConsentNoButton")};
         for (size_t i = 0; i < stack.size(); ++i) {
