@@ -8,6 +8,7 @@
 #include "engine/Text.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
+#include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
@@ -117,12 +118,12 @@ namespace {
 // The whole scene drawn headless at 1080x1920.
 class DrawnScene : public GameFixture {
 protected:
-    void BuildDrawn() {
+    void BuildDrawn(int width = 1080, int height = 1920) {
         engine::Device::Profile profile = engine::Device::Get();
-        profile.screenWidth = 1080;
-        profile.screenHeight = 1920;
+        profile.screenWidth = width;
+        profile.screenHeight = height;
         engine::Device::Configure(profile);
-        graphics = engine::Graphics::CreateHeadless(1080, 1920);
+        graphics = engine::Graphics::CreateHeadless(width, height);
         engine::Graphics::SetCurrent(graphics.get());
         scene = std::make_unique<engine::Scene>();
         scene->GetRandom().SetSeed(7);
@@ -146,7 +147,7 @@ protected:
     }
     engine::Bitmap Shot() {
         Frames(1);
-        return graphics->ReadPixels(0, 0, 1080, 1920);
+        return graphics->ReadPixels(0, 0, graphics->Width(), graphics->Height());
     }
     std::unique_ptr<engine::Graphics> graphics;
     std::unique_ptr<engine::RenderSystem> render;
@@ -169,8 +170,8 @@ TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
     int differing = 0, inside = 0;
     for (int y = static_cast<int>(panel.YMin()) + 30; y < static_cast<int>(panel.YMax()) - 30; y += 3) {
         for (int x = static_cast<int>(panel.XMin()) + 30; x < static_cast<int>(panel.XMax()) - 30; x += 3) {
-            const uint8_t* a = over.PixelAt(x, 1919 - y);
-            const uint8_t* b = alone.PixelAt(x, 1919 - y);
+            const uint8_t* a = over.PixelAt(x, over.Height() - 1 - y);
+            const uint8_t* b = alone.PixelAt(x, alone.Height() - 1 - y);
             differing += (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ? 1 : 0;
             ++inside;
         }
@@ -254,6 +255,78 @@ TEST_F(ScreenFadeTest, TheRideAndTheMenuEaseInOverAClearingVeilAndWorkAtOnce) {
     ASSERT_TRUE(Click("PlayButton")) << "the menu's controls work while it fades in";
     EXPECT_TRUE(game->gameScreen->activeSelf());
     EXPECT_EQ(menuGroup->alpha, 1.0f) << "the screen left behind is at rest";
+}
+
+}  // namespace
+
+namespace {
+
+class SeamTest : public DrawnScene {};
+
+// The nine-slice buttons and pills of the popups and the menu: no light column or row crosses their coloured
+// faces at either screen size (the pieces meet exactly).
+TEST_F(SeamTest, NoLightLineCrossesTheButtonsAndPillsAtEitherSize) {
+    for (auto [width, height] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        BuildDrawn(width, height);
+        Seconds(0.5);
+        // A line across a piece, clear of its centred label: no pixel of it is near white.
+        auto lightAcross = [&](const char* name, float at, bool vertical, float start = 0.1f) {
+            engine::GameObject* object = nullptr;
+            for (engine::GameObject* root : scene->Roots()) {
+                if (!object) object = root->FindChild(name);
+            }
+            if (!object) {
+                ADD_FAILURE() << name << " not found";
+                return -1;
+            }
+            const engine::Bitmap b = Shot();
+            const engine::Rect r = object->GetComponent<engine::RectTransform>()->ScreenRect();
+            // A seam is a line one or two pixels wide, lighter than the piece on both sides of it.
+            auto luminance = [&](int x, int y) {
+                const uint8_t* p = b.PixelAt(x, b.Height() - 1 - y);
+                return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+            };
+            int light = 0;
+            if (vertical) {
+                const int x = static_cast<int>(r.XMin() + r.width * at);
+                for (int y = static_cast<int>(r.YMin() + r.height * 0.12f); y < r.YMax() - r.height * 0.12f; ++y) {
+                    const double l = luminance(x, y);
+                    light += (l > luminance(x, y - 3) + 25 && l > luminance(x, y + 3) + 25) ? 1 : 0;
+                }
+            } else {
+                const int y = static_cast<int>(r.YMin() + r.height * at);
+                for (int x = static_cast<int>(r.XMin() + r.width * start); x < r.XMax() - r.width * 0.1f; ++x) {
+                    const double l = luminance(x, y);
+                    light += (l > luminance(x - 3, y) + 25 && l > luminance(x + 3, y) + 25) ? 1 : 0;
+                }
+            }
+            return light;
+        };
+        // Lines along the pieces' edges, clear of their icons and labels: a column or row between two slices
+        // would cross one of them.
+        for (const char* pill : {"CoinPill", "SpinPill", "LevelPill"}) {
+            EXPECT_EQ(lightAcross(pill, 0.15f, false, 0.32f), 0) << pill;  // right of the icon
+            EXPECT_EQ(lightAcross(pill, 0.95f, true), 0) << pill;
+        }
+        EXPECT_EQ(lightAcross("PlayButton", 0.15f, false), 0);
+        EXPECT_EQ(lightAcross("PlayButton", 0.94f, true), 0);
+        game->hub->NoCoinLeft(150);
+        Seconds(0.5);
+        EXPECT_EQ(lightAcross("NoCoinOkButton", 0.2f, false), 0);
+        game->hub->noLeftPopup->SetActive(false);
+        game->hub->GainedCoin(250);
+        Seconds(0.5);
+        EXPECT_EQ(lightAcross("GainOkButton", 0.2f, false), 0);
+        game->hub->gainPopup->SetActive(false);
+        game->hub->Info("Title", "A message");
+        Seconds(0.5);
+        EXPECT_EQ(lightAcross("InfoOkButton", 0.2f, false), 0);
+        scene.reset();
+        game.reset();
+        render.reset();
+        ui.reset();
+    }
 }
 
 }  // namespace
