@@ -20,7 +20,8 @@ void SpinWheelBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory ui(game.scene);
     game.spinWheelPopup = &ui.Fill(canvas, "SpinWheelPopup");
     GameObject& backdrop = ui.Backdrop(*game.spinWheelPopup, "SpinWheelBackdrop");
-    backdrop.GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.92f};
+    // Opaque: on tall screens the end popup's buttons lie outside the panel.
+    backdrop.GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 1.0f};
     // An opaque panel behind the wheel: nothing of the end popup below shows through.
     GameObject& panel = ui.Rect(*game.spinWheelPopup, "SpinWheelPanel", {0.5f, 0.5f}, {1000.0f, 1560.0f}, {0.0f, -20.0f});
     ui.AddImage(panel, "popup", Color{0.17f, 0.19f, 0.34f, 1.0f}).raycastTarget = false;

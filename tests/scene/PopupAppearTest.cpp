@@ -154,7 +154,7 @@ protected:
 };
 
 TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
-    BuildDrawn();
+    BuildDrawn(1080, 2340);  // a tall phone: the most room around the panel
     ASSERT_TRUE(Click("PlayButton"));
     Seconds(1.0);
     game->player->Finished(true);  // the crash popup with its "150" under the wheel
@@ -167,9 +167,11 @@ TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
     const engine::Rect panel =
         game->spinWheelPopup->FindChild("SpinWheelPanel")->GetComponent<engine::RectTransform>()->ScreenRect();
     ASSERT_GT(panel.width, 900.0f);
+    // The whole screen: the panel covers what lies under it, the opaque backdrop the rest (on a tall screen the
+    // end popup's buttons are below the panel).
     int differing = 0, inside = 0;
-    for (int y = static_cast<int>(panel.YMin()) + 30; y < static_cast<int>(panel.YMax()) - 30; y += 3) {
-        for (int x = static_cast<int>(panel.XMin()) + 30; x < static_cast<int>(panel.XMax()) - 30; x += 3) {
+    for (int y = 0; y < over.Height(); y += 3) {
+        for (int x = 0; x < over.Width(); x += 3) {
             const uint8_t* a = over.PixelAt(x, over.Height() - 1 - y);
             const uint8_t* b = alone.PixelAt(x, alone.Height() - 1 - y);
             differing += (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ? 1 : 0;
