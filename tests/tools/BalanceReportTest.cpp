@@ -130,7 +130,7 @@ TEST(BalanceTool, PlaysAFewLevelsOverTwoSeedsAndWritesTheReportWithProgress) {
     const Outcome run = RunTool("--levels 2-3 --seeds 2 --first-seed 5 --out '" + out.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("seed 1/2  level 2 (1/2)  0%"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("seed 2/2  level 3 (2/2)  75%"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("seed 2/2  level 3 (2/2)  71%"), std::string::npos) << run.err;
 
     const auto summary = Lines(out / "balance.csv");
     ASSERT_EQ(summary.size(), 3u);

@@ -107,9 +107,15 @@ int main(int argc, char** argv) {
         options.lastLevel = lastLevel;
         options.maxAttempts = maxAttempts;
         options.dataDir = out / ".profile";
+        // A level's riding time grows with its finish altitude (level x 10 + 10 m): progress counts that.
+        auto weight = [](int level) { return level * 10.0 + 10.0; };
+        double seedWeight = 0.0;
+        for (int l = firstLevel; l <= lastLevel; ++l) seedWeight += weight(l);
         auto progress = [&](int level, int attempt) {
             if (quiet) return;
-            const double done = (s * levelCount + (level - firstLevel)) / static_cast<double>(seeds * levelCount);
+            double before = 0.0;
+            for (int l = firstLevel; l < level; ++l) before += weight(l);
+            const double done = (s * seedWeight + before) / (seeds * seedWeight);
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::string line = "seed " + std::to_string(s + 1) + "/" + std::to_string(seeds) + "  level " +
                                std::to_string(level) + " (" + std::to_string(level - firstLevel + 1) + "/" +
