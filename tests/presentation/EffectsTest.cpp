@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/RenderSystem.h"
 #include "engine/Scene.h"
+#include "engine/TextMesh.h"
 #include "engine/Time.h"
 
 using namespace engine;
@@ -174,6 +175,22 @@ TEST_F(Effects, ParticlesAreDrawnWhereTheyFly) {
     EXPECT_TRUE(lit(150, 250)) << "the particle's centre, at world (0.5, 0.5), white as tinted";
     EXPECT_FALSE(lit(50, 250)) << "nothing left where it started";
     EXPECT_FALSE(lit(150 + 19, 250)) << "a round dot: its edge has faded out";
+
+    // Flying and drawn, with an outlined world text beside them, frame after frame: nothing allocates.
+    auto& tag = drawn.CreateObject("Tag").AddComponent<TextMesh>();
+    tag.text = "20 M";
+    tag.outlineWidth = 0.07f;
+    burst.count = 20;
+    burst.spread = 360.0f;
+    burst.lifetimeMin = burst.lifetimeMax = 2.0f;
+    emitter.Emit({0, 0, 0}, burst);
+    for (int i = 0; i < 3; ++i) drawn.Tick(frame);
+    const int64_t framesBefore = renderer.DrawnFrames();
+    AllocationCounter::Start();
+    for (int i = 0; i < 30; ++i) drawn.Tick(frame);
+    EXPECT_EQ(AllocationCounter::Stop(), 0);
+    EXPECT_EQ(renderer.DrawnFrames() - framesBefore, 30) << "every frame drawn";
+    EXPECT_GT(emitter.AliveCount(), 0);
 }
 
 TEST_F(Effects, AShakeWobblesAroundTheCentreDiesDownAndKeepsTheStrongerOfTwo) {
