@@ -89,7 +89,8 @@ void GameScene::BuildUi() {
     WireBackKey(canvas);
 }
 
-// Back on the topmost screen: a popup closes through its button, the pause screen resumes, the ride pauses.
+// Back on the topmost screen: a popup closes through its button, the pause screen resumes, the ride pauses, the
+// tutorial's free ride goes back to the menu.
 void GameScene::WireBackKey(GameObject& canvas) {
     auto button = [&canvas](const char* name) {
         GameObject* object = canvas.FindChild(name);
@@ -108,6 +109,7 @@ void GameScene::WireBackKey(GameObject& canvas) {
         {player->endPopupPass, nullptr},
         {pauseScreen, button("ResumeButton")},
         {gameScreen, button("PauseButton")},
+        {tutorialScreen, button("TutorialBackButton")},  // the free ride's way back; the steps keep it
     };
 }
 

@@ -144,8 +144,8 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     tap.SetInteractable(false);
     tut.tapButton = &tap;
     GameObject& highlight = ui.Rect(screen, "Highlight", {0.5f, 1.0f}, {1080.0f, 320.0f}, {0.0f, -590.0f});
-    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {260.0f, 260.0f}, {330.0f, -20.0f});
-    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {160.0f, 160.0f}, {360.0f, -70.0f});
+    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {260.0f, 260.0f}, {290.0f, -20.0f});
+    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {160.0f, 160.0f}, {320.0f, -70.0f});
     highlight.SetActive(false);
     tut.highlight = &highlight;
 

@@ -138,8 +138,14 @@ protected:
 
 TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     Build(0);
+    // Left over from an earlier end: the tricks strip shown, the jump button live, the tap button hidden.
+    tut->tricksPanelBlack->SetActive(true);
+    tutJump->SetInteractable(true);
+    tap->gameObject().SetActive(false);
     ShowTutorial();
     Frames(1);
+    EXPECT_TRUE(tap->gameObject().activeSelf());
+    EXPECT_TRUE(tut->tutorialHelperText->gameObject().activeSelf());
 
     // 0: the camera shows the finish line and pans down to the ramp in 5 s; the rider stands at its start.
     EXPECT_EQ(tut->tutorialIndex, 0);
@@ -147,7 +153,10 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_FALSE(framing->isFollowing);
     EXPECT_GT(framing->transform().Position().y, tutorialFinishY);
     EXPECT_FLOAT_EQ(camera->orthographicSize, framing->maximumOrthographicSize);
+    EXPECT_EQ(framing->transform().Position().x, 0.0f);
+    EXPECT_EQ(framing->transform().Position().z, 0.0f);
     const float panStart = framing->transform().Position().y;
+    EXPECT_NEAR(panStart, tutorialFinishY + 5.0f, 0.5f);
     Frames(150);
     EXPECT_LT(framing->transform().Position().y, panStart);
     EXPECT_GT(framing->transform().Position().y, 0.0f);
@@ -155,6 +164,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_EQ(tut->tutorialIndex, 0);
     EXPECT_FALSE(tap->IsInteractable());
     EXPECT_EQ(tutRider->transform().Position(), startPosition);
+    EXPECT_TRUE(RunUntil([&] { return framing->transform().Position().y < 0.1f; }, 160)) << "down to the ramp";
     EXPECT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 160));
     EXPECT_NEAR(frame * frameSeconds, 2.0 * frameSeconds + 5.0, 3 * frameSeconds);
     EXPECT_EQ(Line(), "tut_1");
@@ -170,6 +180,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_EQ(tut->tutorialIndex, 2);
     EXPECT_FALSE(tap->IsInteractable());
     EXPECT_EQ(LineText(), "") << "emptied";
+    EXPECT_EQ(Line(), "tut_1") << "the line keeps its key";
 
     // 2: the freeze 0.05 s of game time before the gauge is first full.
     ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the crossing enables the jump";
@@ -188,6 +199,9 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_EQ(Scale(), 1.0f);
     EXPECT_EQ(tut->tutorialIndex, 3);
     EXPECT_FALSE(tut->highlight->activeSelf());
+    EXPECT_FALSE(tap->IsInteractable());
+    EXPECT_EQ(LineText(), "");
+    EXPECT_EQ(Line(), "tut_2");
     EXPECT_FLOAT_EQ(tut->speed, 16.0f + fill * hub->speedJumpMultiplier) << "the tap takes the jump";
     EXPECT_FALSE(tutJump->IsInteractable()) << "one jump per crossing";
 
@@ -198,6 +212,10 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_TRUE(tut->tricksPanel->activeSelf());
     EXPECT_FALSE(tut->tricksPanelBlack->activeSelf());
     EXPECT_TRUE(tut->swipeEnabled);
+    EXPECT_EQ(LineText(), "");
+    EXPECT_EQ(Line(), "tut_2");
+    EXPECT_NEAR(tut->sliderMe->value(), tutRider->transform().Position().y / tutorialFinishY, 1e-4)
+        << "the progress toward the finish line";
     ExpectFreezeReleasedAfterOneRealSecond("step 3");
     Tap();  // the player's own tap in the frozen air starts nothing
     EXPECT_FALSE(tut->isAnimPlaying);
@@ -210,6 +228,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_FALSE(tut->swipeEnabled);
     EXPECT_FALSE(tut->tricksPanel->activeSelf());
     EXPECT_TRUE(tut->tricksPanelBlack->activeSelf());
+    EXPECT_FALSE(tut->highlight->activeSelf());
     Frames(2);
     EXPECT_NEAR(tutBody->velocity().y, launchSpeed - 10.0f * 2.0f * frameSeconds, 0.5f) << "the impulse had the +5";
     ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
@@ -219,9 +238,12 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_FALSE(tut->isAnimPlaying) << "no trick before the first peak";
 
     // 5: the first peak freezes with the last line; tricks are accepted from now on.
-    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 6; }, 400))
-        << tutRider->transform().Position().y << " " << tutBody->velocity().y << " " << tut->waypointSystemBypass;
+    const bool risingLeftToRight = tut->leftToRight;
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 6; }, 400));
     EXPECT_EQ(Line(), "tut_4");
+    EXPECT_NE(tut->leftToRight, risingLeftToRight) << "turned round";
+    ASSERT_FALSE(tut->wayPoints.empty());
+    EXPECT_EQ(tut->wayPoints.front(), risingLeftToRight ? tut->wayPointsNormal.front() : tut->wayPointsReverse.back());
     EXPECT_TRUE(tut->swipeEnabled);
     ExpectFreezeReleasedAfterOneRealSecond("step 5");
 
@@ -230,8 +252,11 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_EQ(tut->tutorialIndex, 7);
     EXPECT_EQ(Scale(), 1.0f);
     EXPECT_FLOAT_EQ(tut->speed, 35.5f);
+    EXPECT_EQ(TutSpeedsLogged().back(), 35.5f) << "SetSpeed logs";
+    EXPECT_FALSE(tut->highlight->activeSelf());
     EXPECT_FALSE(tap->IsInteractable());
     EXPECT_EQ(LineText(), "");
+    EXPECT_EQ(Line(), "tut_4");
     EXPECT_FALSE(tap->Click()) << "no more taps";
 
     // 7: free play; the fall, the next crossing and its jump, and the launch that reaches the finish line.
@@ -259,6 +284,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     EXPECT_FALSE(tut->highlight->activeSelf());
     EXPECT_TRUE(tut->tricksPanelBlack->activeSelf());
     EXPECT_TRUE(framing->isFollowing);
+    EXPECT_FALSE(tut->IsInvoking());
     Frames(30);
     EXPECT_EQ(ends, 1) << "the reset keeps the rider below the finish line";
 
@@ -295,6 +321,8 @@ TEST_F(TutorialTest, WithTheTutorialDoneTheScreenGivesAFreeRide) {
         },
         6000));
     EXPECT_GT(jumps, 0);
+    EXPECT_TRUE(tut->tricksPanelBlack->activeSelf()) << "shown after the end";
+    EXPECT_FALSE(tap->gameObject().activeSelf());
     EXPECT_EQ(Completions(), 1);
     EXPECT_EQ(Global::tutorial(), 1);
     EXPECT_EQ(tut->tutorialIndex, 0);
@@ -305,7 +333,15 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     ShowTutorial();
     ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
     tut->tutorialIndex = 7;  // as in free play
-    ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 400));
+    // A trick playing at the peak keeps its pose there; the peak adds 2 to the speed and moves the step on.
+    ASSERT_TRUE(RunUntil([&] { return tutBody->velocity().y < 3.0f; }, 400));
+    tut->AnimPlay("hold");
+    const float beforePeak = tut->speed;
+    ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 60));
+    EXPECT_TRUE(tut->isAnimPlaying);
+    EXPECT_FLOAT_EQ(tut->speed, beforePeak + 2.0f);
+    EXPECT_EQ(tut->tutorialIndex, 8);
+    ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
     // A trick started just before the landing is still playing at ramp contact.
     ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
     tut->AnimPlay("hold");
@@ -347,6 +383,7 @@ TEST_F(TutorialTest, LeavingTheScreenMidStepLeavesNothingBehind) {
     Frames(60);
     tutRider->SetActive(false);
     EXPECT_FALSE(engine::Tweens::IsTweening(static_cast<const void*>(&framing->gameObject()))) << "the pan stopped";
+    EXPECT_TRUE(framing->isFollowing) << "the camera frames again";
     Frames(400);
     EXPECT_EQ(tut->tutorialIndex, 0);
 
@@ -355,8 +392,10 @@ TEST_F(TutorialTest, LeavingTheScreenMidStepLeavesNothingBehind) {
     ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
     ASSERT_TRUE(tap->Click());
     ASSERT_TRUE(RunUntil([&] { return Scale() == 0.0f; }, 200));
+    ASSERT_TRUE(engine::Tweens::IsTweening(static_cast<const void*>(tutGauge)));
     tutRider->SetActive(false);
     EXPECT_EQ(Scale(), 1.0f) << "the freeze ends with the screen";
+    EXPECT_FALSE(engine::Tweens::IsTweening(static_cast<const void*>(tutGauge))) << "the gauge stopped";
     Frames(90);
     EXPECT_FALSE(tap->IsInteractable()) << "the real-time unlock went with it";
     EXPECT_FALSE(engine::Tweens::IsTweening(static_cast<const void*>(tutGauge)));
@@ -384,6 +423,56 @@ TEST_F(TutorialTest, TheRampTriggerReachesTheActiveControllerInAnyOrder) {
         EXPECT_EQ(controller->wayPoints.size(), runPath) << "the run's controller, off, did nothing";
         DestroyScene();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The unlock counts real seconds, not frames: on a slow phone's long frames it comes after the same second.
+TEST_F(TutorialTest, TheTapUnlocksAfterOneRealSecondWhateverTheFrameLength) {
+    for (double step : {0.25, 0.125}) {
+        SCOPED_TRACE(step);
+        Build(0);
+        ShowTutorial();
+        ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+        ASSERT_TRUE(tap->Click());
+        ASSERT_TRUE(RunUntil([&] { return Scale() == 0.0f; }, 200));
+        const double frozenAt = scene->GetTime().unscaledTime;
+        int frames = 0;
+        while (!tap->IsInteractable() && frames < 20) {
+            scene->Tick(step);
+            ++frames;
+        }
+        EXPECT_DOUBLE_EQ(scene->GetTime().unscaledTime - frozenAt, 1.0);
+        EXPECT_EQ(frames, static_cast<int>(1.0 / step));
+        DestroyScene();
+    }
+}
+
+TEST_F(TutorialTest, OnlyTheUnlockIsCalledOnRealTime) {
+    Build(0);
+    ShowTutorial();
+    Frames(1);
+    tut->InvokeRealTime("ClickedTap", 0.0f);
+    EXPECT_EQ(Count("#ControllerPlayerTut: No operation to call on real time: ClickedTap"), 1);
+    Frames(5);
+    EXPECT_EQ(tut->RoutineCount(), 0u);
+    EXPECT_FALSE(tap->IsInteractable());
+}
+
+}  // namespace
+
+namespace {
+
+// Reaching the finish line's altitude exactly is enough (here the rider waits at its start during the pan).
+TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
+    Build(0);
+    tutFinish->transform().localPosition = {0.0f, startPosition.y, 0.0f};
+    ShowTutorial();
+    Frames(2);
+    EXPECT_GE(ends, 1);
+    EXPECT_FLOAT_EQ(tut->sliderMe->value(), 1.0f);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ protected:
         return n;
     }
     bool JumpLive() { return Tut().jumpButton->IsInteractable(); }
+    void Back() {
+        engine::InputInjector().PressKey(engine::KeyCode::Escape);
+        Frames(2);
+    }
 
     struct Freeze {
         int index;           // the step frozen
@@ -91,6 +95,8 @@ TEST_F(TutorialSceneTest, ANewPlayerIsLedThroughTheTutorialAndThenRidesFreely) {
     EXPECT_FALSE(Shown(game->tutorialScreen->FindChild("TutorialBackButton"))) << "no way out of the steps";
     EXPECT_EQ(Tut().tutorialHelperText->key, "tut_0");
     EXPECT_FALSE(Click("TapButton")) << "not during the pan";
+    Back();
+    EXPECT_TRUE(game->tutorialScreen->activeSelf()) << "Back does not leave the steps";
 
     const std::vector<Freeze> freezes = PlayThrough();
     EXPECT_TRUE(game->menuScreen->activeSelf()) << "the end leads back to the menu";
@@ -128,6 +134,11 @@ TEST_F(TutorialSceneTest, ANewPlayerIsLedThroughTheTutorialAndThenRidesFreely) {
     ASSERT_TRUE(Click("TutorialBackButton")) << lastClickFailure;
     EXPECT_TRUE(game->menuScreen->activeSelf());
     EXPECT_FALSE(Shown(game->tutorialRider));
+    ASSERT_TRUE(Click("TutorialButton")) << lastClickFailure;
+    Seconds(1.0);
+    Back();
+    EXPECT_TRUE(game->menuScreen->activeSelf()) << "Back leaves the free ride";
+    EXPECT_FALSE(game->tutorialScreen->activeSelf());
 
     // ...and to the finish line again, which reports it again.
     ASSERT_TRUE(Click("TutorialButton")) << lastClickFailure;
