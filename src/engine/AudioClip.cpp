@@ -124,13 +124,25 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(const std::string& path) {
     if (static_cast<double>(frameTotal) / sampleRate > streamAboveSeconds) {
         return std::make_shared<AudioClip>(path, path, frameTotal, channels, sampleRate);
     }
-    std::vector<int16_t> pcm(frameTotal * static_cast<size_t>(channels));
-    const size_t got = decoder.Read(pcm.data(), frameTotal);
-    if (got < frameTotal) {
-        if (got == 0) return Refuse(path, "damaged data");
-        pcm.resize(got * static_cast<size_t>(channels));  // a truncated file keeps what it has
+    auto clip = std::make_shared<AudioClip>(path, std::vector<int16_t>(), channels, sampleRate);
+    clip->frames = frameTotal;
+    clip->decodeFile = path;
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (decodeFile.empty()) return pcm;
+    OggDecoder decoder;
+    std::string why;
+    std::vector<int16_t>& out = pcm;
+    if (decoder.Open(decodeFile, why)) {
+        out.resize(frames * static_cast<size_t>(channelCount));
+        const size_t got = decoder.Read(out.data(), frames);
+        out.resize(got * static_cast<size_t>(channelCount));  // a truncated file keeps what it has
     }
-    return std::make_shared<AudioClip>(path, std::move(pcm), channels, sampleRate);
+    if (out.empty()) Log::Error("#AudioClip: cannot decode " + decodeFile + ": " + (why.empty() ? "damaged data" : why));
+    decodeFile.clear();
+    return pcm;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {

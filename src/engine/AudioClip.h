@@ -12,7 +12,8 @@ namespace engine {
 // holds only its length and format, and the audio device reads the file as the clip plays.
 class AudioClip {
 public:
-    // Ogg Vorbis files of more sound than this are streamed; shorter ones are decoded whole.
+    // Ogg Vorbis files of more sound than this are streamed; shorter ones are decoded whole when first played on a
+    // device (a silent run never decodes them).
     static constexpr double streamAboveSeconds = 10.0;
 
     AudioClip(std::string name, std::vector<int16_t> interleavedSamples, int channels, int sampleRate);
@@ -38,15 +39,16 @@ public:
     int channels() const { return channelCount; }
     int frequency() const { return rate; }
     size_t frameCount() const { return frames; }
-    // Empty for a streamed clip.
-    const std::vector<int16_t>& samples() const { return pcm; }
+    // Empty for a streamed clip. A short Ogg Vorbis clip is decoded on the first call.
+    const std::vector<int16_t>& samples() const;
     bool IsStreamed() const { return !streamFile.empty(); }
     const std::string& StreamPath() const { return streamFile; }
 
 private:
     std::string clipName;
-    std::vector<int16_t> pcm;
+    mutable std::vector<int16_t> pcm;  // filled on first use for a short Ogg Vorbis clip
     std::string streamFile;
+    mutable std::string decodeFile;  // a short Ogg Vorbis file not decoded yet
     size_t frames = 0;
     int channelCount;
     int rate;

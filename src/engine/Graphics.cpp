@@ -59,8 +59,15 @@ std::unique_ptr<Graphics> Graphics::CreateHeadless(int width, int height) {
     std::unique_ptr<Graphics> graphics(new Graphics());
     graphics->width = std::max(1, width);
     graphics->height = std::max(1, height);
-    if (!graphics->CreateHeadlessRenderer()) return nullptr;
+    // The offscreen screen is made when the first frame is drawn: a run that reads no frame never needs it.
+    graphics->headlessPending = true;
     return graphics;
+}
+
+bool Graphics::EnsureRenderer() {
+    if (renderer || !headlessPending) return renderer != nullptr;
+    headlessPending = false;
+    return CreateHeadlessRenderer();
 }
 
 bool Graphics::CreateHeadlessRenderer() {
@@ -121,6 +128,7 @@ Graphics::~Graphics() {
 }
 
 bool Graphics::CreateTargets() {
+    if (!renderer) return true;  // a headless screen not made yet
     if (window) {
         screenTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!screenTarget) {
@@ -170,6 +178,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
         CreateTargets();
         return;
     }
+    if (!renderer) return;  // not made yet: made at the new size when first drawn
     // The software renderer draws into one surface: a new size needs a new surface and renderer.
     UnregisterRenderer(rendererId);
     SDL_DestroyRenderer(renderer);
@@ -210,7 +219,7 @@ void Graphics::SkipFrame() {
 void Graphics::BeginFrame(Color clearColor) {
     frameRequested = false;
     skipped = false;
-    if (!renderer) return;
+    if (!EnsureRenderer()) return;
     ApplyFrameTarget();
     SDL_RenderSetClipRect(renderer, nullptr);
     clipping = false;
@@ -449,12 +458,13 @@ Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {
     const int left = std::clamp(x, 0, width), bottom = std::clamp(y, 0, height);
     const int right = std::clamp(x + rectWidth, 0, width), top = std::clamp(y + rectHeight, 0, height);
     Bitmap bitmap(right - left, top - bottom, Bitmap::Format::Rgb24);
-    if (!renderer || bitmap.Empty()) return bitmap;
+    if (bitmap.Empty()) return bitmap;
     if (skipped && drawSkippedFrame) {
         // Nobody asked for this frame in time: draw it now rather than hand out an older one.
         skipped = false;
         drawSkippedFrame();
     }
+    if (!EnsureRenderer()) return bitmap;  // a headless screen never drawn reads black
     if (inFrame) EndFrame();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, screenTarget);

@@ -113,6 +113,7 @@ public:
 private:
     Graphics() = default;
     bool CreateHeadlessRenderer();
+    bool EnsureRenderer();
     bool CreateTargets();
     void DestroyTargets();
     void ApplyFrameTarget();
@@ -145,6 +146,7 @@ private:
     uint64_t rendererId = 0;
     bool vsync = false;
     bool software = false;  // SDL's software renderer
+    bool headlessPending = false;  // headless: the surface and renderer are made on the first draw
     bool inFrame = false;
     bool frameRequested = false;
     bool skipped = false;
