@@ -1,5 +1,6 @@
 #include "scene/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Button.h"
@@ -12,6 +13,7 @@
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "meta/Maintainer.h"
+#include "meta/Market.h"
 #include "meta/SpinWheel.h"
 #include "platform/DesktopOverlays.h"
 #include "platform/Services.h"
@@ -30,7 +32,7 @@ constexpr float gravity = 10.0f;
 const engine::Vector2 trickPoint = engine::InputInjector::FromTopLeft(540.0f, 900.0f);
 }  // namespace
 
-bool AutoplayBot::Click(engine::Input& input, engine::Scene& scene, const char* name) {
+bool AutoplayBot::Click(engine::Input& input, engine::Scene& scene, const std::string& name) {
     std::string reason;
     engine::GameObject* target = engine::InputScriptPlayer::FindClickTarget(scene, ui, name, reason);
     if (!target) return false;
@@ -105,6 +107,61 @@ bool AutoplayBot::HandlePopups(engine::Input& input, engine::Scene& scene) {
     return false;
 }
 
+int AutoplayBot::AffordableSkater() const {
+    const auto& owned = game.hub->skates.items;
+    int best = -1;
+    for (int id = 0; id < static_cast<int>(Global::skaterPrices.size()); ++id) {
+        if (std::find(owned.begin(), owned.end(), id) != owned.end()) continue;
+        if (std::find(marketTried.begin(), marketTried.end(), id) != marketTried.end()) continue;
+        const int price = Global::skaterPrices[static_cast<size_t>(id)];
+        if (price > Global::coin()) continue;
+        if (best < 0 || price < Global::skaterPrices[static_cast<size_t>(best)]) best = id;
+    }
+    return best;
+}
+
+void AutoplayBot::VisitMarket(engine::Input& input, engine::Scene& scene) {
+    // A message over the market (not enough coins, a profile that cannot be saved) is read and closed first.
+    if (Shown(game.hub->noLeftPopup)) {
+        Click(input, scene, "NoCoinOkButton");
+        marketTarget = -1;
+        return;
+    }
+    if (Shown(game.hub->infoPopup)) {
+        Click(input, scene, "InfoOkButton");
+        return;
+    }
+    if (Shown(game.hub->gainPopup)) {
+        Click(input, scene, "GainOkButton");
+        return;
+    }
+    if (marketTarget < 0) marketTarget = AffordableSkater();
+    const Market& market = *game.market;
+    if (marketTarget < 0) {
+        // Nothing (more) to buy: wear what was bought, then back to the menu.
+        if (Click(input, scene, "MarketCloseButton")) marketVisited = true;
+        return;
+    }
+    if (market.skaterID != marketTarget) {
+        Click(input, scene, "MarketCard" + std::to_string(marketTarget));
+        return;
+    }
+    if (Shown(market.marketBuyButtonObject) &&
+        std::find(marketTried.begin(), marketTried.end(), marketTarget) == marketTried.end()) {
+        if (Click(input, scene, "BuyButton")) marketTried.push_back(marketTarget);
+        return;
+    }
+    if (Shown(market.marketUseButtonObject) && market.marketUseButton && market.marketUseButton->IsInteractable()) {
+        if (Click(input, scene, "UseButton")) {
+            ++skatersBought;
+            UtilScript::Log(logTag, "Skater bought and worn: " + std::to_string(marketTarget));
+            marketTarget = -1;  // look for the next one
+        }
+        return;
+    }
+    marketTarget = -1;  // the purchase did not hold: look for another one, or leave
+}
+
 void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
     // A press lasts one frame: release it first.
     if (stage == Stage::Pressed) {
@@ -123,6 +180,10 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
         Click(input, scene, "ConsentNoButton");
         return;
     }
+    if (Shown(game.marketScreen)) {
+        VisitMarket(input, scene);
+        return;
+    }
     if (game.menuScreen->activeInHierarchy()) {
         if (inTutorial) {  // back from the tutorial's end
             inTutorial = false;
@@ -130,9 +191,16 @@ void AutoplayBot::FeedInput(engine::Input& input, engine::Scene& scene) {
             return;
         }
         // A notice over the menu (such as a profile that cannot be saved) is read and closed first; a new
-        // profile learns the ride first.
-        const char* next = Global::tutorial() == 0 ? "TutorialButton" : "PlayButton";
-        Click(input, scene, Shown(game.hub->infoPopup) ? "InfoOkButton" : next);
+        // profile learns the ride first, then shops between runs.
+        if (Shown(game.hub->infoPopup)) {
+            Click(input, scene, "InfoOkButton");
+        } else if (Global::tutorial() == 0) {
+            Click(input, scene, "TutorialButton");
+        } else if (!marketVisited && AffordableSkater() >= 0) {
+            Click(input, scene, "MarketButton");
+        } else if (Click(input, scene, "PlayButton")) {
+            marketVisited = false;
+        }
         return;
     }
     if (Shown(game.tutorialRider)) {

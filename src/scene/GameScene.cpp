@@ -2,6 +2,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
@@ -18,7 +19,9 @@
 #include "scene/EndScreenBuilder.h"
 #include "scene/GameArt.h"
 #include "scene/HubPopupsBuilder.h"
+#include "scene/MarketScreenBuilder.h"
 #include "scene/MenuScreenBuilder.h"
+#include "scene/SettingsScreenBuilder.h"
 #include "scene/PauseScreenBuilder.h"
 #include "scene/PlatformOverlayView.h"
 #include "scene/RateUsPopupBuilder.h"
@@ -68,12 +71,13 @@ void GameScene::BuildUi() {
     RideHudBuilder::Build(*this, canvas);
     MenuScreenBuilder::Build(*this, canvas);
     TutorialScreenBuilder::Build(*this, canvas);
+    MarketScreenBuilder::Build(*this, canvas);
+    SettingsScreenBuilder::Build(*this, canvas);
     PauseScreenBuilder::Build(*this, canvas);
     EndScreenBuilder::Build(*this, canvas);
     SpinWheelBuilder::Build(*this, canvas);
     HubPopupsBuilder::Build(*this, canvas);
     ConsentBuilder::BuildPrompt(*this, canvas);
-    ConsentBuilder::BuildSwitch(*this, *menuScreen, 930.0f);
     BuildOverlays();
     // Screens that count toward the interstitial cadence, and what keeps an interstitial away.
     for (GameObject* screen : {menuScreen, pauseScreen, spinWheelPopup}) {
@@ -105,6 +109,8 @@ void GameScene::WireBackKey(GameObject& canvas) {
         {hub->gainPopup, button("GainOkButton")},
         {hub->infoPopup, button("InfoOkButton")},
         {spinWheelPopup, button("SpinCloseButton")},
+        {settingsScreen, button("SettingsCloseButton")},
+        {marketScreen, button("MarketCloseButton")},
         {player->endPopupFail, nullptr},
         {player->endPopupPass, nullptr},
         {pauseScreen, button("ResumeButton")},
@@ -191,6 +197,20 @@ void GameScene::Continue() {
     engine::SetActiveIfPresent(spinWheelPopup, false);
     BackToMenu();
 }
+
+void GameScene::OpenMarket() { engine::SetActiveIfPresent(marketScreen, true); }
+
+void GameScene::CloseMarket() { engine::SetActiveIfPresent(marketScreen, false); }
+
+void GameScene::OpenSettings() { engine::SetActiveIfPresent(settingsScreen, true); }
+
+void GameScene::CloseSettings() {
+    // A name being typed is committed first, as when the player presses elsewhere.
+    if (hub->inputUsername && hub->inputUsername->isFocused()) hub->inputUsername->DeactivateInputField();
+    engine::SetActiveIfPresent(settingsScreen, false);
+}
+
+void GameScene::OpenWheel() { engine::SetActiveIfPresent(spinWheelPopup, true); }
 
 void GameScene::Pause() {
     player->TimeZero();

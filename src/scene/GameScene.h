@@ -14,13 +14,15 @@ class SpinWheel;
 class ControllerPlayerSP;
 class ControllerPlayerTut;
 class Maintainer;
+class Market;
 class ManagerAds;
 class ManagerSound;
 
 // The one scene of the game: the hub and services, the ride's world (camera, backgrounds, ramp, paths, rider,
 // finish line) and every screen (menu, ride, pause, popups), with the buttons wired. Each part is made by its own
-// builder (ServicesBuilder, WorldBuilder, MenuScreenBuilder, RideHudBuilder, PauseScreenBuilder, EndScreenBuilder,
-// SpinWheelBuilder, HubPopupsBuilder, ConsentBuilder, TutorialScreenBuilder), which fills the fields below. Objects that a script or the
+// builder (ServicesBuilder, WorldBuilder, MenuScreenBuilder, MarketScreenBuilder, SettingsScreenBuilder,
+// RideHudBuilder, PauseScreenBuilder, EndScreenBuilder, SpinWheelBuilder, HubPopupsBuilder, ConsentBuilder,
+// TutorialScreenBuilder), which fills the fields below. Objects that a script or the
 // autoplay bot clicks carry stable names ("PlayButton", "JumpButton", "PauseButton", "ResumeButton",
 // "MenuButton", ...). Owns the engine's simulation systems of the scene.
 class GameScene {
@@ -45,6 +47,9 @@ public:
     engine::GameObject* menuSkater = nullptr;
     engine::GameObject* endScreen = nullptr;
     engine::GameObject* spinWheelPopup = nullptr;
+    engine::GameObject* marketScreen = nullptr;
+    Market* market = nullptr;
+    engine::GameObject* settingsScreen = nullptr;
     SpinWheel* spinWheel = nullptr;
     PlatformOverlayView* overlays = nullptr;
     engine::GameObject* world = nullptr;
@@ -64,6 +69,12 @@ public:
     void Resume();
     // The end popups' continue: to the menu, from where the next run starts.
     void Continue();
+    // The menu's screens: the market (in place of the menu), the settings and the prize wheel (over it).
+    void OpenMarket();
+    void CloseMarket();
+    void OpenSettings();
+    void CloseSettings();
+    void OpenWheel();
 
 private:
     void BuildUi();

@@ -31,7 +31,7 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     // Message popup.
     GameObject& info = ui.Fill(canvas, "InfoPopup");
     GameObject& infoBackdrop = ui.Backdrop(info, "InfoBackdrop");
-    GameObject& infoPanel = ui.Picture(info, "InfoPanel", "popup", {0.5f, 0.5f}, {860.0f, 720.0f}, {});
+    GameObject& infoPanel = ui.Picture(info, "InfoPanel", "popup", {0.5f, 0.5f}, {860.0f, 820.0f}, {});
     Appear(info, infoPanel, infoBackdrop);
     UiFactory::TextStyle titleStyle = dark;
     titleStyle.fontSize = 72;
@@ -40,12 +40,17 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory::TextStyle body = dark;
     body.fontSize = 50;
     body.bold = false;
-    game.hub->infoMessage = ui.Label(infoPanel, "InfoMessage", "", false, {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 30.0f},
+    game.hub->infoMessage = ui.Label(infoPanel, "InfoMessage", "", false, {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 60.0f},
                                 body).GetComponent<engine::Text>();
-    ui.Button(infoPanel, "InfoOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 130.0f}, "ok", {},
-              [&info] { info.SetActive(false); });
-    auto& gainSpin = ui.Button(infoPanel, "InfoGainSpinButton", "button_gold", {0.5f, 0.0f}, {420.0f, 120.0f},
-                               {0.0f, -70.0f}, "free_spin", "video", [&game] {
+    // OK closes the message; the free-spin offer that the no-spins message revealed goes with it, so a later
+    // message does not show it.
+    ui.Button(infoPanel, "InfoOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 150.0f}, {0.0f, 115.0f}, "ok", {},
+              [&info, hub = game.hub] {
+                  engine::SetActiveIfPresent(hub->infoPopupGainSpinButton, false);
+                  info.SetActive(false);
+              });
+    auto& gainSpin = ui.Button(infoPanel, "InfoGainSpinButton", "button_gold", {0.5f, 0.0f}, {460.0f, 120.0f},
+                               {0.0f, 270.0f}, "free_spin", "video", [&game] {
                                    game.ads->SetRewardBasedVideoSource("spin");
                                    game.ads->RequestRewardBasedVideo(true);
                                });

@@ -1,98 +1,142 @@
 #include "scene/MenuScreenBuilder.h"
 
+#include <memory>
+
+#include "engine/AnimationClip.h"
+#include "engine/AnimationCurve.h"
+#include "engine/AnimationPlayer.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Image.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
-#include "engine/Image.h"
-#include "meta/LanguageChanger.h"
+#include "meta/LanguageSetterText.h"
 #include "meta/Maintainer.h"
+#include "meta/OverYPhone.h"
+#include "meta/OverYPhoneRect.h"
 #include "scene/CoinCountUp.h"
-#include "scene/GameArt.h"
 #include "scene/ScreenFade.h"
-#include "scene/LevelNumber.h"
-#include "scene/UiFactory.h"
-#include "services/ManagerSound.h"
 #include "scene/GameScene.h"
+#include "scene/LevelNumber.h"
+#include "scene/TrophyTotal.h"
+#include "scene/UiFactory.h"
 
 using engine::Color;
 using engine::GameObject;
 
+namespace {
+// Rises from `fromY` to `toY` canvas units over the entrance.
+std::shared_ptr<engine::AnimationClip> RiseClip(const char* name, engine::Transform& target, float fromY, float toY) {
+    auto clip = std::make_shared<engine::AnimationClip>(name);
+    clip->AddLocalPositionTrack(target, engine::AnimationCurve::Constant(0.0f, 0.45f, 0.0f),
+                                engine::AnimationCurve::EaseInOut(0.0f, fromY, 0.45f, toY),
+                                engine::AnimationCurve::Constant(0.0f, 0.45f, 0.0f));
+    return clip;
+}
+}  // namespace
+
 void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory ui(game.scene);
     game.menuScreen = &ui.Fill(canvas, "MenuScreen");
+    GameObject& menu = *game.menuScreen;
 
-    ui.Picture(*game.menuScreen, "Logo", "logo", {0.5f, 1.0f}, {800.0f, 300.0f}, {0.0f, -420.0f});
-
-    // Coins and spins at the top.
+    // Coins, total trophies and spins at the top.
     UiFactory::TextStyle counter;
-    counter.fontSize = 52;
-    for (bool isCoin : {true, false}) {
-        GameObject& pill = ui.Picture(*game.menuScreen, isCoin ? "CoinPill" : "SpinPill", "pill", {isCoin ? 0.0f : 1.0f, 1.0f},
-                                      {300.0f, 100.0f}, {isCoin ? 200.0f : -200.0f, -110.0f});
-        ui.Picture(pill, isCoin ? "CoinIcon" : "SpinIcon", isCoin ? "icon_coin" : "icon_spin", {0.0f, 0.5f},
-                   {84.0f, 84.0f}, {40.0f, 0.0f});
-        GameObject& label = ui.Label(pill, isCoin ? "CoinText" : "SpinText", isCoin ? "500" : "0", false, {0.5f, 0.5f},
-                                     {190.0f, 90.0f}, {40.0f, 2.0f}, counter);
-        (isCoin ? game.hub->coins : game.hub->spins).push_back(label.GetComponent<engine::Text>());
-        if (isCoin) {
+    counter.fontSize = 50;
+    struct Counter { const char* name; const char* icon; float anchorX; float x; };
+    for (auto c : {Counter{"Coin", "icon_coin", 0.0f, 190.0f}, Counter{"TotalTrophy", "icon_trophy", 0.5f, 0.0f},
+                   Counter{"Spin", "icon_spin", 1.0f, -190.0f}}) {
+        GameObject& pill = ui.Picture(menu, std::string(c.name) + "Pill", "pill", {c.anchorX, 1.0f}, {300.0f, 100.0f},
+                                      {c.x, -110.0f});
+        ui.Picture(pill, std::string(c.name) + "Icon", c.icon, {0.0f, 0.5f}, {84.0f, 84.0f}, {40.0f, 0.0f});
+        // The coins start at a new player's 500, from where a count-up begins.
+        GameObject& label = ui.Label(pill, std::string(c.name) + "Text", c.anchorX == 0.0f ? "500" : "0", false,
+                                     {0.5f, 0.5f}, {190.0f, 90.0f},
+                                     {40.0f, 2.0f}, counter);
+        auto* text = label.GetComponent<engine::Text>();
+        if (c.anchorX == 0.0f) {
+            game.hub->coins.push_back(text);
             auto& countUp = label.AddComponent<CoinCountUp>();
-            countUp.text = label.GetComponent<engine::Text>();
+            countUp.text = text;
             countUp.sound = game.sound;
         }
+        if (c.anchorX == 1.0f) game.hub->spins.push_back(text);
+        if (c.anchorX == 0.5f) menu.AddComponent<TrophyTotal>().text = text;
     }
 
+    // Logo and username: lower on a tall phone, where the screen has room above the ramp.
+    GameObject& top = ui.Rect(menu, "MenuTop", {0.5f, 1.0f}, {900.0f, 420.0f}, {0.0f, -440.0f});
+    ui.Picture(top, "Logo", "logo", {0.5f, 1.0f}, {800.0f, 300.0f}, {0.0f, -130.0f});
     UiFactory::TextStyle name;
     name.fontSize = 46;
     name.color = Color{1, 1, 1, 0.9f};
-    GameObject& username = ui.Label(*game.menuScreen, "UsernameText", "", false, {0.5f, 1.0f}, {700.0f, 70.0f},
-                                    {0.0f, -620.0f}, name);
+    GameObject& username = ui.Label(top, "UsernameText", "", false, {0.5f, 0.0f}, {700.0f, 70.0f}, {0.0f, 20.0f}, name);
     game.hub->usernames.push_back(username.GetComponent<engine::Text>());
+    GameObject& topOnTall = ui.Rect(menu, "MenuTopOnTallPhone", {0.5f, 1.0f}, {900.0f, 420.0f}, {0.0f, -560.0f});
+    top.AddComponent<OverYPhoneRect>().placeholder = topOnTall.GetComponent<engine::RectTransform>();
 
-    // The level to play next, over the play button.
-    GameObject& levelPill = ui.Picture(*game.menuScreen, "LevelPill", "pill", {0.5f, 0.0f}, {420.0f, 110.0f}, {0.0f, 740.0f});
+    // The bottom group rises in each time the menu opens.
+    GameObject& bottom = ui.Fill(menu, "MenuBottom");
+
+    // The level to play next and its map.
+    UiFactory::TextStyle mapStyle;
+    mapStyle.fontSize = 44;
+    mapStyle.color = Color{1, 1, 1, 0.92f};
+    GameObject& mapName = ui.Label(bottom, "MapName", "map_1", true, {0.5f, 0.0f}, {760.0f, 64.0f}, {0.0f, 900.0f},
+                                   mapStyle);
+    GameObject& levelPill = ui.Picture(bottom, "LevelPill", "pill", {0.5f, 0.0f}, {440.0f, 110.0f}, {0.0f, 810.0f});
     UiFactory::TextStyle levelStyle;
     levelStyle.fontSize = 54;
     levelStyle.alignment = engine::TextAnchor::MiddleRight;
-    ui.Label(levelPill, "LevelCaption", "level", true, {0.5f, 0.5f}, {230.0f, 100.0f}, {-70.0f, 2.0f}, levelStyle);
+    ui.Label(levelPill, "LevelCaption", "level", true, {0.5f, 0.5f}, {250.0f, 100.0f}, {-80.0f, 2.0f}, levelStyle);
     levelStyle.alignment = engine::TextAnchor::MiddleLeft;
     levelStyle.color = Color::FromRgb(0xffd23f);
     GameObject& levelNumber = ui.Label(levelPill, "LevelNumber", "1", false, {0.5f, 0.5f}, {150.0f, 100.0f},
-                                       {125.0f, 2.0f}, levelStyle);
-    game.menuScreen->AddComponent<LevelNumber>().text = levelNumber.GetComponent<engine::Text>();
+                                       {140.0f, 2.0f}, levelStyle);
+    auto& level = menu.AddComponent<LevelNumber>();
+    level.text = levelNumber.GetComponent<engine::Text>();
+    level.mapName = mapName.GetComponent<LanguageSetterText>();
 
-    ui.Button(*game.menuScreen, "PlayButton", "button_primary", {0.5f, 0.0f}, {620.0f, 210.0f}, {0.0f, 560.0f}, "play",
-              "play", [&game] { game.StartRun(); });
+    ui.Button(bottom, "PlayButton", "button_primary", {0.5f, 0.0f}, {620.0f, 200.0f}, {0.0f, 630.0f}, "play", "play",
+              [&game] { game.StartRun(); });
 
-    // Settings: music, game.sound, vibration and language.
-    const float y = 300.0f;
-    auto& musicButton = ui.Button(*game.menuScreen, "MusicButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f},
-                                  {-270.0f, y}, {}, {}, [&game] { game.sound->ChangeMusicState(); });
-    game.sound->musicSwitchON = &ui.Picture(musicButton.gameObject(), "MusicOn", "icon_music", {0.5f, 0.5f}, {90, 90}, {});
-    game.sound->musicSwitchOFF = &ui.Picture(musicButton.gameObject(), "MusicOff", "icon_music_off", {0.5f, 0.5f}, {90, 90}, {});
-    auto& soundButton = ui.Button(*game.menuScreen, "SoundButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f},
-                                  {-90.0f, y}, {}, {}, [&game] { game.sound->ChangeSoundState(); });
-    game.sound->soundSwitchON = &ui.Picture(soundButton.gameObject(), "SoundOn", "icon_sound", {0.5f, 0.5f}, {90, 90}, {});
-    game.sound->soundSwitchOFF = &ui.Picture(soundButton.gameObject(), "SoundOff", "icon_sound_off", {0.5f, 0.5f}, {90, 90}, {});
-    auto& vibrationButton = ui.Button(*game.menuScreen, "VibrationButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f},
-                                      {90.0f, y}, {}, {}, [&game] { game.hub->SwitchVibrate(); });
-    game.hub->vibrationSwitchON =
-        &ui.Picture(vibrationButton.gameObject(), "VibrationOn", "icon_vibration", {0.5f, 0.5f}, {90, 90}, {});
-    game.hub->vibrationSwitchOFF =
-        &ui.Picture(vibrationButton.gameObject(), "VibrationOff", "icon_vibration_off", {0.5f, 0.5f}, {90, 90}, {});
-    auto& languageButton = ui.Button(*game.menuScreen, "LanguageButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f},
-                                     {270.0f, y}, {}, {}, [&game] { game.hub->languageChanger->Change(); });
-    GameObject& flag = ui.Rect(languageButton.gameObject(), "LanguageFlag", {0.5f, 0.5f}, {96.0f, 64.0f}, {0.0f, 4.0f});
-    auto& flagImage = ui.AddImage(flag, "flag_en");
-    flagImage.raycastTarget = false;
-    game.hub->languageChanger->languageHolder = &flagImage;
-    game.hub->languageChanger->languageThumbs = {GameArt::Ui("flag_en"), GameArt::Ui("flag_tr"), GameArt::Ui("flag_es")};
-    UiFactory::TextStyle small;
-    small.fontSize = 34;
-    GameObject& langText = ui.Label(*game.menuScreen, "LanguageText", "English", false, {0.5f, 0.0f}, {300.0f, 50.0f},
-                                    {270.0f, y - 115.0f}, small);
-    game.hub->languageChanger->langText = langText.GetComponent<engine::Text>();
+    // The market and the prize wheel, with the spins banked for it.
+    ui.Button(bottom, "MarketButton", "button_secondary", {0.5f, 0.0f}, {450.0f, 150.0f}, {-240.0f, 430.0f}, "market",
+              "market", [&game] { game.OpenMarket(); });
+    auto& wheel = ui.Button(bottom, "WheelButton", "button_gold", {0.5f, 0.0f}, {450.0f, 150.0f}, {240.0f, 430.0f},
+                            "spin_wheel", "spin", [&game] { game.OpenWheel(); });
+    GameObject& badge = ui.Picture(wheel.gameObject(), "WheelSpinBadge", "button_icon_red", {1.0f, 1.0f},
+                                   {84.0f, 84.0f}, {-12.0f, -8.0f});
+    UiFactory::TextStyle badgeStyle;
+    badgeStyle.fontSize = 40;
+    GameObject& badgeText = ui.Label(badge, "WheelSpinCount", "0", false, {0.5f, 0.5f}, {76.0f, 64.0f}, {0.0f, 3.0f},
+                                     badgeStyle);
+    game.hub->spins.push_back(badgeText.GetComponent<engine::Text>());
+
+    // Settings, leaderboard, share, rate.
+    struct Round { const char* name; const char* icon; void (*action)(GameScene&); };
+    const Round rounds[] = {
+        {"SettingsButton", "settings", [](GameScene& g) { g.OpenSettings(); }},
+        {"LeaderboardButton", "leaderboard", [](GameScene& g) { g.hub->OpenLeaderboard(); }},
+        {"ShareButton", "share", [](GameScene& g) { g.hub->ShareApp(); }},
+        {"RateButton", "star", [](GameScene& g) { g.hub->RateUs(); }},
+    };
+    float x = -270.0f;
+    for (const Round& r : rounds) {
+        auto action = r.action;
+        ui.Button(bottom, r.name, "button_icon_blue", {0.5f, 0.0f}, {140.0f, 140.0f}, {x, 245.0f}, {}, r.icon,
+                  [&game, action] { action(game); });
+        x += 180.0f;
+    }
+
+    // The entrance: from below to its place, higher on a tall phone.
+    auto& entrance = bottom.AddComponent<engine::AnimationPlayer>();
+    entrance.AddClip(RiseClip("MenuEnter", bottom.transform(), -260.0f, 0.0f));
+    entrance.AddClip(RiseClip("MenuEnter_over", bottom.transform(), -260.0f, 130.0f));
+    auto& over = menu.AddComponent<OverYPhone>();
+    over.menuAnim = &entrance;
 
     // Menu and ride ease in over a veil instead of a hard cut.
     GameObject& veil = ui.Fill(canvas, "ScreenFadeVeil");

@@ -97,8 +97,10 @@ engine::Button& UiFactory::Button(GameObject& parent, std::string name, std::str
     }
     if (hasLabel) {
         float iconSpace = icon.empty() ? 0.0f : std::min(size.x, size.y) * 0.5f;
-        GameObject& label = Rect(object, object.name + "Label", {0.5f, 0.5f}, {size.x - 40.0f - iconSpace, size.y - 30.0f},
-                                 {iconSpace * 0.5f, 6.0f});
+        // Beside an icon the label keeps a small gap from it.
+        const float gap = icon.empty() ? 0.0f : 16.0f;
+        GameObject& label = Rect(object, object.name + "Label", {0.5f, 0.5f},
+                                 {size.x - 40.0f - iconSpace - gap, size.y - 30.0f}, {(iconSpace + gap) * 0.5f, 6.0f});
         TextStyle style;
         style.fontSize = static_cast<int>(std::min(64.0f, size.y * 0.36f));
         AddText(label, labelKey, true, style);

@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
+#include "meta/AnimIdle.h"
 #include "meta/Maintainer.h"
 #include "meta/TextRenderer.h"
 #include "ride/Camera1.h"
@@ -24,7 +25,6 @@
 #include "scene/PopOnEnable.h"
 #include "scene/RampPaths.h"
 #include "scene/RideFeel.h"
-#include "scene/SkaterLook.h"
 #include "scene/GameScene.h"
 
 using engine::Color;
@@ -113,7 +113,7 @@ void WorldBuilder::BuildWorld(GameScene& game) {
     game.menuSkater->transform().localPosition = RampPaths::DefaultStartPosition();
     game.menuSkater->transform().localEulerAngles = {0.0f, -180.0f, 0.0f};
     AddRenderer(*game.menuSkater, GameArt::Pose(Global::SkaterType::Original, 1), sortRider);
-    game.menuSkater->AddComponent<SkaterLook>().poseIndex = 1;
+    game.menuSkater->AddComponent<AnimIdle>().moves = {1, 2, 3, 4};  // the idle flip-book, in the worn colours
 
     // Ramp triggers: one per wall, just below where the falling game.rider's circle meets the landing point.
     for (bool left : {true, false}) {

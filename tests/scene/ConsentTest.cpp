@@ -135,6 +135,8 @@ TEST_F(ConsentTest, TheSwitchChangesTheAnswerBothWays) {
     EXPECT_FALSE(analytics->Collecting());
     analytics->Record("before");
 
+    ASSERT_TRUE(Click("SettingsButton"));  // the switch is on the settings screen
+    Seconds(0.5);
     ASSERT_TRUE(Click("ConsentSwitch"));
     EXPECT_EQ(Consent::Get(), Consent::Answer::Yes);
     EXPECT_TRUE(SwitchOn());
@@ -187,7 +189,6 @@ TEST_F(ConsentTest, ThePromptAndTheSwitchShowTheirTextsInEachLanguageWithoutOver
         const std::pair<const char*, const char*> texts[] = {
             {"ConsentTitle", "consent_title"},     {"ConsentText", "consent_text"},
             {"ConsentYesButtonLabel", "consent_yes"}, {"ConsentNoButtonLabel", "consent_no"},
-            {"ConsentLabel", "consent_setting"},
         };
         for (const auto& [object, key] : texts) {
             engine::GameObject* found = scene->Find(object);
@@ -204,16 +205,19 @@ TEST_F(ConsentTest, ThePromptAndTheSwitchShowTheirTextsInEachLanguageWithoutOver
             for (size_t j = i + 1; j < stack.size(); ++j) EXPECT_TRUE(apart(stack[i], stack[j])) << i << " " << j;
         }
         ASSERT_TRUE(Click("ConsentNoButton"));
+        ASSERT_TRUE(Click("SettingsButton"));  // the switch is on the settings screen
+        Seconds(0.5);
+        EXPECT_EQ(scene->Find("ConsentLabel")->GetComponent<engine::Text>()->GetText(), Language::Get("consent_setting"));
         ASSERT_TRUE(Click("ConsentSwitch"));  // the "on" face shows
         Frames(1);
         const engine::Rect row = rect("ConsentRow");
-        EXPECT_TRUE(inside(row, rect("MenuScreen")));
+        EXPECT_TRUE(inside(row, rect("SettingsPanel")));
         EXPECT_TRUE(inside(rect("ConsentLabel"), row));
         EXPECT_TRUE(inside(rect("ConsentSwitch"), row));
         EXPECT_TRUE(inside(rect("ConsentSwitchOn"), rect("ConsentSwitch")));
         EXPECT_TRUE(apart(rect("ConsentLabel"), rect("ConsentSwitch")));
-        EXPECT_TRUE(apart(row, rect("PlayButton")));
-        EXPECT_TRUE(apart(row, rect("LevelPill")));
+        EXPECT_TRUE(apart(row, rect("UsernameRow")));  // its neighbours on the settings screen
+        EXPECT_TRUE(apart(row, rect("PrivacyButton")));
     }
 }
 

@@ -1,0 +1,97 @@
+#include "scene/MarketScreenBuilder.h"
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "meta/AnimIdlePreview.h"
+#include "meta/LanguageSetterText.h"
+#include "meta/Maintainer.h"
+#include "meta/Market.h"
+#include "scene/GameArt.h"
+#include "scene/GameScene.h"
+#include "scene/UiFactory.h"
+
+using engine::Color;
+using engine::GameObject;
+
+namespace {
+constexpr int columns = 4;
+constexpr float cardWidth = 230.0f, cardHeight = 240.0f;
+constexpr float cardStepX = 250.0f, cardStepY = 255.0f;
+}  // namespace
+
+void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
+    UiFactory ui(game.scene);
+    game.marketScreen = &ui.Fill(canvas, "MarketScreen");
+    GameObject& screen = *game.marketScreen;
+    ui.Backdrop(screen, "MarketBackdrop").GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.55f};
+    auto& market = screen.AddComponent<Market>();
+    game.market = &market;
+    market.maintainer = game.hub;
+    market.panelClosings = {game.menuScreen};
+
+    // Header: back, title, coins.
+    ui.Button(screen, "MarketCloseButton", "button_icon_blue", {0.0f, 1.0f}, {130.0f, 130.0f}, {110.0f, -110.0f}, {},
+              "back", [&game] { game.CloseMarket(); });
+    UiFactory::TextStyle title;
+    title.fontSize = 72;
+    ui.Label(screen, "MarketTitle", "market", true, {0.5f, 1.0f}, {460.0f, 110.0f}, {-30.0f, -110.0f}, title);
+    GameObject& coinPill = ui.Picture(screen, "MarketCoinPill", "pill", {1.0f, 1.0f}, {290.0f, 100.0f},
+                                      {-175.0f, -110.0f});
+    ui.Picture(coinPill, "MarketCoinIcon", "icon_coin", {0.0f, 0.5f}, {80.0f, 80.0f}, {40.0f, 0.0f});
+    UiFactory::TextStyle counter;
+    counter.fontSize = 50;
+    GameObject& coins = ui.Label(coinPill, "MarketCoinText", "0", false, {0.5f, 0.5f}, {180.0f, 90.0f}, {38.0f, 2.0f},
+                                 counter);
+    game.hub->coins.push_back(coins.GetComponent<engine::Text>());
+
+    // The selection: name, price, buy or use.
+    UiFactory::TextStyle nameStyle;
+    nameStyle.fontSize = 76;
+    nameStyle.color = Color::FromRgb(0xffd23f);
+    GameObject& name = ui.Label(screen, "MarketSkaterName", "skater_0", true, {0.5f, 1.0f}, {860.0f, 110.0f},
+                                {0.0f, -270.0f}, nameStyle);
+    market.skaterText = name.GetComponent<LanguageSetterText>();
+    GameObject& pricePill = ui.Picture(screen, "MarketPricePill", "pill", {0.5f, 0.0f}, {340.0f, 100.0f},
+                                       {0.0f, 1160.0f});
+    ui.Picture(pricePill, "MarketPriceIcon", "icon_coin", {0.0f, 0.5f}, {80.0f, 80.0f}, {40.0f, 0.0f});
+    GameObject& price = ui.Label(pricePill, "MarketPrice", "0", false, {0.5f, 0.5f}, {230.0f, 90.0f}, {38.0f, 2.0f},
+                                 counter);
+    market.marketPriceText = price.GetComponent<engine::Text>();
+    auto& buy = ui.Button(screen, "BuyButton", "button_gold", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "buy",
+                          "coin", [&market] { market.Buy(); });
+    market.marketBuyButtonObject = &buy.gameObject();
+    auto& use = ui.Button(screen, "UseButton", "button_primary", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "use",
+                          "check", [&market] { market.Use(); });
+    market.marketUseButtonObject = &use.gameObject();
+    market.marketUseButton = &use;
+    market.marketUseButtonText = use.gameObject().FindChild("UseButtonLabel")->GetComponent<LanguageSetterText>();
+
+    // The twelve cards, in market order, four to a row.
+    // A dark tray, so the cards not selected (tinted half transparent) stand back from the selected one.
+    GameObject& cards = ui.Picture(screen, "MarketCards", "panel", {0.5f, 0.0f}, {1040.0f, 800.0f}, {0.0f, 535.0f});
+    cards.GetComponent<engine::Image>()->color = Color{0.16f, 0.18f, 0.32f, 0.95f};
+    for (int id = 0; id < Market::skaterCount; ++id) {
+        const int row = id / columns, column = id % columns;
+        const float x = (static_cast<float>(column) - (columns - 1) * 0.5f) * cardStepX;
+        const float y = cardStepY - static_cast<float>(row) * cardStepY;
+        auto& card = ui.Button(cards, "MarketCard" + std::to_string(id), "card", {0.5f, 0.5f}, {cardWidth, cardHeight},
+                               {x, y}, {}, {}, [&market, id] { market.SelectSkater(id); });
+        market.skaters[static_cast<size_t>(id)] = card.gameObject().GetComponent<engine::Image>();
+        GameObject& preview = ui.Rect(card.gameObject(), "MarketPreview" + std::to_string(id), {0.5f, 0.5f},
+                                      {cardWidth - 30.0f, cardHeight - 30.0f}, {0.0f, 0.0f});
+        auto& image = preview.AddComponent<engine::Image>();
+        image.preserveAspect = true;
+        image.raycastTarget = false;
+        auto& anim = preview.AddComponent<AnimIdlePreview>();
+        anim.skaterType = Maintainer::SkaterTypeOf(id);
+        anim.moves = {1, 2, 3, 4};
+        image.sprite = GameArt::Pose(anim.skaterType, anim.moves.front());  // until its preview first runs
+        market.skaterAnims[static_cast<size_t>(id)] = &anim;
+    }
+    screen.SetActive(false);
+}

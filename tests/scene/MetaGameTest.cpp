@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/AnimationClip.h"
+#include "engine/AnimationPlayer.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "meta/LanguageRegistry.h"
+#include "meta/LanguageSetterText.h"
+#include "meta/Maintainer.h"
+#include "meta/Market.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/GameFixture.h"
+#include "state/Consent.h"
+
+namespace {
+
+// The meta-game played through the player's input path: the menu's screens, the market, the settings.
+class MetaGameTest : public GameFixture {
+protected:
+    void BuildMenu() {
+        Consent::Set(Consent::Answer::No);
+        Build();
+        Seconds(1.0);  // signed in, the menu's entrance played
+    }
+    bool Shown(const char* name) const {
+        engine::GameObject* object = scene->Find(name);
+        return object && object->activeInHierarchy();
+    }
+    void Type(const std::string& text) {
+        engine::InputInjector inject;
+        inject.TypeText(text);
+        Frames(1);
+    }
+    void Key(engine::KeyCode key) {
+        engine::InputInjector inject;
+        inject.PressKey(key);
+        Frames(1);
+    }
+    // Every label bound to a key that does not show that key's text now, by object name.
+    static std::vector<std::string> StaleLabels() {
+        std::vector<std::string> stale;
+        for (LanguageSetterText* label : LanguageRegistry::Texts()) {
+            if (label->key.empty() || !label->text) continue;
+            if (label->text->text != Language::Get(label->key)) stale.push_back(label->gameObject().name);
+        }
+        return stale;
+    }
+};
+
+TEST_F(MetaGameTest, BuyingWithOneCoinShortOpensTheNoCoinsPopupAndWithExactlyThePriceBuysTheSkater) {
+    Global::SetCoin(999);
+    BuildMenu();
+    ASSERT_TRUE(Click("MarketButton"));
+    EXPECT_TRUE(Shown("MarketScreen"));
+    EXPECT_FALSE(Shown("MenuScreen"));
+    ASSERT_TRUE(Click("MarketCard3"));  // 1.000 coins
+    EXPECT_EQ(game->market->marketPriceText->text, "1.000");
+    ASSERT_TRUE(Click("BuyButton"));
+    EXPECT_TRUE(Shown("NoCoinPopup"));
+    EXPECT_EQ(Global::coin(), 999);
+    EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0}));
+    EXPECT_FALSE(Click("UseButton")) << "the use button is not offered";
+    ASSERT_TRUE(Click("NoCoinOkButton"));
+    Seconds(0.3);
+
+    Global::SetCoin(1000);
+    ASSERT_TRUE(Click("BuyButton"));
+    EXPECT_EQ(Global::coin(), 0);
+    EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(game->hub->coins.front()->text, "0");
+    EXPECT_EQ(Global::skater(), 0) << "bought, not worn yet";
+    ASSERT_TRUE(Click("MarketCloseButton"));
+    EXPECT_TRUE(Shown("MenuScreen"));
+    EXPECT_EQ(game->hub->skaterType, Global::SkaterType::Original) << "the worn skater is back on the menu";
+}
+
+TEST_F(MetaGameTest, AWornSkaterIsStillWornAfterARestartAndTheRideShowsItsColours) {
+    Global::SetCoin(600);
+    BuildMenu();
+    ASSERT_TRUE(Click("MarketButton"));
+    ASSERT_TRUE(Click("MarketCard1"));
+    ASSERT_TRUE(Click("BuyButton"));
+    ASSERT_TRUE(Click("UseButton"));
+    EXPECT_EQ(Global::skater(), 1);
+    EXPECT_FALSE(game->market->marketUseButton->interactable);
+    ASSERT_TRUE(Click("MarketCloseButton"));
+    EXPECT_EQ(game->hub->skaterType, Global::SkaterType::Red);
+
+    scene.reset();  // the game is closed and started again
+    game.reset();
+    BuildMenu();
+    EXPECT_EQ(Global::skater(), 1);
+    EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(game->hub->skaterType, Global::SkaterType::Red);
+    auto* menuSkater = game->menuSkater->GetComponent<engine::SpriteRenderer>();
+    const auto& red = game->hub->skaterRed;
+    EXPECT_NE(std::find(red.begin(), red.end(), menuSkater->sprite), red.end()) << "the menu's skater wears red";
+    ASSERT_TRUE(Click("PlayButton"));
+    Seconds(2.0);
+    auto* rider = game->rider->GetComponent<engine::SpriteRenderer>();
+    EXPECT_NE(std::find(red.begin(), red.end(), rider->sprite), red.end()) << "and so does the ride's";
+}
+
+TEST_F(MetaGameTest, TheLanguageCycleRefreshesEveryLabelHiddenScreensToo) {
+    BuildMenu();
+    ASSERT_TRUE(Click("SettingsButton"));
+    Seconds(0.5);
+    for (const char* code : {"tr", "es", "en"}) {
+        ASSERT_TRUE(Click("LanguageButton"));
+        EXPECT_EQ(Global::clientLanguage(), code);
+        EXPECT_EQ(StaleLabels(), std::vector<std::string>{}) << code;
+    }
+    // A hidden screen opened after the switch shows the new language.
+    ASSERT_TRUE(Click("LanguageButton"));  // tr
+    ASSERT_TRUE(Click("SettingsCloseButton"));
+    Seconds(0.5);
+    ASSERT_TRUE(Click("MarketButton"));
+    EXPECT_EQ(game->market->skaterText->text->text, Language::Get("skater_0"));
+    EXPECT_EQ(scene->Find("MarketTitle")->GetComponent<engine::Text>()->text, "Kaykaycılar");
+}
+
+TEST_F(MetaGameTest, TheUsernameIsFilteredAsItIsTypedAndCommittedWhenTheEditEnds) {
+    BuildMenu();
+    ASSERT_TRUE(Click("SettingsButton"));
+    Seconds(0.5);
+    auto* field = game->hub->inputUsername;
+    ASSERT_TRUE(Click("UsernameField"));
+    EXPECT_TRUE(field->isFocused());
+    while (!field->text().empty()) Key(engine::KeyCode::Backspace);
+    for (const char* key : {"R", "i", "d", "e", "R", "7", "!", " ", "ü"}) Type(key);
+    EXPECT_EQ(field->text(), "rider7") << "capitals lowered, other characters dropped as typed";
+    Key(engine::KeyCode::Return);
+    EXPECT_EQ(Global::username(), "rider7");
+    EXPECT_EQ(game->hub->usernames.front()->text, "rider7");
+
+    // A name with Turkish letters keeps its Latin letters.
+    ASSERT_TRUE(Click("UsernameField"));
+    while (!field->text().empty()) Key(engine::KeyCode::Backspace);
+    for (const char* key : {"Ö", "z", "G", "ü", "R", "ş"}) Type(key);
+    EXPECT_EQ(field->text(), "zgr");
+    Key(engine::KeyCode::Return);
+    EXPECT_EQ(Global::username(), "zgr");
+
+    // A blank commit: the error, and the stored name back in the field.
+    ASSERT_TRUE(Click("UsernameField"));
+    while (!field->text().empty()) Key(engine::KeyCode::Backspace);
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(Shown("InfoPopup"));
+    EXPECT_EQ(game->hub->infoTitle->text, Language::Get("error"));
+    EXPECT_EQ(field->text(), "zgr");
+    EXPECT_EQ(Global::username(), "zgr");
+}
+
+TEST_F(MetaGameTest, EveryMenuScreenHasAWayBackAndBackClosesTheTopOne) {
+    BuildMenu();
+    struct Case { const char* open; const char* screen; };
+    for (auto c : {Case{"MarketButton", "MarketScreen"}, Case{"SettingsButton", "SettingsScreen"},
+                   Case{"WheelButton", "SpinWheelPopup"}}) {
+        ASSERT_TRUE(Click(c.open)) << c.open;
+        Seconds(0.5);
+        EXPECT_TRUE(Shown(c.screen)) << c.screen;
+        Key(engine::KeyCode::Escape);
+        Frames(1);
+        EXPECT_FALSE(Shown(c.screen)) << c.screen;
+        EXPECT_TRUE(Shown("MenuScreen")) << c.screen;
+        Seconds(0.5);
+    }
+    // The no-spins message over the wheel closes first, then the wheel.
+    ASSERT_TRUE(Click("WheelButton"));
+    Seconds(0.5);
+    ASSERT_TRUE(Click("SpinButton"));
+    EXPECT_TRUE(Shown("InfoPopup"));
+    EXPECT_TRUE(Shown("InfoGainSpinButton"));
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("InfoPopup"));
+    EXPECT_TRUE(Shown("SpinWheelPopup"));
+    game->hub->Info("title", "message");
+    EXPECT_FALSE(Shown("InfoGainSpinButton")) << "a later message does not offer the free spin";
+}
+
+TEST_F(MetaGameTest, TheMenuShowsTheTrophyTotalTheLevelAndItsMap) {
+    Global::SetTotalTrophy(12345);
+    Global::SetLevel(7);
+    BuildMenu();
+    EXPECT_EQ(scene->Find("TotalTrophyText")->GetComponent<engine::Text>()->text, "12.345");
+    EXPECT_EQ(scene->Find("LevelNumber")->GetComponent<engine::Text>()->text, "7");
+    EXPECT_EQ(scene->Find("MapName")->GetComponent<LanguageSetterText>()->key, "map_2");
+    EXPECT_EQ(scene->Find("MapName")->GetComponent<engine::Text>()->text, Language::Get("map_2"));
+}
+
+class TallPhoneMenu : public MetaGameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TallPhoneMenu, UsesTheOverVariantsOnlyOnATallPhone) {
+    engine::Device::Profile phone;
+    phone.screenHeight = GetParam();
+    UseDevice(phone);
+    const bool tall = GetParam() == 2340;
+    BuildMenu();
+    auto* entrance = scene->Find("MenuBottom")->GetComponent<engine::AnimationPlayer>();
+    ASSERT_NE(entrance->clip(), nullptr);
+    EXPECT_EQ(entrance->clip()->name(), tall ? "MenuEnter_over" : "MenuEnter");
+    const float topY = scene->Find("MenuTop")->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    EXPECT_FLOAT_EQ(topY, tall ? -560.0f : -440.0f);
+    // The bottom group ends higher on a tall phone.
+    const float playY = scene->Find("PlayButton")->GetComponent<engine::RectTransform>()->ScreenCenter().y;
+    EXPECT_NEAR(playY, tall ? 630.0f + 130.0f : 630.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TallPhoneMenu, ::testing::Values(1920, 2340),
+                         [](const auto& info) { return "1080x" + std::to_string(info.param); });
+
+}  // namespace
