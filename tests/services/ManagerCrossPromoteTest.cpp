@@ -145,10 +145,25 @@ TEST_F(ManagerCrossPromoteTest, AnswersThatArriveAfterTheComponentIsGoneDoNothin
     EXPECT_TRUE(CacheFiles().empty());
 }
 
+TEST_F(ManagerCrossPromoteTest, AFileTheCacheCannotTakeIsLoggedAndDoesNotCount) {
+    server.Route("/p/a.png", 200, "picture");
+    std::filesystem::create_directories(folder);
+    std::ofstream(UtilScript::CacheFolder()) << "a file where the cache folder should be";
+    Build();
+    remote->SetRcCrossPromote(CrossPromoteText({}, {{server.Url("/p/a.png"), "GameA"}}));
+    ASSERT_TRUE(RunUntil([&] { return LoggedErrors("#ManagerCrossPromote: Could not write GameA.png to the cache") == 1; }));
+    RunFor(0.2);
+    EXPECT_EQ(promote->checkCount, 0);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ManagerCrossPromoteTest, AnInstalledGameStartsAndAMissingOneOpensItsStorePage) {
     platform::PlatformOptions::Current().installedPackages = {"com.Quarvel.Installed"};
     platform::Services::Reset();
     Build();
+    promote->OpenCrossPromote();  // no video yet: nothing to open
+    EXPECT_EQ(Device().LastOpened(), "");
+    EXPECT_EQ(Logged("starting app"), 0);
     ManagerCrossPromote::OpenGame("Installed");
     EXPECT_EQ(Logged("starting app com.Quarvel.Installed"), 1);
     EXPECT_EQ(Device().LastOpened(), "");
@@ -174,12 +189,18 @@ TEST_F(ManagerCrossPromoteTest, TheVideosLoopInOrderAndAClipThatDoesNotDecodeIsS
     ASSERT_TRUE(RunUntil([&] { return Shown(); }));
     ASSERT_NE(content->children().front()->GetComponent<engine::Image>()->sprite, nullptr);  // the cached picture
 
-    std::vector<int> order{promote->gameIndex};
+    // The clips that start, in order: the one that does not decode is tried and passed over.
+    auto clipName = [&] {
+        std::string url = player->url();
+        return url.substr(url.rfind('/') + 1);
+    };
+    std::vector<std::string> started{clipName()};
     ASSERT_TRUE(RunUntil([&] {
-        if (promote->gameIndex != order.back()) order.push_back(promote->gameIndex);
-        return order.size() >= 6;
+        if (player->isPlaying() && clipName() != started.back()) started.push_back(clipName());
+        return started.size() >= 6;
     }, 20.0));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(started, (std::vector<std::string>{"One.mp4", "Two.mp4", "Three.mp4", "One.mp4", "Two.mp4", "Three.mp4"}));
+    EXPECT_EQ(LoggedErrors("No promotional video could be played"), 0);
     // Tapping the video while the third one plays opens the third game.
     ASSERT_TRUE(RunUntil([&] { return promote->gameIndex == 2 && player->isPlaying(); }, 10.0));
     promote->OpenCrossPromote();
