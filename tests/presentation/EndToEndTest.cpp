@@ -149,3 +149,26 @@ TEST_F(VorloBinary, FilesThatAreNotPlainFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VorloMetaGame, TheLowMemoryWarningOfAScriptReachesTheHubAndTallPhonesUseTheirOwnLayout) {
+    const std::filesystem::path folder = FreshFolder("e2e-meta");
+    std::ofstream(folder / "warn.txt") << "wait 0.5\nlowmemory\nwait 0.2\nscreenshot menu.png\nwait 0.1\nquit\n";
+    for (const char* screen : {"1080x1920", "1080x2340"}) {
+        const Outcome run = RunVorlo(folder, std::string("--headless --consent no --seed 4 --script warn.txt --screen ") +
+                                                 screen, std::string("data-") + screen);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("#Maintainer: Low Memory Detected"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("#UtilScript: Clearing RAM"), std::string::npos);
+        const bool tall = std::string(screen) == "1080x2340";
+        EXPECT_NE(run.out.find(std::string("isOverYPhone: ") + (tall ? "True" : "False")), std::string::npos);
+        auto shot = engine::Bitmap::LoadFile(folder / "menu.png");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->Height(), tall ? 2340 : 1920);
+        std::filesystem::rename(folder / "menu.png", folder / (std::string("menu-") + screen + ".png"));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
