@@ -57,11 +57,13 @@ void ConsentBuilder::BuildPrompt(GameScene& game, GameObject& canvas) {
 
 void ConsentBuilder::BuildSwitch(GameScene& game, GameObject& parent, float y) {
     UiFactory ui(game.scene);
-    GameObject& row = ui.Picture(parent, "ConsentRow", "pill", {0.5f, 0.0f}, {800.0f, 120.0f}, {0.0f, y});
+    // The same row as the other settings: a pill with an icon, the label, the switch at the right.
+    GameObject& row = ui.Picture(parent, "ConsentRow", "pill", {0.5f, 0.0f}, {820.0f, 120.0f}, {0.0f, y});
+    ui.Picture(row, "ConsentIcon", "icon_lock", {0.0f, 0.5f}, {84.0f, 84.0f}, {60.0f, 0.0f});
     UiFactory::TextStyle label;
-    label.fontSize = 38;
+    label.fontSize = 44;
     label.alignment = engine::TextAnchor::MiddleLeft;
-    ui.Label(row, "ConsentLabel", "consent_setting", true, {0.0f, 0.5f}, {560.0f, 100.0f}, {320.0f, 0.0f}, label);
+    ui.Label(row, "ConsentLabel", "consent_setting", true, {0.0f, 0.5f}, {472.0f, 100.0f}, {354.0f, 0.0f}, label);
     auto& button = ui.Button(row, "ConsentSwitch", "toggle_off", {1.0f, 0.5f}, {170.0f, 90.0f}, {-110.0f, 0.0f}, {}, {},
                              [&game] {
                                  Answer(game, Consent::Personalised() ? Consent::Answer::No : Consent::Answer::Yes);
