@@ -86,3 +86,33 @@ TEST_F(AutoplayTest, TheSameSeedGivesTheSameLog) {
 }
 
 }  // namespace
+
+namespace {
+
+class AutoplayShoppingTest : public GameFixture {
+protected:
+    void TearDown() override {
+        if (bot) engine::Input::Main().RemoveSource(bot.get());
+        bot.reset();
+        GameFixture::TearDown();
+    }
+    std::unique_ptr<AutoplayBot> bot;
+};
+
+TEST_F(AutoplayShoppingTest, BetweenRunsTheBotBuysAndWearsTheCheapestSkatersItsCoinsCover) {
+    Global::SetTutorial(1);
+    Global::SetCoin(1200);
+    Build();
+    bot = std::make_unique<AutoplayBot>(*game, *ui);
+    bot->runs = 1;
+    engine::Input::Main().AddSource(bot.get());
+    for (int frame = 0; frame < 120 * 60 && bot->EndedRuns() < 1; ++frame) Frames(1);
+    ASSERT_EQ(bot->EndedRuns(), 1);
+    // 500 for skater 1, 500 for skater 2; 200 is left, too little for the next one (1.000).
+    EXPECT_EQ(bot->SkatersBought(), 2);
+    EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Global::skater(), 2);
+    EXPECT_EQ(Global::level(), 2) << "and it went on to play";
+}
+
+}  // namespace
