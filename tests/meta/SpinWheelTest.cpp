@@ -151,6 +151,9 @@ TEST_F(SpinWheelTest, TheTurnFollowsItsCurveForTwoAndAHalfSecondsThenPays) {
     }
     EXPECT_EQ(paidAt, 152) << "151 frames show the curve up to 2.5 s, the next snaps and pays";
     EXPECT_EQ(WheelAngle(), angle);
+    EXPECT_FALSE(game->spinWheel->spinning);
+    EXPECT_TRUE(game->spinWheel->spinButton->interactable) << "usable again after the turn";
+    EXPECT_TRUE(game->spinWheel->closeButton->interactable);
     EXPECT_EQ(Global::coin() - before, SpinWheel::prizes[game->spinWheel->randIndex]);
     EXPECT_TRUE(game->hub->gainPopup->activeSelf());
     const std::vector<std::string> lines = LogTexts();
