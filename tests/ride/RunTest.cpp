@@ -57,6 +57,7 @@ TEST_F(RunTest, TheJumpRatesTheGaugeAndRaisesTheSpeedOncePerCrossing) {
 TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossing) {
     BuildScene();
     StartRun();
+    EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, -180, 0})) << "the entry starts untilted";
     EXPECT_EQ(meterText->GetText(), "0 M");
     EXPECT_EQ(trophyText->GetText(), "0");
     EXPECT_EQ(finishLabel->text, "20 M");
@@ -76,6 +77,7 @@ TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossi
     EXPECT_EQ(helperText->key, "tap_to_move");
     EXPECT_FALSE(jumpButton->interactable);
     EXPECT_EQ(jumpSlider1->FillAmount(), 0.0f);
+    EXPECT_EQ(jumpSlider2->FillAmount(), 0.0f) << "both gauges empty at the launch";
     EXPECT_EQ(riderSprite->sprite, poses[poseUp]);
     EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
     EXPECT_NEAR(rider->transform().Position().y, reverseLaunchY, 1e-3f);
@@ -133,7 +135,10 @@ TEST_F(RunTest, TheLevelIsPassedAtTheFirstPhysicsStepAtTheFinishAltitude) {
     EXPECT_FALSE(body->simulated()) << "the run stops the rider";
 
     const float held = rider->transform().Position().y;
+    EXPECT_FALSE(controller->swipeEnabled) << "no tricks after the end";
+    Tap();
     Frames(60);
+    EXPECT_FALSE(controller->isAnimPlaying) << "a tap after the end starts nothing";
     EXPECT_EQ(rider->transform().Position().y, held);
     EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has passed the episode"), 1);
 }
