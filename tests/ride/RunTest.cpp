@@ -78,6 +78,8 @@ TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossi
     EXPECT_FALSE(jumpButton->interactable);
     EXPECT_EQ(jumpSlider1->FillAmount(), 0.0f);
     EXPECT_EQ(jumpSlider2->FillAmount(), 0.0f) << "both gauges empty at the launch";
+    EXPECT_EQ(rider->transform().localEulerAngles.x, 0.0f) << "launched upright";
+    EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f);
     EXPECT_EQ(riderSprite->sprite, poses[poseUp]);
     EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
     EXPECT_NEAR(rider->transform().Position().y, reverseLaunchY, 1e-3f);

@@ -80,11 +80,18 @@ TEST_F(TricksTest, AFingerHeldFromBeforeTheLaunchSpinsFromTheFirstFrameOfTheFlig
     const int launched = frame;
 
     std::vector<int> starts, ends;
+    int clockwise = 0, counterClockwise = 0;  // the spins' directions, seen 5 frames into each
     bool playing = false;
-    while (frame - launched < 120) {
+    while (frame - launched < 180) {
         Frames(1);
         if (controller->isAnimPlaying != playing) (playing ? ends : starts).push_back(frame - launched);
         playing = controller->isAnimPlaying;
+        if (playing && frame - launched == starts.back() + 5) {
+            (rider->transform().localEulerAngles.z > 0.0f ? counterClockwise : clockwise) += 1;
+        }
+        // The first spin's safety reset, 0.5 s after it began, straightens the second spin under way.
+        if (starts.size() == 2 && frame - launched == starts[0] + 29) EXPECT_NE(rider->transform().localEulerAngles.z, 0.0f);
+        if (starts.size() == 2 && frame - launched == starts[0] + 30) EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f);
         if (ends.size() == 1 && starts.size() == 1) {
             // 0.45 s into a flight of 3220 expected milliseconds (speed 16.1 after the spin): 14 %, 7 trophies.
             EXPECT_FLOAT_EQ(controller->speed, 16.1f);
@@ -94,7 +101,9 @@ TEST_F(TricksTest, AFingerHeldFromBeforeTheLaunchSpinsFromTheFirstFrameOfTheFlig
         }
     }
     FingerUp();
-    ASSERT_GE(starts.size(), 4u);
+    ASSERT_GE(starts.size(), 6u);
+    EXPECT_GT(clockwise, 0) << "a hold spins either way";
+    EXPECT_GT(counterClockwise, 0);
     EXPECT_EQ(starts[0], 1);
     for (size_t i = 0; i + 1 < starts.size() && i < ends.size(); ++i) {
         EXPECT_EQ(ends[i] - starts[i], 27) << "a spin lasts 0.45 s";
