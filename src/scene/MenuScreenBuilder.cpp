@@ -1,5 +1,6 @@
 #include "scene/MenuScreenBuilder.h"
 
+#include <functional>
 #include <memory>
 
 #include "engine/AnimationClip.h"
@@ -74,6 +75,22 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     name.color = Color{1, 1, 1, 0.9f};
     GameObject& username = ui.Label(top, "UsernameText", "", false, {0.5f, 0.0f}, {700.0f, 70.0f}, {0.0f, 20.0f}, name);
     game.hub->usernames.push_back(username.GetComponent<engine::Text>());
+    GameObject& noAds = ui.Picture(top, "NoAdsBadge", "icon_no_ads", {1.0f, 0.0f}, {90.0f, 90.0f}, {-60.0f, 55.0f});
+
+    // The hub's invokers: the username shows once the sign-in has answered; the no-ads badge follows the ads.
+    GameObject& invokers = ui.Rect(menu, "HubInvokers", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
+    auto invoker = [&](const char* name, std::function<void()> action) {
+        GameObject& object = ui.Rect(invokers, name, {0.5f, 0.5f}, {1.0f, 1.0f}, {});
+        auto& button = object.AddComponent<engine::Button>();
+        button.onClick.AddListener(std::move(action));
+        return &button;
+    };
+    game.hub->invokerLoggedInButton = invoker("InvokerLoggedInButton", [&username] { username.SetActive(true); });
+    game.hub->invokerRemoveAdsOpenButton = invoker("InvokerRemoveAdsOpenButton", [&noAds] { noAds.SetActive(false); });
+    game.hub->invokerRemoveAdsCloseButton = invoker("InvokerRemoveAdsCloseButton", [&noAds] { noAds.SetActive(true); });
+    invokers.SetActive(false);
+    username.SetActive(false);
+    noAds.SetActive(false);
     GameObject& topOnTall = ui.Rect(menu, "MenuTopOnTallPhone", {0.5f, 1.0f}, {900.0f, 420.0f}, {0.0f, -560.0f});
     top.AddComponent<OverYPhoneRect>().placeholder = topOnTall.GetComponent<engine::RectTransform>();
 

@@ -182,6 +182,19 @@ TEST_F(MetaGameTest, EveryMenuScreenHasAWayBackAndBackClosesTheTopOne) {
     EXPECT_FALSE(Shown("InfoGainSpinButton")) << "a later message does not offer the free spin";
 }
 
+TEST_F(MetaGameTest, TheUsernameShowsAfterTheSignInAndTheNoAdsBadgeFollowsTheAds) {
+    Consent::Set(Consent::Answer::No);
+    Build();
+    EXPECT_FALSE(Shown("UsernameText"));
+    Seconds(1.0);
+    EXPECT_TRUE(Shown("UsernameText"));
+    EXPECT_FALSE(Shown("NoAdsBadge"));
+    Global::SetAdsRemoved(1);
+    EXPECT_TRUE(Shown("NoAdsBadge"));
+    Global::SetAdsRemoved(0);
+    EXPECT_FALSE(Shown("NoAdsBadge"));
+}
+
 TEST_F(MetaGameTest, TheMenuShowsTheTrophyTotalTheLevelAndItsMap) {
     Global::SetTotalTrophy(12345);
     Global::SetLevel(7);
