@@ -51,6 +51,12 @@ std::optional<Bitmap> Bitmap::Decode(const void* data, size_t size) {
     if (!data || size == 0) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return std::nullopt;
+    // PNG and JPEG data go to their own decoder only: detection by content would let a JPEG header followed by
+    // "<svg" reach the SVG parser.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0) return FromSurface(IMG_LoadTyped_RW(rw, 1, "PNG"));
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return FromSurface(IMG_LoadTyped_RW(rw, 1, "JPG"));
     return FromSurface(IMG_Load_RW(rw, 1));
 }
 

@@ -11,6 +11,10 @@ Scene::Scene() : mainThreadQueue(&MainThreadQueue::Main()) {}
 
 Scene::~Scene() { Shutdown(); }
 
+SceneSystem::~SceneSystem() {
+    for (Scene* scene : scenes) std::erase(scene->systems, this);
+}
+
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects.back().get();
@@ -32,10 +36,15 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::AddSystem(SceneSystem* system) {
-    if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
+    if (std::find(systems.begin(), systems.end(), system) != systems.end()) return;
+    systems.push_back(system);
+    system->scenes.push_back(this);
 }
 
-void Scene::RemoveSystem(SceneSystem* system) { std::erase(systems, system); }
+void Scene::RemoveSystem(SceneSystem* system) {
+    std::erase(systems, system);
+    std::erase(system->scenes, this);
+}
 
 void Scene::RegisterCreated(Component* component) { createdComponents.push_back(component); }
 
@@ -169,6 +178,7 @@ void Scene::Shutdown() {
     roots.clear();
     pendingDestroy.clear();
     objects.clear();
+    for (SceneSystem* s : systems) std::erase(s->scenes, this);
     systems.clear();
 }
 

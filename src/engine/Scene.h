@@ -57,6 +57,7 @@ public:
     const std::vector<Component*>& CreatedComponents() const { return createdComponents; }
 
 private:
+    friend class SceneSystem;  // a system destroyed first leaves the scene
     friend class GameObject;
     friend class Component;
 

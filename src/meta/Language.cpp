@@ -27,23 +27,31 @@ void Language::DoSwitch(std::string_view newLang) {
     currentEntrySheets.clear();
     currentLanguageCode = StringExtensions::ToLower(newLang);
     std::string contents = GetLanguageFileContents();
-    if (!contents.empty()) {
-        pugi::xml_document document;
-        pugi::xml_parse_result parsed = document.load_buffer(contents.data(), contents.size());
-        if (!parsed) {
-            // A damaged file leaves the table empty: every label shows its framed key.
-            UtilScript::LogError(logTag, std::string("Language file is not valid XML: ") + parsed.description());
-        } else {
-            for (pugi::xpath_node node : document.select_nodes("//entry")) {
-                pugi::xml_node entry = node.node();
-                pugi::xml_attribute first = entry.first_attribute();
-                if (!first) continue;
-                currentEntrySheets[first.value()] = StringExtensions::UnescapeXML(StringExtensions::Trim(entry.text().get()));
-            }
-        }
+    std::string error;
+    if (!contents.empty() && !ParseEntries(contents, currentEntrySheets, error)) {
+        // A damaged file leaves the table empty: every label shows its framed key.
+        UtilScript::LogError(logTag, "Language file is not valid XML: " + error);
     }
     Global::SetClientLanguage(currentLanguageCode);
     if (languageChanged) languageChanged();
+}
+
+bool Language::ParseEntries(std::string_view xml, std::unordered_map<std::string, std::string>& entries,
+                            std::string& error) {
+    entries.clear();
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
+    if (!parsed) {
+        error = parsed.description();
+        return false;
+    }
+    for (pugi::xpath_node node : document.select_nodes("//entry")) {
+        pugi::xml_node entry = node.node();
+        pugi::xml_attribute first = entry.first_attribute();
+        if (!first) continue;
+        entries[first.value()] = StringExtensions::UnescapeXML(StringExtensions::Trim(entry.text().get()));
+    }
+    return true;
 }
 
 std::string Language::GetLanguageFileContents() {

@@ -18,6 +18,10 @@ public:
 
     // Called after every switch (the hub registers its LanguageChanged here). Null while no hub exists.
     static void SetLanguageChangedHandler(std::function<void()> handler);
+    // The entries of a language file's XML text (key: the first attribute of each <entry>, value: its trimmed,
+    // unescaped text). False with a reason when the text is not XML; entries then stays empty.
+    static bool ParseEntries(std::string_view xml, std::unordered_map<std::string, std::string>& entries,
+                             std::string& error);
     // Tests only: forgets the table so the next use starts up again.
     static void ResetForTests();
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/AssetCache.h"
+#include "engine/AudioSystem.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
@@ -59,7 +63,15 @@ double AutoplayBot::SecondsToLanding(const ControllerPlayerBase& player) const {
 void AutoplayBot::OnRunEnded() {
     ++endedRuns;
     UtilScript::Log(logTag, "Run ended: " + std::to_string(endedRuns));
-    if (runs > 0 && endedRuns >= runs) engine::Device::RequestQuit();
+    if (runs > 0 && endedRuns >= runs) {
+        // What is alive when the bot quits: a long run (scripts/soak) must end with what a short one ends with.
+        std::vector<engine::AudioVoiceInfo> voices;
+        if (const engine::AudioSystem* audio = engine::AudioSystem::Of(game.scene)) audio->CollectVoices(voices);
+        UtilScript::Log(logTag, "at quit: " + std::to_string(game.scene.Routines().Count()) + " routines, " +
+                                    std::to_string(voices.size()) + " sounds playing, " +
+                                    std::to_string(engine::AssetCache::Count()) + " cached assets");
+        engine::Device::RequestQuit();
+    }
 }
 
 bool AutoplayBot::Shown(const engine::GameObject* object) {

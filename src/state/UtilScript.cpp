@@ -230,6 +230,14 @@ void UtilScript::CacheDelete(std::string_view fileName) {
 
 std::shared_ptr<engine::Texture> UtilScript::GetTextureFromByte(const std::optional<std::vector<uint8_t>>& data) {
     if (!data || data->empty()) return nullptr;
+    // Downloaded data: only the two picture formats the cache holds reach a decoder (the image library would
+    // also parse SVG, TGA, XCF and more, each another parser of outside bytes).
+    static constexpr uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
+    auto startsWith = [&](const auto& magic) {
+        return data->size() >= std::size(magic) && std::equal(std::begin(magic), std::end(magic), data->begin());
+    };
+    if (!startsWith(png) && !startsWith(jpeg)) return nullptr;
     return engine::Texture::Decode(data->data(), data->size());
 }
 

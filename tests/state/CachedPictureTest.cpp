@@ -1,4 +1,5 @@
 #include <fstream>
+#include <string>
 #include <iterator>
 
 #include "engine/Sprite.h"
@@ -25,6 +26,10 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("partial.png"));
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("never-cached.png"));
     EXPECT_FALSE(UtilScript::GetTextureFromByte(std::nullopt));
+    // Only PNG and JPEG data reach the decoder: a valid picture of another format is not one of ours.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    UtilScript::CacheCreate("promo-svg.png", std::vector<uint8_t>(svg.begin(), svg.end()));
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("promo-svg.png"));
 }
 
 }  // namespace

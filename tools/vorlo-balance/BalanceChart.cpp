@@ -107,7 +107,8 @@ void Panel(Canvas& c, int top, int h, const char* title, const char* unit, const
         if (withBand) top_ = std::max(top_, r.maxRideSeconds);
     }
     for (const auto& m : marks) top_ = std::max(top_, m.first);
-    const auto [axisTop, step] = NiceAxis(top_);
+    const auto axis = NiceAxis(top_);  // named copies: a lambda below captures the top
+    const double axisTop = axis.first, step = axis.second;
     constexpr double logBottom = 100.0;
     const double logTop = std::pow(10.0, std::ceil(std::log10(std::max(top_, logBottom * 10.0))));
     auto y = [&](double v) {

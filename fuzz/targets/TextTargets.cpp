@@ -1,0 +1,82 @@
+// The text inputs: the encrypted stored form, a language file, a script and the platform settings.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "FuzzTargets.h"
+#include "engine/InputScript.h"
+#include "meta/Language.h"
+#include "platform/PlatformOptions.h"
+#include "state/SecuredPrefs.h"
+
+namespace fuzz {
+namespace {
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        static constexpr uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+}  // namespace
+
+int PrefsDecrypt(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string passPhrase = SecuredPrefs::PassPhrase();
+    SecuredPrefs::Decrypt(text, passPhrase);
+    const std::string stored = SecuredPrefs::Encrypt(text, passPhrase);
+    Check(SecuredPrefs::Encrypt(text, passPhrase) == stored);  // deterministic: a key is found again
+    if (IsUtf8(text)) Check(SecuredPrefs::Decrypt(stored, passPhrase) == text);
+    return 0;
+}
+
+int LanguageXml(const uint8_t* data, size_t size) {
+    std::unordered_map<std::string, std::string> entries;
+    std::string error;
+    const bool parsed = Language::ParseEntries(std::string_view(reinterpret_cast<const char*>(data), size), entries, error);
+    Check(parsed || entries.empty());
+    return 0;
+}
+
+int InputScriptText(const uint8_t* data, size_t size) {
+    engine::InputScript::Error error;
+    auto script = engine::InputScript::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (!script) {
+        Check(!error.reason.empty());
+        return 0;
+    }
+    for (const auto& command : script->Commands()) Check(command.line >= 1 && command.seconds >= 0);
+    return 0;
+}
+
+int PlatformSettings(const uint8_t* data, size_t size) {
+    platform::PlatformOptions options;
+    const platform::PlatformOptions before = options;
+    std::string error;
+    const bool applied = options.ApplyJsonText(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    Check(applied == error.empty());
+    if (applied) {
+        Check(options.slowFactor >= 1 && options.httpConnectTimeoutSeconds > 0 && options.httpTotalTimeoutSeconds > 0);
+        Check(options.httpMaxRedirects >= 0 && options.httpMaxRedirects <= 20);
+    } else {
+        Check(options.adMode == before.adMode && options.accountName == before.accountName);  // all or nothing
+    }
+    return 0;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/SettingsStore.h"
+#include "state/Global.h"
+#include "state/SecuredPrefs.h"
+
+extern char** environ;
+
+// The built game played by its bot and killed with SIGKILL at random moments, again and again on one data folder.
+// After every kill the store must be a sound database of ours (never moved aside), progress never goes back
+// (level, lifetime trophies, owned skaters), coins are never negative, and no write the game acknowledged is
+// lost: every trophy total the hub reported (it reports only what the store gave back after the write) is still
+// there. VORLO_KILLS sets the number of kills (default 30).
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The largest trophy total the log shows as reported to the leaderboard (each comes after its durable write).
+long long LastReportedTotal(const std::string& log) {
+    long long best = -1;
+    for (size_t at = log.find("UpdateScoreboard"); at != std::string::npos; at = log.find("UpdateScoreboard", at + 1)) {
+        const size_t end = log.find('\n', at);
+        if (end == std::string::npos) break;  // a line cut by the kill proves nothing
+        const size_t digits = log.find_first_of("0123456789", at);
+        if (digits < end) best = std::max(best, std::stoll(log.substr(digits)));
+    }
+    return best;
+}
+
+struct Profile {
+    int level = 0;
+    int64_t coin = 0;
+    int64_t totalTrophy = 0;
+    std::set<int> skates;
+};
+
+TEST(KillDuringPlay, NoKillLosesProgressOrAnAcknowledgedWrite) {
+    const fs::path folder = fs::temp_directory_path() / ("vorlo-kills-" + std::to_string(::getpid()));
+    const fs::path data = folder / "data";
+    fs::remove_all(folder);
+    fs::create_directories(data);
+    const std::string game = std::string(VORLO_BIN_DIR) + "/vorlo";
+    const char* wanted = std::getenv("VORLO_KILLS");
+    const int kills = wanted ? std::max(1, std::atoi(wanted)) : 30;
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> lifeMs(150, 2500);
+
+    Profile last;
+    long long acknowledged = -1;
+    int survived = 0, lost = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill + 1));
+        const std::string seed = std::to_string(100 + kill);
+        const fs::path out = folder / "out.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {game, "--headless", "--autoplay", "--seed", seed, "--data-dir", data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself before the kill";
+        acknowledged = std::max(acknowledged, LastReportedTotal(ReadFile(out)));
+
+        // Killed before the game made its store: nothing can have been stored yet.
+        if (!fs::exists(data / "prefs.db")) {
+            EXPECT_EQ(last.totalTrophy, 0) << "the store disappeared";
+            if (!HasFailure()) ++survived;
+            continue;
+        }
+        // The store is whole and ours: an integrity check, and nothing was moved aside.
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open_v2((data / "prefs.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (opened != SQLITE_OK) sqlite3_close(db);
+        ASSERT_EQ(opened, SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+        for (const auto& entry : fs::directory_iterator(data))
+            ASSERT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+
+        engine::SettingsStore::OpenCurrent(data / "prefs.db");
+        Profile now;
+        now.level = Global::level();
+        now.coin = Global::coin();
+        now.totalTrophy = Global::totalTrophy();
+        for (int id : Global::skates().items) now.skates.insert(id);
+        const std::string storedCoin = SecuredPrefs::GetString("coin");
+        engine::SettingsStore::CloseCurrent();
+        Global::ResetForTests();
+
+        EXPECT_TRUE(storedCoin.empty() || storedCoin[0] != '-') << "coins stored negative: " << storedCoin;
+        // Level 55 passed goes back to 1 by design; a short run of kills never gets there.
+        EXPECT_GE(now.level, last.level);
+        EXPECT_GE(now.totalTrophy, last.totalTrophy);
+        for (int id : last.skates) EXPECT_TRUE(now.skates.count(id)) << "skater " << id << " no longer owned";
+        if (acknowledged >= 0 && now.totalTrophy < acknowledged) {
+            ++lost;
+            ADD_FAILURE() << "the hub reported " << acknowledged << " trophies, the store holds " << now.totalTrophy;
+        }
+        if (!HasFailure()) ++survived;
+        last = now;
+    }
+    std::cout << "kills: " << kills << ", survived: " << survived << ", acknowledged writes lost: " << lost
+              << ", level reached: " << last.level << ", trophies: " << last.totalTrophy << "\n";
+    EXPECT_GT(last.totalTrophy, 0) << "the bot made progress between the kills";
+    if (!HasFailure()) fs::remove_all(folder);
+}
+
+}  // namespace
