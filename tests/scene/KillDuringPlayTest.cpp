@@ -91,7 +91,12 @@ TEST(KillDuringPlay, NoKillLosesProgressOrAnAcknowledgedWrite) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself before the kill";
-        acknowledged = std::max(acknowledged, LastReportedTotal(ReadFile(out)));
+        const std::string log = ReadFile(out);
+        acknowledged = std::max(acknowledged, LastReportedTotal(log));
+        int passes = 0;
+        for (size_t at = log.find("Player has passed the episode"); at != std::string::npos;
+             at = log.find("Player has passed the episode", at + 1))
+            ++passes;
 
         // Killed before the game made its store: nothing can have been stored yet.
         if (!fs::exists(data / "prefs.db")) {
@@ -124,8 +129,12 @@ TEST(KillDuringPlay, NoKillLosesProgressOrAnAcknowledgedWrite) {
         Global::ResetForTests();
 
         EXPECT_TRUE(storedCoin.empty() || storedCoin[0] != '-') << "coins stored negative: " << storedCoin;
-        // Level 55 passed goes back to 1 by design; a short run of kills never gets there.
-        EXPECT_GE(now.level, last.level);
+        // Passing level 55 goes back to 1 by design: a lower level is only right when this life passed enough
+        // levels to wrap around to it.
+        if (now.level < last.level) {
+            EXPECT_GE(passes, Global::maxLevel - last.level + now.level)
+                << "level " << last.level << " went back to " << now.level << " after " << passes << " passes";
+        }
         EXPECT_GE(now.totalTrophy, last.totalTrophy);
         for (int id : last.skates) EXPECT_TRUE(now.skates.count(id)) << "skater " << id << " no longer owned";
         if (acknowledged >= 0 && now.totalTrophy < acknowledged) {
