@@ -379,9 +379,12 @@ TEST_F(AdPolicy, AnInterstitialShowsAtOnceWhenLoadedOverAnEndPopupAndNothingBloc
 
     // A newer request replaces the held one, which is dropped with its handlers; the rest of its events log.
     ads->RequestInterstitial();
-    ScriptedNetwork::Interstitial& older = Held();
+    // The older advert is freed by the manager when replaced: its destruction is read from the journal, not
+    // from the freed object.
+    const auto destroyed = [&] { return std::count(network->journal.begin(), network->journal.end(), "interstitial destroyed"); };
+    const auto destroyedBefore = destroyed();
     ads->RequestInterstitial();
-    EXPECT_EQ(older.destroys, 1);
+    EXPECT_EQ(destroyed(), destroyedBefore + 1);
     EXPECT_EQ(network->journal.back(), "interstitial destroyed") << "its handlers detached first";
     ScriptedNetwork::Interstitial& newer = Held();
     Lines();
