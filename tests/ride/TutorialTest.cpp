@@ -2,6 +2,7 @@
 // crash that sends the rider back, and the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,12 +306,23 @@ TEST_F(TutorialTest, WithTheTutorialDoneTheScreenGivesAFreeRide) {
     tut->ClickedTap();
     EXPECT_EQ(tut->tutorialIndex, 0);
 
-    // The crossings go on without a freeze, and reaching the finish line ends it again.
-    int jumps = 0;
+    // The crossings go on without a freeze, and reaching the finish line ends it again. Both gauge images
+    // always show the same fill: up to 1 over the first half of a crossing, down to 0.03, up again.
+    int jumps = 0, crossings = 0;
+    float lowest = 1.0f;
+    bool wasFull = false, wasLive = false;
     ASSERT_TRUE(RunUntil(
         [&] {
             EXPECT_EQ(Scale(), 1.0f);
-            if (tutJump->IsInteractable() && tutGauge->FillAmount() > 0.95f) {
+            EXPECT_FLOAT_EQ(tut->jumpSlider2->FillAmount(), tutGauge->FillAmount());
+            const bool live = tutJump->IsInteractable();
+            crossings += wasLive && !live ? 1 : 0;
+            wasLive = live;
+            if (live && crossings == 0) {  // the first crossing goes unjumped: the gauge's whole course
+                wasFull = wasFull || tutGauge->FillAmount() > 0.99f;
+                if (wasFull) lowest = std::min(lowest, tutGauge->FillAmount());
+            }
+            if (live && crossings > 0 && tutGauge->FillAmount() > 0.95f) {
                 tutJump->Click();
                 ++jumps;
             }
@@ -321,6 +333,7 @@ TEST_F(TutorialTest, WithTheTutorialDoneTheScreenGivesAFreeRide) {
         },
         6000));
     EXPECT_GT(jumps, 0);
+    EXPECT_NEAR(lowest, 0.03f, 0.02f);
     EXPECT_TRUE(tut->tricksPanelBlack->activeSelf()) << "shown after the end";
     EXPECT_FALSE(tap->gameObject().activeSelf());
     EXPECT_EQ(Completions(), 1);
@@ -354,6 +367,10 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     ASSERT_TRUE(RunUntil(
         [&] { return tut->wayPoints == tut->wayPointsStartLeft || tut->wayPoints == tut->wayPointsStartRight; }, 300))
         << "the entry again";
+    // From the start mirrored to the side the rider crashed on.
+    EXPECT_NEAR(tutRider->transform().Position().x, tut->leftToRight == tut->defaultLeftToRight ? startPosition.x
+                                                                                                 : -startPosition.x,
+                0.5f);
     EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds)
         << "crash path and wait take expectedFallTime";
     EXPECT_EQ(tut->tutorialIndex, 8) << "unchanged by the crash (the peak moved it from 7)";
@@ -473,6 +490,69 @@ TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
     Frames(2);
     EXPECT_GE(ends, 1);
     EXPECT_FLOAT_EQ(tut->sliderMe->value(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The tricks both rides share, frame by frame: the poses each shows in order and the tilts of the flip, then the
+// rising pose and the speed gain. A finger held still spins.
+TEST_F(TutorialTest, EachTrickShowsItsFramesInOrder) {
+    struct Case {
+        const char* move;
+        std::vector<int> poses;    // distinct poses in order, the rising pose last
+        std::vector<float> tilts;  // distinct z tilts in order
+        float gain;
+    };
+    const Case cases[] = {
+        {"hold", {poseHold0, poseHold1, poseHold2, poseHold1, poseUp}, {0.0f}, 0.25f},
+        {"flip", {poseFlip0, poseFlip1, poseFlip2, poseFlip1, poseFlip0, poseUp},
+         {flipTilt0, flipTilt1, 0.0f, flipTilt1, flipTilt0, 0.0f}, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Build(1);
+        ShowTutorial();
+        ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+        auto* sprite = tutRider->GetComponent<engine::SpriteRenderer>();
+        const float speed = tut->speed;
+        tut->AnimPlay(c.move);
+        std::vector<int> seenPoses;
+        std::vector<float> seenTilts;
+        auto record = [&] {
+            int pose = -1;
+            for (int i = 0; i < poseCount; ++i) pose = sprite->sprite == poses[i] ? i : pose;
+            if (seenPoses.empty() || seenPoses.back() != pose) seenPoses.push_back(pose);
+            const float tilt = tutRider->transform().localEulerAngles.z;
+            if (seenTilts.empty() || seenTilts.back() != tilt) seenTilts.push_back(tilt);
+        };
+        record();
+        for (int i = 0; i < 50 && tut->isAnimPlaying; ++i) {
+            Frames(1);
+            record();
+        }
+        EXPECT_FALSE(tut->isAnimPlaying);
+        EXPECT_FALSE(tut->isPeakReached) << "ended on the way up";
+        EXPECT_EQ(seenPoses, c.poses);
+        EXPECT_EQ(seenTilts, c.tilts);
+        EXPECT_FLOAT_EQ(tut->speed, speed + c.gain);
+        DestroyScene();
+    }
+
+    // A finger held still in the air: a spin, the rider turning about the screen axis.
+    Build(1);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+    const float speed = tut->speed;
+    FingerDown();
+    ASSERT_TRUE(RunUntil([&] { return tut->isAnimPlaying; }, 30));
+    Frames(10);
+    const float turned = tutRider->transform().localEulerAngles.z;
+    EXPECT_GT(std::fabs(turned), 20.0f) << "spinning";
+    FingerUp();
+    ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 40));
+    EXPECT_FLOAT_EQ(tut->speed, speed + 0.1f);
 }
 
 }  // namespace
