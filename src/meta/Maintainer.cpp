@@ -270,7 +270,7 @@ void Maintainer::NoSpinLeft() {
 }
 
 void Maintainer::NoCoinLeft(int need) {
-    (void)need;  // the popup names no amount
+    if (noLeftPopupNeedText) noLeftPopupNeedText->SetText(UtilScript::FormatAsDotted(need));
     engine::SetActiveIfPresent(noLeftPopup, true);
 }
 

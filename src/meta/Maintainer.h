@@ -72,6 +72,7 @@ public:
     engine::Text* infoTitle = nullptr;
     engine::Text* infoMessage = nullptr;
     engine::GameObject* noLeftPopup = nullptr;
+    engine::Text* noLeftPopupNeedText = nullptr;  // the price the coins do not cover (may be absent)
     engine::GameObject* vibrationSwitchON = nullptr;
     engine::GameObject* vibrationSwitchOFF = nullptr;
     engine::Color halfOpacityColor{1, 1, 1, 0.5f};

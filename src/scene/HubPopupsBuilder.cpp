@@ -82,7 +82,12 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& noLeftBackdrop = ui.Backdrop(noLeft, "NoCoinBackdrop");
     GameObject& noLeftPanel = ui.Picture(noLeft, "NoCoinPanel", "popup", {0.5f, 0.5f}, {820.0f, 640.0f}, {});
     Appear(noLeft, noLeftPanel, noLeftBackdrop);
-    ui.Picture(noLeftPanel, "NoCoinIcon", "icon_coin", {0.5f, 1.0f}, {150, 150}, {0, -140});
+    ui.Picture(noLeftPanel, "NoCoinIcon", "icon_coin", {0.5f, 1.0f}, {130, 130}, {-110, -125});
+    UiFactory::TextStyle need = dark;
+    need.fontSize = 72;
+    need.alignment = engine::TextAnchor::MiddleLeft;
+    game.hub->noLeftPopupNeedText = ui.Label(noLeftPanel, "NoCoinNeed", "", false, {0.5f, 1.0f}, {300.0f, 110.0f},
+                                             {110.0f, -125.0f}, need).GetComponent<engine::Text>();
     ui.Label(noLeftPanel, "NoCoinText", "not_enough_coin", true, {0.5f, 0.5f}, {740.0f, 160.0f}, {0.0f, 0.0f}, body);
     ui.Button(noLeftPanel, "NoCoinOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 120.0f}, "ok", {},
               [&noLeft] { noLeft.SetActive(false); });

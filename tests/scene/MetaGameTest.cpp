@@ -61,6 +61,7 @@ TEST_F(MetaGameTest, BuyingWithOneCoinShortOpensTheNoCoinsPopupAndWithExactlyThe
     EXPECT_EQ(game->market->marketPriceText->text, "1.000");
     ASSERT_TRUE(Click("BuyButton"));
     EXPECT_TRUE(Shown("NoCoinPopup"));
+    EXPECT_EQ(scene->Find("NoCoinNeed")->GetComponent<engine::Text>()->text, "1.000") << "with the price";
     EXPECT_EQ(Global::coin(), 999);
     EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0}));
     EXPECT_FALSE(Click("UseButton")) << "the use button is not offered";
