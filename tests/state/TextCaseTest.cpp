@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "state/TextCase.h"
@@ -27,9 +28,10 @@ TEST(TextCase, LettersOfEveryCoveredScriptChangeCaseAndEverythingElseStays) {
         {"\xED\xA0\x80x", "\xED\xA0\x80x", "\xED\xA0\x80X"},
         {"", "", ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TextCase::ToLower(c.text), c.lower) << c.text;
-        EXPECT_EQ(TextCase::ToUpper(c.text), c.upper) << c.text;
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
+        EXPECT_EQ(TextCase::ToLower(c.text), c.lower) << "row " << row;
+        EXPECT_EQ(TextCase::ToUpper(c.text), c.upper) << "row " << row;
     }
 }
 
