@@ -58,6 +58,7 @@ TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossi
     BuildScene();
     StartRun();
     EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, -180, 0})) << "the entry starts untilted";
+    EXPECT_FALSE(controller->swipeEnabled) << "no tricks on the entry";
     EXPECT_EQ(meterText->GetText(), "0 M");
     EXPECT_EQ(trophyText->GetText(), "0");
     EXPECT_EQ(finishLabel->text, "20 M");
@@ -160,6 +161,7 @@ TEST_F(RunTest, LandingDuringATrickCrashesAlongTheCrashPathForAtMostTwoSeconds) 
         ASSERT_TRUE(RunUntil([&] { return controller->hasFallen; }, 200));
         const int crashStart = frame;
         EXPECT_FALSE(controller->isAnimPlaying) << "the trick stops unpaid";
+        EXPECT_EQ(riderSprite->flipX, controller->defaultFlipX) << "the hold's turned sprite is put back";
         EXPECT_FALSE(controller->swipeEnabled);
         EXPECT_EQ(controller->speed, c.defaultSpeed);
         EXPECT_EQ(controller->wayPoints, controller->wayPointsFallRight);
@@ -267,9 +269,19 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
         }
     }
 
-    // Back to the menu through the menu button, while paused.
+    // Back to the menu through the menu button, while paused, with the gauge running and a rating shown.
+    controller->expectedRampTime = 1000.0f;
+    controller->DOFillAmount();
+    jumpText->gameObject().SetActive(true);
+    Frames(5);
     controller->TimeZero();
     controller->OpenMenu();
+    const float gauge = jumpSlider1->FillAmount();
+    Frames(30);
+    EXPECT_GT(gauge, 0.0f);
+    EXPECT_EQ(jumpSlider1->FillAmount(), gauge) << "the gauge stops with the run";
+    EXPECT_EQ(jumpSlider2->FillAmount(), gauge);
+    EXPECT_FALSE(jumpText->gameObject().activeSelf());
     EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
     EXPECT_FALSE(rider->activeSelf());
     EXPECT_TRUE(menu->activeSelf());

@@ -1,6 +1,8 @@
 // Tricks in the air: which input gives which trick, what each trick leaves behind, and what it pays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -88,6 +90,7 @@ TEST_F(TricksTest, AFingerHeldFromBeforeTheLaunchSpinsFromTheFirstFrameOfTheFlig
         playing = controller->isAnimPlaying;
         if (playing && frame - launched == starts.back() + 5) {
             (rider->transform().localEulerAngles.z > 0.0f ? counterClockwise : clockwise) += 1;
+            EXPECT_NEAR(std::abs(rider->transform().localEulerAngles.z), 121.0f, 30.0f) << "a third of one turn";
         }
         // The first spin's safety reset, 0.5 s after it began, straightens the second spin under way.
         if (starts.size() == 2 && frame - launched == starts[0] + 29) EXPECT_NE(rider->transform().localEulerAngles.z, 0.0f);
