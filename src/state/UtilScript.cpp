@@ -4,6 +4,8 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "engine/DataFolders.h"
@@ -17,6 +19,37 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Cached pictures are promotion art of a few hundred pixels; the largest texture side the game draws.
+constexpr uint32_t maxCachedPictureSide = 4096;
+
+// Width and height from a PNG's IHDR chunk or a JPEG's frame header; nothing when the header does not say.
+std::optional<std::pair<uint32_t, uint32_t>> PictureSize(const std::vector<uint8_t>& d) {
+    auto be16 = [&](size_t i) { return static_cast<uint32_t>(d[i]) << 8 | d[i + 1]; };
+    auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    if (d.size() >= 24 && d[0] == 0x89 && std::equal(d.begin() + 12, d.begin() + 16, "IHDR")) {
+        return std::make_pair(be32(16), be32(20));
+    }
+    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
+    for (size_t i = 2; i + 3 < d.size();) {
+        if (d[i] != 0xFF) return std::nullopt;
+        const uint8_t marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 8 >= d.size()) return std::nullopt;
+            return std::make_pair(be16(i + 7), be16(i + 5));  // the frame header stores height first
+        }
+        i += 2 + be16(i + 2);
+    }
+    return std::nullopt;
+}
 constexpr const char* logTag = "UtilScript";
 constexpr const char* cacheFolderName = "CachedData";
 constexpr size_t maxUsernameLength = 15;
@@ -238,6 +271,10 @@ std::shared_ptr<engine::Texture> UtilScript::GetTextureFromByte(const std::optio
         return data->size() >= std::size(magic) && std::equal(std::begin(magic), std::end(magic), data->begin());
     };
     if (!startsWith(png) && !startsWith(jpeg)) return nullptr;
+    // The header's size is checked before anything decodes: a few bytes may claim a picture of gigabytes.
+    if (auto size = PictureSize(*data); size && (size->first > maxCachedPictureSide || size->second > maxCachedPictureSide)) {
+        return nullptr;
+    }
     return engine::Texture::Decode(data->data(), data->size());
 }
 

@@ -30,6 +30,19 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
     UtilScript::CacheCreate("promo-svg.png", std::vector<uint8_t>(svg.begin(), svg.end()));
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("promo-svg.png"));
+
+    // A header that claims a picture of gigabytes is refused before anything is decoded (a fuzzed body took
+    // minutes and a gigabyte): the PNG's IHDR, the JPEG's frame header.
+    std::vector<uint8_t> wide = png;
+    wide[16] = 0x00, wide[17] = 0x01, wide[18] = 0x86, wide[19] = 0xA0;  // width 100000
+    UtilScript::CacheCreate("wide.png", wide);
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("wide.png"));
+    std::ifstream huge(std::string(VORLO_SOURCE_DIR) + "/fuzz/regressions/cached_body/jpeg-claiming-64503x3584",
+                       std::ios::binary);
+    std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(huge)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(jpeg.empty());
+    UtilScript::CacheCreate("huge.jpg", jpeg);
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("huge.jpg"));
 }
 
 }  // namespace
