@@ -1,120 +1,158 @@
 #include "state/TextCase.h"
 
-#include <cstdint>
-#include <optional>
+#include <utility>
 
 namespace {
+// A range of letters in which upper and lower case alternate (upper at the even offset from `first` when
+// `upperEven`), or in which every upper-case letter has its lower case at a fixed distance.
+struct CaseRange {
+    char32_t first;
+    char32_t last;  // upper-case letters in [first, last]
+    int delta;      // lower = upper + delta; 1 for an alternating range
+    bool alternating;
+};
 
-// The code point that starts at text[i] and its length in bytes; nothing for ill-formed UTF-8.
-std::optional<char32_t> Decode(std::string_view text, size_t i, size_t& length) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    uint8_t lead = byte(i);
-    char32_t code;
-    char32_t minimum;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
+// Simple case mapping (UnicodeData) of the scripts the game's players type: Latin-1, Latin Extended-A and B
+// (the common part), Latin Extended Additional (Vietnamese), Greek, Cyrillic and Armenian.
+constexpr CaseRange caseRanges[] = {
+    {U'A', U'Z', 32, false},
+    {0x00C0, 0x00D6, 32, false},
+    {0x00D8, 0x00DE, 32, false},
+    {0x0100, 0x012F, 1, true},
+    {0x0132, 0x0137, 1, true},
+    {0x0139, 0x0148, 1, true},
+    {0x014A, 0x0177, 1, true},
+    {0x0179, 0x017E, 1, true},
+    {0x01CD, 0x01DC, 1, true},
+    {0x01DE, 0x01EF, 1, true},
+    {0x01F8, 0x021F, 1, true},
+    {0x0222, 0x0233, 1, true},
+    {0x0391, 0x03A1, 32, false},
+    {0x03A3, 0x03AB, 32, false},
+    {0x0400, 0x040F, 80, false},
+    {0x0410, 0x042F, 32, false},
+    {0x0460, 0x0481, 1, true},
+    {0x048A, 0x04BF, 1, true},
+    {0x04C1, 0x04CE, 1, true},
+    {0x04D0, 0x052F, 1, true},
+    {0x0531, 0x0556, 48, false},
+    {0x1E00, 0x1E95, 1, true},
+    {0x1EA0, 0x1EFF, 1, true},
+};
+
+// Letters outside the ranges, as (upper, lower).
+constexpr std::pair<char32_t, char32_t> casePairs[] = {
+    {0x0178, 0x00FF},  // Ÿ ÿ
+    {0x0386, 0x03AC}, {0x0388, 0x03AD}, {0x0389, 0x03AE}, {0x038A, 0x03AF},
+    {0x038C, 0x03CC}, {0x038E, 0x03CD}, {0x038F, 0x03CE},
+    {0x04C0, 0x04CF},
+};
+
+bool InRange(const CaseRange& r, char32_t c) {
+    if (c < r.first || c > r.last) return false;
+    return !r.alternating || (c - r.first) % 2 == 0;
+}
+}  // namespace
+
+char32_t TextCase::DecodeAt(std::string_view s, size_t at, size_t& length, bool& valid) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    length = 1;
+    valid = true;
+    if (lead < 0x80) return lead;
+    size_t count = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        count = 2, c = lead & 0x1F, minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
+        count = 3, c = lead & 0x0F, minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
+        count = 4, c = lead & 0x07, minimum = 0x10000;
     }
-    if (i + length > text.size()) return std::nullopt;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (byte(i + k) & 0x3F);
+    if (count == 0 || at + count > s.size()) {
+        valid = false;
+        return lead;
     }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    return code;
-}
-
-void Encode(char32_t code, std::string& out) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
-// Latin Extended-A pairs: upper case at even code points, except in 0139..0148 and 0179..017E where the upper
-// case sits at odd ones. 0130, 0131, 0138, 0149, 0178 and 017F have no pair here.
-bool IsLatinAUpper(char32_t c) {
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x178 || c == 0x17F) return false;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) == 1;
-    return (c & 1) == 0;
-}
-
-char32_t Lower(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0x80) return c;
-    if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;
-    if (c == 0x130) return 'i';
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x100 && c <= 0x17F) return IsLatinAUpper(c) ? c + 1 : c;
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 37;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 63;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    return c;
-}
-
-char32_t Upper(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c < 0x80) return c;
-    if (c == 0xB5) return 0x39C;
-    if ((c >= 0xE0 && c <= 0xFE) && c != 0xF7) return c - 32;
-    if (c == 0xFF) return 0x178;
-    if (c == 0x131) return 'I';
-    if (c == 0x17F) return 'S';
-    if (c >= 0x100 && c <= 0x17F) return IsLatinAUpper(c - 1) ? c - 1 : c;
-    if (c == 0x3AC) return 0x386;
-    if (c >= 0x3AD && c <= 0x3AF) return c - 37;
-    if (c == 0x3CC) return 0x38C;
-    if (c == 0x3CD || c == 0x3CE) return c - 63;
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x3B1 && c <= 0x3CB) return c - 32;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    return c;
-}
-
-template <typename Map>
-std::string Convert(std::string_view text, Map map) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        size_t length = 1;
-        auto code = Decode(text, i, length);
-        if (!code) {
-            out.push_back(text[i]);
-            ++i;
-            continue;
+    for (size_t i = 1; i < count; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            valid = false;
+            return lead;
         }
-        Encode(map(*code), out);
-        i += length;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        valid = false;
+        return lead;
+    }
+    length = count;
+    return c;
+}
+
+void TextCase::Append(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t TextCase::LowerOf(char32_t c) {
+    if (c == 0x0130) return U'i';  // İ: the simple mapping, without a combining dot
+    for (const CaseRange& r : caseRanges) {
+        if (InRange(r, c)) return c + static_cast<char32_t>(r.delta);
+    }
+    for (auto [upper, lower] : casePairs) {
+        if (c == upper) return lower;
+    }
+    return c;
+}
+
+char32_t TextCase::UpperOf(char32_t c) {
+    if (c == 0x0131) return U'I';  // ı
+    if (c == 0x00B5) return 0x039C;  // micro sign
+    if (c == 0x017F) return U'S';  // long s
+    if (c == 0x03C2) return 0x03A3;  // final sigma
+    for (const CaseRange& r : caseRanges) {
+        const char32_t upper = c - static_cast<char32_t>(r.delta);
+        if (c >= static_cast<char32_t>(r.delta) && InRange(r, upper)) return upper;
+    }
+    for (auto [upper, lower] : casePairs) {
+        if (c == lower) return upper;
+    }
+    return c;
+}
+
+namespace {
+template <typename Map>
+std::string MapCodePoints(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t at = 0; at < s.size();) {
+        size_t length = 0;
+        bool valid = false;
+        const char32_t c = TextCase::DecodeAt(s, at, length, valid);
+        if (valid) {
+            TextCase::Append(out, map(c));
+        } else {
+            out += s[at];
+        }
+        at += length;
     }
     return out;
 }
-
 }  // namespace
 
-std::string TextCase::ToLower(std::string_view text) { return Convert(text, Lower); }
+std::string TextCase::ToLower(std::string_view text) { return MapCodePoints(text, LowerOf); }
 
-std::string TextCase::ToUpper(std::string_view text) { return Convert(text, Upper); }
+std::string TextCase::ToUpper(std::string_view text) { return MapCodePoints(text, UpperOf); }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "state/TextCase.h"
 
@@ -33,6 +34,46 @@ TEST(TextCase, LettersOfEveryCoveredScriptChangeCaseAndEverythingElseStays) {
         EXPECT_EQ(TextCase::ToLower(c.text), c.lower) << "row " << row;
         EXPECT_EQ(TextCase::ToUpper(c.text), c.upper) << "row " << row;
     }
+}
+
+TEST(TextCase, EveryCaseRangeMapsBothWaysAndOnlyItsUpperCaseLetters) {
+    // (upper, lower): the first letters of each range and of each pair, and a letter between two ranges.
+    const std::pair<char32_t, char32_t> pairs[] = {
+        {0x00C0, 0x00E0}, {0x00DE, 0x00FE}, {0x0100, 0x0101}, {0x012E, 0x012F}, {0x0132, 0x0133}, {0x0136, 0x0137},
+        {0x0139, 0x013A}, {0x0147, 0x0148}, {0x014A, 0x014B}, {0x0176, 0x0177}, {0x0179, 0x017A}, {0x017D, 0x017E},
+        {0x01CD, 0x01CE}, {0x01CF, 0x01D0}, {0x01DE, 0x01DF}, {0x01E0, 0x01E1}, {0x01F8, 0x01F9}, {0x01FA, 0x01FB},
+        {0x0222, 0x0223}, {0x0391, 0x03B1}, {0x03A3, 0x03C3}, {0x0400, 0x0450}, {0x0410, 0x0430}, {0x0460, 0x0461},
+        {0x0462, 0x0463}, {0x048A, 0x048B}, {0x04C1, 0x04C2}, {0x04C3, 0x04C4}, {0x04D0, 0x04D1}, {0x0531, 0x0561},
+        {0x0532, 0x0562}, {0x1E00, 0x1E01}, {0x1EA0, 0x1EA1}, {0x1EA2, 0x1EA3}, {0x0178, 0x00FF}, {0x04C0, 0x04CF},
+    };
+    for (auto [upper, lower] : pairs) {
+        EXPECT_EQ(TextCase::LowerOf(upper), lower) << std::hex << static_cast<uint32_t>(upper);
+        EXPECT_EQ(TextCase::UpperOf(lower), upper) << std::hex << static_cast<uint32_t>(lower);
+        EXPECT_EQ(TextCase::LowerOf(lower), lower) << std::hex << static_cast<uint32_t>(lower);
+        EXPECT_EQ(TextCase::UpperOf(upper), upper) << std::hex << static_cast<uint32_t>(upper);
+    }
+    for (char32_t other : {char32_t(0x00D7), char32_t(0x0138), char32_t(0x0149), char32_t(0x03A2), char32_t(0x0557)}) {
+        EXPECT_EQ(TextCase::LowerOf(other), other) << std::hex << static_cast<uint32_t>(other);
+        EXPECT_EQ(TextCase::UpperOf(other), other) << std::hex << static_cast<uint32_t>(other);
+    }
+}
+
+TEST(TextCase, DecodesAndEncodesEveryLengthOfUtf8) {
+    for (char32_t c : {U'a', char32_t(0x7F), char32_t(0x80), char32_t(0xE9), char32_t(0x7FF), char32_t(0x800),
+                       char32_t(0x20AC), char32_t(0xFFFF), char32_t(0x10000), char32_t(0x1F6F9), char32_t(0x10FFFF)}) {
+        std::string text;
+        TextCase::Append(text, c);
+        size_t length = 0;
+        bool valid = false;
+        EXPECT_EQ(TextCase::DecodeAt(text, 0, length, valid), c);
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(length, text.size());
+    }
+    size_t length = 0;
+    bool valid = true;
+    TextCase::DecodeAt("\xED\xA0\x80", 0, length, valid);  // a surrogate half
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(length, 1u);
 }
 
 }  // namespace
