@@ -34,7 +34,7 @@ void RateUsPopupBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory::TextStyle body = title;
     body.fontSize = 48;
     body.bold = false;
-    // Parts 0, 2 and 4 make the first page, 1 and 3 the second.
+    // Pieces 0, 2 and 4 (title, message, stars) make the first page, 1 and 3 the second.
     GameObject& titleText = ui.Label(panel, "RateUsTitle", "rate_title", true, {0.5f, 1.0f}, {800.0f, 120.0f},
                                      {0.0f, -110.0f}, title);
     GameObject& thanksText = ui.Label(panel, "RateUsThanks", "rate_thanks", true, {0.5f, 0.5f}, {780.0f, 260.0f},
