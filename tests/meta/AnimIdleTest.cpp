@@ -43,10 +43,10 @@ TEST_F(AnimIdleTest, EachPoseStaysATenthOfASecondOfGameTimeAndTheCycleRepeats) {
         Frames(1);
         if (seen.empty() || seen.back() != Idle()) seen.push_back(Idle());
         // 6 frames per pose at 60 frames a second: frame 6 shows the second pose, frame 24 the first again.
-        if (frame == 5) EXPECT_EQ(Idle(), "0:1");
-        if (frame == 6) EXPECT_EQ(Idle(), "0:2");
-        if (frame == 23) EXPECT_EQ(Idle(), "0:4");
-        if (frame == 24) EXPECT_EQ(Idle(), "0:1");
+        if (frame == 5) { EXPECT_EQ(Idle(), "0:1"); }
+        if (frame == 6) { EXPECT_EQ(Idle(), "0:2"); }
+        if (frame == 23) { EXPECT_EQ(Idle(), "0:4"); }
+        if (frame == 24) { EXPECT_EQ(Idle(), "0:1"); }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0:1", "0:2", "0:3", "0:4", "0:1", "0:2", "0:3", "0:4", "0:1", "0:2"}));
 }
