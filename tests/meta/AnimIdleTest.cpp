@@ -117,6 +117,19 @@ TEST_F(AnimIdleTest, AOnePoseFlipBookSetsItAgainAndAnEmptyOneDoesNotHangTheFrame
     EXPECT_EQ(NameOf(images[0]->sprite), "1:3");
 }
 
+TEST_F(AnimIdleTest, WithoutItsPictureOrTheHubAFlipBookShowsNothingAndTheFramesGoOn) {
+    auto& bare = scene->CreateObject("Bare");  // neither a sprite renderer nor an image
+    bare.AddComponent<AnimIdle>();
+    bare.AddComponent<AnimIdlePreview>();
+    scene->Start();
+    Frames(12);
+    // The hub goes away (a scene being torn down): the remaining poses keep what they showed last.
+    scene->Destroy(hub->gameObject());
+    Frames(12);
+    EXPECT_EQ(Idle(), "0:3");  // the pose of frame 12, the last one before the hub went
+    EXPECT_EQ(NameOf(images[0]->sprite), "1:3");
+}
+
 TEST_F(AnimIdleTest, ChangeMSIsReadOnceAtCreation) {
     idle->changeMS = 0.5f;
     scene->Start();
