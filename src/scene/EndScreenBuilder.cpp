@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
@@ -112,6 +113,9 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
                             "claim", "spin", [&game] { game.player->Claim(); });
     auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {600.0f, 180.0f},
                            {0.0f, 265.0f}, "continue", "play", [&game] { game.Continue(); });
+    // Beside them, the run's strip shared with its metres.
+    ui.Button(buttons, "EndShareButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f}, {410.0f, 280.0f}, {},
+              "share", [&game] { game.hub->ShareScreenshot(true); });
     game.player->buttonClaim = &claim.gameObject();
     game.player->buttonContinue = &next.gameObject();
     next.gameObject().SetActive(false);

@@ -68,8 +68,10 @@ void RateUsPopupBuilder::Build(GameScene& game, GameObject& canvas) {
     ui.Picture(frame, "ScreenshotLogo", "logo", {0.5f, 1.0f}, {440.0f, 165.0f}, {0.0f, -100.0f});
     UiFactory::TextStyle meters;
     meters.fontSize = 96;
-    GameObject& meterLabel = ui.Label(frame, "ScreenshotMeters", "", false, {0.5f, 0.0f}, {700.0f, 130.0f},
-                                      {0.0f, 90.0f}, meters);
+    GameObject& meterPill = ui.Picture(frame, "ScreenshotMeterPill", "pill_hud", {0.5f, 0.0f}, {460.0f, 150.0f},
+                                       {0.0f, 90.0f});
+    GameObject& meterLabel = ui.Label(meterPill, "ScreenshotMeters", "", false, {0.5f, 0.5f}, {420.0f, 130.0f},
+                                      {0.0f, 4.0f}, meters);
     hub.ssCanvasMeterText = meterLabel.GetComponent<engine::Text>();
     hub.spMeterText.clear();
     if (game.player && game.player->meterText) hub.spMeterText.push_back(game.player->meterText);

@@ -1,8 +1,11 @@
 // Popups' entrance: the panel scales in past full size and settles, the backdrop fades in, on the real clock;
 // the end popups play their win and lose sounds; the prize wheel's labelled spin button.
 #include "engine/AudioSource.h"
+#include "engine/Bitmap.h"
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/DataFolders.h"
 #include "engine/Graphics.h"
 #include "engine/RenderSystem.h"
 #include "engine/Text.h"
@@ -180,6 +183,30 @@ TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
     }
     EXPECT_GT(inside, 10000);
     EXPECT_EQ(differing, 0);
+}
+
+// The end popups' share button: the run's strip, with the altitude the ride shows, goes to the share sheet.
+TEST_F(DrawnScene, TheEndPopupSharesTheRunsStripWithItsMetres) {
+    engine::DataFolders::SetTemporary(folder / "tmp");
+    BuildDrawn(720, 1280);
+    ASSERT_TRUE(Click("PlayButton"));
+    Seconds(1.0);
+    game->player->Finished(true);
+    Seconds(0.6);
+    ASSERT_TRUE(Click("EndShareButton"));
+    const std::string metres = game->player->meterText->GetText();
+    ASSERT_FALSE(metres.empty());
+    Frames(1);
+    const std::filesystem::path path = folder / "tmp" / "Vorlo_SS.png";
+    auto strip = engine::Bitmap::LoadFile(path);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->Width(), 720);
+    EXPECT_EQ(strip->Height(), 653);  // the overlay's frame at this screen's canvas scale, less 2
+    EXPECT_EQ(game->hub->ssCanvasMeterText->GetText(), metres);
+    EXPECT_FALSE(game->hub->ssCanvas->gameObject().activeSelf()) << "the overlay is gone again";
+    int shared = 0;
+    for (const std::string& line : LogTexts()) shared += line == "#DesktopShareSheet: shared file: " + path.string();
+    EXPECT_EQ(shared, 1);
 }
 
 }  // namespace
