@@ -27,6 +27,9 @@ int InputScriptText(const uint8_t* data, size_t size);
 int PlatformSettings(const uint8_t* data, size_t size);
 // An HTTP body written to the file cache and read back as a picture.
 int CachedBody(const uint8_t* data, size_t size);
+// A remote configuration document (remote_config.json or the server's answer), and the same text as the
+// rcAdsRanges and the rcCrossPromote value.
+int RemoteConfigText(const uint8_t* data, size_t size);
 
 const std::vector<Target>& Targets();
 

@@ -51,13 +51,20 @@ std::optional<Bitmap> Bitmap::Decode(const void* data, size_t size) {
     if (!data || size == 0) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return std::nullopt;
-    // PNG and JPEG data go to their own decoder only: detection by content would let a JPEG header followed by
-    // "<svg" reach the SVG parser.
+    // PNG and JPEG data go to their own decoder only. (IMG_LoadTyped_RW would not do: it still detects the format
+    // by content and takes the type only for formats without a signature, so a JPEG header that fails the JPEG
+    // check and holds "<svg" reached the SVG parser, which leaks on broken input.)
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0) return FromSurface(IMG_LoadTyped_RW(rw, 1, "PNG"));
-    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return FromSurface(IMG_LoadTyped_RW(rw, 1, "JPG"));
-    return FromSurface(IMG_Load_RW(rw, 1));
+    SDL_Surface* loaded = nullptr;
+    if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        loaded = IMG_LoadPNG_RW(rw);
+    } else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        loaded = IMG_LoadJPG_RW(rw);
+    } else {
+        return FromSurface(IMG_Load_RW(rw, 1));
+    }
+    SDL_RWclose(rw);
+    return FromSurface(loaded);
 }
 
 std::optional<Bitmap> Bitmap::LoadFile(const std::filesystem::path& file) {

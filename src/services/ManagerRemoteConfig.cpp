@@ -1,5 +1,6 @@
 #include "services/ManagerRemoteConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -34,9 +35,34 @@ std::optional<int> RoundedNumber(const json& value) {
     return static_cast<int>(rounded);
 }
 
-std::optional<json> Parse(std::string_view text) {
-    json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
+// A remote document is a few kilobytes nested five levels deep. Larger or deeper texts are refused before they
+// are used: the JSON writer (an object member given as an object is written back as a text) recurses once per
+// level, and a document of a million nested arrays overflowed the stack.
+constexpr size_t maxTextBytes = 1 << 20;
+constexpr int maxDepth = 64;
+
+// The parsed text, or nothing with the reason in `error`.
+std::optional<json> Parse(std::string_view text, std::string& error) {
+    if (text.size() > maxTextBytes) {
+        error = "is larger than " + std::to_string(maxTextBytes) + " bytes";
+        return std::nullopt;
+    }
+    int depth = 0;
+    auto measure = [&depth](int level, json::parse_event_t event, json&) {
+        if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
+            depth = std::max(depth, level + 1);
+        }
+        return true;
+    };
+    json parsed = json::parse(text.begin(), text.end(), measure, false);
+    if (parsed.is_discarded()) {
+        error = "is not JSON";
+        return std::nullopt;
+    }
+    if (depth > maxDepth) {
+        error = "is nested deeper than " + std::to_string(maxDepth) + " levels";
+        return std::nullopt;
+    }
     return parsed;
 }
 
@@ -81,14 +107,16 @@ const std::string& ManagerRemoteConfig::rcCrossPromote() { return Global::rcCros
 
 void ManagerRemoteConfig::SetRcAdsRanges(const std::string& text) {
     UtilScript::Log(Tag(), "Remote Config Retrieved. Key rcAdsRanges");
-    auto document = Parse(text);
+    std::string error;
+    auto document = Parse(text, error);
     std::optional<int> sc, sp;
     if (document && document->is_object()) {
         if (auto it = document->find("sc"); it != document->end()) sc = RoundedNumber(*it);
         if (auto it = document->find("sp"); it != document->end()) sp = RoundedNumber(*it);
     }
     if (!sc || !sp) {
-        UtilScript::LogError(Tag(), "rcAdsRanges ignored: expects an object with the numbers \"sc\" and \"sp\"");
+        UtilScript::LogError(Tag(), "rcAdsRanges ignored: expects an object with the numbers \"sc\" and \"sp\"" +
+                                        (error.empty() ? std::string() : "; the text " + error));
         return;
     }
     Global::rcAdsRanges = text;
@@ -98,8 +126,9 @@ void ManagerRemoteConfig::SetRcAdsRanges(const std::string& text) {
 
 void ManagerRemoteConfig::SetRcCrossPromote(const std::string& text) {
     UtilScript::Log(Tag(), "Remote Config Retrieved. Key rcCrossPromote");
-    auto document = Parse(text);
-    std::string error = "is not a JSON object";
+    std::string error;
+    auto document = Parse(text, error);
+    if (document && !document->is_object()) error = "is not a JSON object";
     std::optional<PromoteList> videos, pictures;
     if (document && document->is_object()) {
         const std::string platformKey = Global::platform().substr(0, 3);
@@ -122,9 +151,11 @@ void ManagerRemoteConfig::SetRcCrossPromote(const std::string& text) {
 }
 
 bool ManagerRemoteConfig::ApplyRemoteDocument(std::string_view text) {
-    auto document = Parse(text);
+    std::string error;
+    auto document = Parse(text, error);
     if (!document || !document->is_object()) {
-        UtilScript::LogError(Tag(), "Remote configuration ignored: not a JSON object");
+        UtilScript::LogError(Tag(), "Remote configuration ignored: " +
+                                        (document ? std::string("not a JSON object") : "the text " + error));
         return false;
     }
     std::optional<std::string> adsRanges, crossPromoteText;
@@ -171,6 +202,11 @@ void ManagerRemoteConfig::LoadRemoteSource() {
     std::filesystem::path file = engine::DataFolders::Persistent() / fileName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
+    if (const auto bytes = std::filesystem::file_size(file, ec); !ec && bytes > maxTextBytes) {
+        UtilScript::LogError(Tag(), "Remote configuration not read: " + file.string() + " is larger than " +
+                                        std::to_string(maxTextBytes) + " bytes");
+        return;
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -271,8 +271,17 @@ std::shared_ptr<engine::Texture> UtilScript::GetTextureFromByte(const std::optio
         return data->size() >= std::size(magic) && std::equal(std::begin(magic), std::end(magic), data->begin());
     };
     if (!startsWith(png) && !startsWith(jpeg)) return nullptr;
-    // The header's size is checked before anything decodes: a few bytes may claim a picture of gigabytes.
-    if (auto size = PictureSize(*data); size && (size->first > maxCachedPictureSide || size->second > maxCachedPictureSide)) {
+    // The header's size is checked before anything decodes: a few bytes may claim a picture of gigabytes. A header
+    // this scan cannot follow is refused too: the JPEG decoder skips bytes it does not understand and may find
+    // a frame header the scan never saw.
+    auto size = PictureSize(*data);
+    if (!size) {
+        LogError(logTag, "Cached picture refused: no size in its header");
+        return nullptr;
+    }
+    if (size->first > maxCachedPictureSide || size->second > maxCachedPictureSide) {
+        LogError(logTag, "Cached picture refused: " + std::to_string(size->first) + " x " + std::to_string(size->second) +
+                             " pixels is over " + std::to_string(maxCachedPictureSide) + " a side");
         return nullptr;
     }
     return engine::Texture::Decode(data->data(), data->size());

@@ -91,6 +91,42 @@ TEST_F(ManagerRemoteConfigTest, ABrokenCrossPromotionTextIsLoggedAndChangesNothi
     EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: rcCrossPromote ignored"), static_cast<int>(broken.size()));
 }
 
+TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReason) {
+    auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    Build();
+    // 64 levels are taken, 65 are not.
+    remote->SetRcAdsRanges(R"({"sc": 4, "sp": 3, "deep": )" + nested(63) + "}");
+    EXPECT_EQ(Global::adPerSceneOpen, 4);
+    remote->SetRcAdsRanges(R"({"sc": 6, "sp": 1, "deep": )" + nested(64) + "}");
+    EXPECT_EQ(Global::adPerSceneOpen, 4);
+    EXPECT_EQ(Global::adPerSPGame, 3);
+    EXPECT_EQ(LoggedErrors("rcAdsRanges ignored: expects an object with the numbers \"sc\" and \"sp\"; the text is "
+                           "nested deeper than 64 levels"),
+              1);
+    promote->hasSetup = true;  // no downloads here
+    remote->SetRcCrossPromote(R"({"vids": )" + nested(100) + "}");
+    EXPECT_EQ(LoggedErrors("rcCrossPromote ignored: the text is nested deeper than 64 levels"), 1);
+    EXPECT_TRUE(ManagerRemoteConfig::rcCrossPromote().empty());
+
+    // A member given as an object was written back as a text level by level: half a million levels overflowed the
+    // stack.
+    EXPECT_FALSE(remote->ApplyRemoteDocument(R"({"rcCrossPromote": {"vids": )" + nested(500000) + "}}"));
+    EXPECT_FALSE(remote->ApplyRemoteDocument(std::string(2 << 20, ' ') + R"({"rcAdsRanges": {"sc": 1, "sp": 1}})"));
+    EXPECT_EQ(LoggedErrors("Remote configuration ignored: the text is nested deeper than 64 levels"), 1);
+    EXPECT_EQ(LoggedErrors("Remote configuration ignored: the text is larger than 1048576 bytes"), 1);
+    EXPECT_EQ(Global::adPerSceneOpen, 4);
+    EXPECT_TRUE(ManagerRemoteConfig::rcCrossPromote().empty());
+}
+
+TEST_F(ManagerRemoteConfigTest, ARemoteFileOverAMegabyteIsNotRead) {
+    WriteRemoteFile(R"({"rcAdsRanges": {"sc": 1, "sp": 1}})" + std::string((1 << 20) + 1, ' '));
+    Build();
+    EXPECT_EQ(Global::adPerSceneOpen, 5);
+    EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: Remote configuration not read: "), 1);
+    EXPECT_EQ(LoggedErrors("remote_config.json is larger than 1048576 bytes"), 1);
+    EXPECT_EQ(Logged("Remote configuration read from"), 0);
+}
+
 TEST_F(ManagerRemoteConfigTest, TheBuiltInTextAppliesEightGameSecondsAfterStart) {
     Build();
     remote->crossPromoteHardCode = CrossPromoteText({{"http://127.0.0.1:9/v1", "Built"}}, {});

@@ -9,7 +9,14 @@
 
 namespace {
 
-class CachedPicture : public StateFixture {};
+class CachedPicture : public StateFixture {
+protected:
+    int CountLogged(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : LogTexts()) count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+};
 
 TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDataGivesNone) {
     std::ifstream in(std::string(VORLO_DEFAULT_ASSET_DIR) + "/art/ui/icon_coin.png", std::ios::binary);
@@ -37,12 +44,45 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     wide[16] = 0x00, wide[17] = 0x01, wide[18] = 0x86, wide[19] = 0xA0;  // width 100000
     UtilScript::CacheCreate("wide.png", wide);
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("wide.png"));
-    std::ifstream huge(std::string(VORLO_SOURCE_DIR) + "/fuzz/regressions/cached_body/jpeg-claiming-64503x3584",
-                       std::ios::binary);
-    std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(huge)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(jpeg.empty());
-    UtilScript::CacheCreate("huge.jpg", jpeg);
+    auto fuzzCase = [](const std::string& path) {
+        std::ifstream in(std::string(VORLO_SOURCE_DIR) + "/fuzz/" + path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<uint8_t> huge = fuzzCase("regressions/cached_body/jpeg-claiming-64503x3584");
+    ASSERT_FALSE(huge.empty());
+    UtilScript::CacheCreate("huge.jpg", huge);
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("huge.jpg"));
+    EXPECT_EQ(CountLogged("Cached picture refused: 64503 x 3584 pixels is over 4096 a side"), 1);
+}
+
+TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefused) {
+    auto fuzzCase = [](const std::string& path) {
+        std::ifstream in(std::string(VORLO_SOURCE_DIR) + "/fuzz/" + path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    UtilScript::CacheCreate("blue.jpg", fuzzCase("corpus/cached_body/blue-8x8.jpg"));
+    auto sprite = UtilScript::GetSpriteFromTexture("blue.jpg");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect.width, 8.0f);
+    EXPECT_EQ(sprite->rect.height, 8.0f);
+
+    // Found by fuzzing: the decoder skipped the stray bytes the size check stopped at and found a frame
+    // header of 64503 x 3584 (a gigabyte); a JPEG start whose markers break off before "<svg" went to the SVG
+    // parser, which leaked.
+    for (const char* path : {"regressions/cached_body/jpeg-frame-header-after-stray-bytes",
+                             "regressions/cached_body/jpeg-header-holding-svg-leak"}) {
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> bytes = fuzzCase(path);
+        ASSERT_FALSE(bytes.empty());
+        UtilScript::CacheCreate("stray.jpg", bytes);
+        EXPECT_FALSE(UtilScript::GetSpriteFromTexture("stray.jpg"));
+    }
+    EXPECT_EQ(CountLogged("#UtilScript: Cached picture refused: no size in its header"), 2);
+
+    // Bytes that start as a JPEG go to the JPEG decoder alone: detection by content made this SVG a picture.
+    const std::string svgAfterJpeg = std::string("\xFF\xD8\xFF", 3) +
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    EXPECT_FALSE(engine::Texture::Decode(svgAfterJpeg.data(), svgAfterJpeg.size()));
 }
 
 }  // namespace
