@@ -77,7 +77,7 @@ int RemoteConfigText(const uint8_t* data, size_t size) {
         Check(Global::rcCrossPromote.empty() == !promote.hasSetup);  // an accepted value reaches the promotion
 
         // Each value on its own, to a promotion not yet set up. A refused text leaves the value before it.
-        const std::string before = "\x01 before";
+        const std::string before = "\x01" + text;  // never the text itself
         ResetValues();
         Global::rcAdsRanges = before;
         remote.SetRcAdsRanges(text);
