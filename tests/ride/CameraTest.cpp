@@ -81,11 +81,34 @@ TEST_F(CameraTest, AShakeIsAddedAfterTheFramingAndNeverChangesIt) {
 }
 
 TEST_F(CameraTest, TheZoomClosesTwoAndAHalfPercentOfTheGapPerFrame) {
-    // One target at the origin with the first frame's margin of 8: a box 16 wide, limited by its width at
-    // aspect 0.5, which fits an orthographic size of 16 / 0.5 / 2 = 16.
-    framing->targets = {&Target({0, 0, 0})};
-    Frames(1);
-    EXPECT_FLOAT_EQ(camera->orthographicSize, 40.0f + (16.0f - 40.0f) * 0.025f);
+    // From size 40 at aspect 0.5 with the first frame's margin of 8 on every side.
+    struct Case {
+        const char* what;
+        std::vector<engine::Vector3> targets;
+        float zoomSpeed;
+        float size;  // after one frame
+    };
+    const Case cases[] = {
+        // A box 16 wide: limited by its width, it fits an orthographic size of 16 / 0.5 / 2 = 16.
+        {"one target at the origin", {{0, 0, 0}}, 1.5f, 40.0f + (16.0f - 40.0f) * 0.025f},
+        // 20 wide, off the axis: still its width, 20 / 0.5 / 2 = 20.
+        {"two targets right of the axis", {{2, 0, 0}, {6, 0, 0}}, 1.5f, 40.0f + (20.0f - 40.0f) * 0.025f},
+        // 16 wide and 36 tall: its corner lies further out vertically, so its height fits, 36 / 2 = 18.
+        {"a tall box", {{0, 10, 0}, {0, 30, 0}}, 1.5f, 40.0f + (18.0f - 40.0f) * 0.025f},
+        // A zoom speed above the frame rate closes the whole gap, no further.
+        {"a zoom faster than one frame", {{0, 0, 0}}, 120.0f, 16.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->orthographicSize = 40.0f;
+        camera->transform().SetPosition({0, 0, 0});
+        framing->boundingBoxPadding = 8.0f;
+        framing->zoomSpeed = c.zoomSpeed;
+        framing->targets.clear();
+        for (engine::Vector3 at : c.targets) framing->targets.push_back(&Target(at));
+        Frames(1);
+        EXPECT_FLOAT_EQ(camera->orthographicSize, c.size);
+    }
 }
 
 TEST_F(CameraTest, TheMarginGrowsWithTheTopEdgeAndSettlesAt16AndAQuarterForATopAt20) {

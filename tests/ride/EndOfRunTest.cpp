@@ -2,6 +2,9 @@
 // claim and the revive.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "ride/RideFixture.h"
@@ -83,6 +86,7 @@ TEST_F(EndOfRunTest, EveryAdPerSPGameEndedRunsAskForAnInterstitial) {
         int adPerSPGame;
         std::vector<int> requestsAfterEachRun;
     };
+    std::set<std::string> pictures;  // the end pictures drawn, over all the runs
     for (const Case& c : {Case{2, {0, 1, 1, 2}}, Case{1, {1, 2, 3, 4}}}) {
         SCOPED_TRACE(c.adPerSPGame);
         Global::adPerSPGame = c.adPerSPGame;
@@ -92,9 +96,55 @@ TEST_F(EndOfRunTest, EveryAdPerSPGameEndedRunsAskForAnInterstitial) {
             Frames(1);
             controller->Finished(run % 2 == 1);  // passed and failed runs count alike
             EXPECT_EQ(InterstitialRequests(), c.requestsAfterEachRun[run]) << "run " << run + 1;
+            ASSERT_TRUE(endSSImage[0]->sprite);
+            pictures.insert(endSSImage[0]->sprite->name);
             rider->SetActive(false);
         }
         DestroyScene();
+        logLines.clear();
+    }
+    EXPECT_EQ(pictures, (std::set<std::string>{"pose" + std::to_string(poseEnd0), "pose" + std::to_string(poseEnd1)}))
+        << "each end picture comes up";
+}
+
+// A picture that cannot be drawn or a level event that cannot be sent leaves the rest of the end as it is.
+TEST_F(EndOfRunTest, AnEndPictureOrLevelEventThatFailsLeavesTheRestOfTheEnd) {
+    class FailingAppEvents : public RecordingAppEvents {
+    public:
+        void LogAppEvent(const std::string&, std::optional<double>, const platform::AnalyticsParameters&) override {
+            throw std::runtime_error("offline");
+        }
+    };
+    struct Case {
+        std::vector<int> endImages;
+        bool eventFails;
+        bool pictured;
+    };
+    const Case cases[] = {{{}, false, false}, {{poseCount + 5}, false, false}, {{poseEnd1}, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.endImages.size()) + (c.eventFails ? " failing event" : ""));
+        if (c.eventFails) platform::Services::Install(std::shared_ptr<platform::AppEvents>(std::make_shared<FailingAppEvents>()));
+        Global::SetLevel(2);
+        BuildScene();
+        hub->endImages = c.endImages;
+        StartRun();
+        Frames(1);
+        controller->Finished(false);
+
+        for (engine::Image* image : endSSImage) EXPECT_EQ(image->sprite, c.pictured ? poses[poseEnd1] : nullptr);
+        EXPECT_TRUE(endPopupPass->activeSelf());
+        EXPECT_EQ(Global::level(), 3);
+        EXPECT_EQ(endCurrentMapImage[0]->sprite, maps[0]);
+        EXPECT_EQ(endNextMapImage[0]->sprite, maps[1]);
+        EXPECT_FLOAT_EQ(endProgressImage[0]->FillAmount(), 0.2f);
+        int eventErrors = 0;
+        for (const LogLine& l : logLines) {
+            eventErrors += l.level == engine::LogLevel::Error &&
+                           l.text.find("Level event not sent: offline") != std::string::npos;
+        }
+        EXPECT_EQ(eventErrors, c.eventFails ? 1 : 0);
+        DestroyScene();
+        platform::Services::Install(std::shared_ptr<platform::AppEvents>(appEvents));
         logLines.clear();
     }
 }
@@ -106,11 +156,13 @@ TEST_F(EndOfRunTest, ATrickPlayingAtTheFinishCompletesAndPaysAfterThePopup) {
     controller->AnimPlay("spin");
     Frames(5);
     controller->bestPeakY = 20;
+    controller->TimeNormal();  // a resume just before the end: its pending permission for tricks goes with the end
     controller->Finished(false);
     EXPECT_TRUE(endPopupPass->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return controller->RoutineCount() == 0; }, 40));
     EXPECT_NE(trophyText->GetText(), "0");
     EXPECT_FLOAT_EQ(controller->speed, 16.1f);
+    EXPECT_FALSE(controller->swipeEnabled) << "tricks allowed on the end popup";
 }
 
 TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
@@ -142,6 +194,8 @@ TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
     EXPECT_EQ(Global::coin(), 0);
     EXPECT_FALSE(controller->isFinished);
     EXPECT_FALSE(endPopupFail->activeSelf());
+    EXPECT_FALSE(endPopupPass->activeSelf());
+    EXPECT_FALSE(hub->loadingPopup->activeSelf()) << "the revive ends any loading overlay";
     EXPECT_EQ(rider->transform().Position(), controller->lastPeakPos);
     EXPECT_FLOAT_EQ(controller->speed, peakSpeed);
     EXPECT_TRUE(controller->isPeakReached);
@@ -155,6 +209,8 @@ TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
         ? std::vector<Waypoint*>(controller->wayPointsReverse.rbegin(), controller->wayPointsReverse.rend())
         : controller->wayPointsNormal;
     EXPECT_EQ(controller->wayPoints, crossing);
+    EXPECT_EQ(controller->currentWaypoint, crossing.front());
+    EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, controller->Facing(), crossing.front()->rotZ}));
 
     // From rest at the peak down to the ramp, and on with the next crossing.
     Frames(1);
@@ -162,6 +218,18 @@ TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
     ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 200));
     EXPECT_FALSE(controller->hasFallen);
     EXPECT_FALSE(endPopupFail->activeSelf());
+
+    // Claimed, revived and ended again while the claim still animates the progress: the new end shows the
+    // played map's progress (0.8 at level 5), and the old animation does not carry it on.
+    controller->Finished(true);
+    controller->Claim();
+    Frames(5);
+    Global::SetCoin(150);
+    controller->ReviveCoin();
+    Frames(1);
+    controller->Finished(true);
+    Frames(30);
+    for (engine::Image* bar : endProgressImage) EXPECT_FLOAT_EQ(bar->FillAmount(), 0.8f);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST_F(RunTest, TheLevelIsPassedAtTheFirstPhysicsStepAtTheFinishAltitude) {
     EXPECT_FLOAT_EQ(sliderMe->value(), 1.0f);
     EXPECT_EQ(Global::level(), 2);
     EXPECT_FALSE(body->simulated()) << "the run stops the rider";
+    EXPECT_FALSE(controller->flyTime.IsRunning()) << "ended in the air: the fly time stops with the run";
 
     const float held = rider->transform().Position().y;
     EXPECT_FALSE(controller->swipeEnabled) << "no tricks after the end";
@@ -198,6 +199,15 @@ TEST_F(RunTest, TheMeterShowsRoundedWholeMetresAndKeepsItsTextBelowMinusHalf) {
     }
     controller->SetSpeed(17.5f);
     EXPECT_EQ(logLines.back().text, "#ControllerPlayerSP: SetSpeed: 17.5");
+
+    // The finish altitude itself passes the level (20 m at level 1); just below it does not.
+    rider->transform().SetPosition({0, 19.99f, 0});
+    Frames(1);
+    EXPECT_FALSE(controller->isFinished);
+    rider->transform().SetPosition({0, 20.0f, 0});
+    Frames(1);
+    EXPECT_TRUE(endPopupPass->activeSelf());
+    EXPECT_EQ(controller->bestPeakY, 20);
 }
 
 TEST_F(RunTest, PauseStopsPhysicsRoutinesAndTheFlyTimeAndResumeAllowsTricksTwoTenthsLater) {
@@ -234,14 +244,21 @@ TEST_F(RunTest, PauseStopsPhysicsRoutinesAndTheFlyTimeAndResumeAllowsTricksTwoTe
     ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 60)) << "the trick goes on and ends";
     DestroyScene();
 
-    // Resumed during a crossing, tricks are allowed on the ramp 0.2 s later.
+    // Resumed during a crossing, tricks are allowed on the ramp 0.2 s later; a pause within those 0.2 s takes the
+    // pending permission with it, and the next resume waits its own 0.2 s.
     BuildScene();
     StartRun();
     ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 60));
     controller->TimeZero();
     Frames(20);
     controller->TimeNormal();
-    Frames(12);
+    Frames(6);
+    controller->TimeZero();
+    Frames(20);
+    controller->TimeNormal();
+    Frames(11);
+    EXPECT_FALSE(controller->swipeEnabled) << "the first resume's permission outlived the pause";
+    Frames(1);
     ASSERT_TRUE(Crossing());
     EXPECT_TRUE(controller->swipeEnabled);
     Tap();
@@ -258,7 +275,7 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
         float peakY;
         float height;
     };
-    for (Case c : {Case{50, 0.1f}, Case{100, 0.1f}, Case{250, 0.25f}, Case{300, 0.3f}}) {
+    for (Case c : {Case{50, 0.1f}, Case{100, 0.1f}, Case{101, 0.101f}, Case{250, 0.25f}, Case{300, 0.3f}}) {
         SCOPED_TRACE(c.peakY);
         rider->transform().SetPosition({wallX, c.peakY, 0});
         controller->Peak();
@@ -298,10 +315,14 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
     EXPECT_EQ(logLines.size(), lines);
     EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
 
-    // The next run starts afresh from the rider's place of creation.
+    // The next run starts afresh from the rider's place of creation, with the meter shown and the fly time at 0
+    // (the menu button's resume started it again).
     Global::SetLevel(12);
     StartRun();
     EXPECT_EQ(rider->transform().Position(), startPosition);
+    EXPECT_TRUE(meterText->gameObject().activeSelf());
+    EXPECT_EQ(controller->flyTime.ElapsedMilliseconds(), 0);
+    EXPECT_FALSE(controller->flyTime.IsRunning());
     EXPECT_TRUE(controller->leftToRight);
     EXPECT_EQ(controller->bestPeakY, 0);
     EXPECT_EQ(hub->bgImage->sprite, maps[2]);

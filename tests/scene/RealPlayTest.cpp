@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Device.h"
@@ -13,6 +14,7 @@
 #include "engine/InputScript.h"
 #include "engine/InputScriptPlayer.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "meta/LanguageSetterText.h"
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
@@ -192,6 +194,36 @@ TEST_F(RealPlay, TheFloatingTrickTextEndsWithTheRun) {
     EXPECT_FALSE(Shown(text)) << "over the end popup";
     Play("wait 2.5");
     EXPECT_FALSE(Shown(text));
+}
+
+// Each rated jump and each trick's gain pops its text in again, also while the one before still shows.
+TEST_F(RealPlay, EachJumpRatingAndTrickGainPopsInAgain) {
+    Build();
+    StartRun();
+    const engine::Transform& rating = Rider().jumpText->transform();
+    for (int crossing = 1; crossing <= 2; ++crossing) {
+        SCOPED_TRACE(crossing);
+        if (crossing > 1) {
+            ASSERT_TRUE(RunUntil([&] { return Rising(); }));
+            ASSERT_TRUE(RunUntil([&] { return Crossing(); })) << "landed into the next crossing";
+            ASSERT_TRUE(Shown(&Rider().jumpText->gameObject())) << "the first rating, faded out";
+        }
+        Play("click JumpButton");
+        EXPECT_LT(rating.localScale.x, 0.9f) << "the rating pops in";
+    }
+
+    // Two flips in one flight: the second gain pops the trick text in again while the first still shows.
+    ASSERT_TRUE(RunUntil([&] { return Rising(); }));
+    std::vector<float> scaleAtGain;
+    std::string trophies = Rider().trophyText->GetText();
+    Play("tap 540 960\nwait 1.0\ntap 540 960\nwait 0.9", [&] {
+        if (Rider().trophyText->GetText() == trophies) return;
+        trophies = Rider().trophyText->GetText();
+        ASSERT_TRUE(Shown(Rider().moveTextsLocal));
+        scaleAtGain.push_back(Rider().moveTextsLocal->transform().localScale.x);
+    });
+    ASSERT_EQ(scaleAtGain.size(), 2u);
+    EXPECT_LT(scaleAtGain[1], 0.6f) << "the second gain pops in";
 }
 
 // No spin left, a free-spin video: the spin arrives with its gain popup, and the message that asked is closed.
