@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,7 +11,8 @@
 class Language {
 public:
     // Makes langCode the current language: loads "Localization/Lang_<code>", stores the code as the player's
-    // language and tells the hub, when there is one, to refresh every label.
+    // language and tells the hub, when there is one, to refresh every label. A file that is missing, empty or
+    // not XML is logged and the built-in English texts stand in for it.
     static void SwitchLanguage(std::string_view langCode);
     // The text of key, or "!!!" + key + "!!!" when the table has no such key.
     static std::string Get(std::string_view key);
@@ -22,13 +24,15 @@ public:
     // unescaped text). False with a reason when the text is not XML; entries then stays empty.
     static bool ParseEntries(std::string_view xml, std::unordered_map<std::string, std::string>& entries,
                              std::string& error);
+    // The English language file built into the game.
+    static std::string_view BuiltInTexts();
     // Tests only: forgets the table so the next use starts up again.
     static void ResetForTests();
 
 private:
     static void EnsureStarted();
     static void DoSwitch(std::string_view newLang);
-    static std::string GetLanguageFileContents();
+    static std::optional<std::string> GetLanguageFileContents();
 
     static inline std::unordered_map<std::string, std::string> currentEntrySheets;
     static inline std::string currentLanguageCode;

@@ -47,7 +47,10 @@ void GlobalInit() {
 }
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(const PlatformOptions& options) : options(options) { GlobalInit(); }
+CurlHttpClient::CurlHttpClient(const PlatformOptions& options, std::string trustedCertificates)
+    : options(options), trustedCertificates(std::move(trustedCertificates)) {
+    GlobalInit();
+}
 
 CurlHttpClient::~CurlHttpClient() { Shutdown(); }
 
@@ -103,6 +106,7 @@ void CurlHttpClient::Get(const std::string& url, Completion onComplete) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vorlo/0.1");
+    if (!trustedCertificates.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCertificates.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());

@@ -17,7 +17,9 @@ namespace platform {
 // response.
 class CurlHttpClient : public HttpClient {
 public:
-    explicit CurlHttpClient(const PlatformOptions& options);
+    // trustedCertificates: a PEM file of the certificates that https servers are checked against instead of
+    // the system's (tests serve https on 127.0.0.1 with a certificate of their own); "" for the system's.
+    explicit CurlHttpClient(const PlatformOptions& options, std::string trustedCertificates = {});
     ~CurlHttpClient() override;
 
     void Get(const std::string& url, Completion onComplete) override;
@@ -34,6 +36,7 @@ private:
     static void Complete(Completion onComplete, HttpResult result);
 
     PlatformOptions options;
+    std::string trustedCertificates;
     std::mutex mutex;                              // guards incoming, stopping, shutDown
     std::vector<std::unique_ptr<Transfer>> incoming;
     bool stopping = false;

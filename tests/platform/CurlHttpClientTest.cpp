@@ -89,6 +89,47 @@ TEST_F(CurlHttpClientTest, LoggedAddressesCarryNoSecretsAndHttpsNeverRedirectsTo
     EXPECT_STREQ(CurlHttpClient::RedirectProtocols("http://cdn.example/a"), "http,https");
 }
 
+// The same over real connections: an https server on 127.0.0.1 (a certificate of its own, which the client is
+// told to trust) redirecting to the plain http server. The client stops at the redirect: the http server never
+// hears from it, the request completes with no response, and the failure is logged by its redacted address.
+// A redirect that stays on https, and one from http up to https, are followed.
+TEST_F(CurlHttpClientTest, AnHttpsRequestIsNeverRedirectedToHttp) {
+    TestHttpServer secure(TestHttpServer::Scheme::Https);
+    secure.RouteRedirect("/promo.mp4", server.Url("/ok"));
+    secure.RouteRedirect("/moved", secure.Url("/ok"));
+    server.RouteRedirect("/upgrade", secure.Url("/ok"));
+    auto fetch = [&](const std::string& url) {
+        CurlHttpClient client(options, secure.CertificateFile());
+        std::optional<HttpResult> result;
+        client.Get(url, [&](HttpResult r) { result = std::move(r); });
+        RunQueueUntil([&] { return result.has_value(); });
+        return result;
+    };
+
+    auto stays = fetch(secure.Url("/moved"));
+    ASSERT_TRUE(stays);
+    EXPECT_TRUE(stays->hasResponse) << "the test server's certificate is trusted: " << stays->error;
+    EXPECT_EQ(std::string(stays->body.begin(), stays->body.end()), "hello");
+    auto upgraded = fetch(server.Url("/upgrade"));
+    ASSERT_TRUE(upgraded);
+    EXPECT_TRUE(upgraded->hasResponse) << upgraded->error;
+    EXPECT_EQ(server.RequestsFor("/ok"), 0);
+
+    const std::string address = "https://player:pa55word@127.0.0.1:" + std::to_string(secure.Port()) +
+                                "/promo.mp4?token=s3cret";
+    auto refused = fetch(address);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->hasResponse);
+    EXPECT_EQ(refused->status, 0);
+    EXPECT_TRUE(refused->body.empty());
+    EXPECT_FALSE(refused->error.empty());
+    EXPECT_EQ(secure.RequestsFor("/promo.mp4"), 1);
+    EXPECT_EQ(server.RequestsFor("/ok"), 0) << "the plain http address was never asked";
+    EXPECT_TRUE(Logged("#CurlHttpClient: https://127.0.0.1:" + std::to_string(secure.Port()) + "/promo.mp4: "));
+    EXPECT_FALSE(Logged("s3cret"));
+    EXPECT_FALSE(Logged("pa55word"));
+}
+
 TEST_F(CurlHttpClientTest, BodyBytesArriveUnchanged) {
     auto result = Fetch(server.Url("/binary"));
     ASSERT_TRUE(result && result->hasResponse);

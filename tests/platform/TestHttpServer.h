@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+struct ssl_ctx_st;
+
 namespace platformtest {
 
 // A tiny HTTP/1.1 server on 127.0.0.1 (a free port) for the HTTP client's tests; one thread per connection,
@@ -21,20 +23,27 @@ namespace platformtest {
 //   /size/N             200 with Content-Length N and N bytes 'x'
 //   /stream/N           200 without Content-Length, N bytes 'x' then the connection closes
 //   /slow               never answers (until the server stops)
-// and any path given to Route, which wins over these.
+// and any path given to Route or RouteRedirect, which win over these. A query ("?...") is not part of the path.
+// An https server (Scheme::Https) speaks TLS with a self-signed certificate for 127.0.0.1 made when it starts
+// (CertificateFile(): the certificate to trust); its Url() addresses start with "https://".
 class TestHttpServer {
 public:
-    TestHttpServer();
+    enum class Scheme { Http, Https };
+    explicit TestHttpServer(Scheme scheme = Scheme::Http);
     ~TestHttpServer();
 
     // Answers path with status and body from now on. Any thread.
     void Route(const std::string& path, int status, std::string body);
+    // Answers path with a 302 to location (any address) from now on. Any thread.
+    void RouteRedirect(const std::string& path, std::string location);
     // How many requests asked for path so far.
     int RequestsFor(const std::string& path) const;
 
     int Port() const { return port; }
     std::string Url(std::string_view path) const;
     int Requests() const { return requests.load(); }
+    // The PEM file of an https server's certificate (its own temporary file); "" for http.
+    const std::string& CertificateFile() const { return certificateFile; }
 
     // A port on 127.0.0.1 on which nothing listens.
     static int UnusedPort();
@@ -43,6 +52,9 @@ private:
     void Serve();
     void Handle(int connection);
 
+    Scheme scheme;
+    ssl_ctx_st* tls = nullptr;
+    std::string certificateFile;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
@@ -53,6 +65,7 @@ private:
     struct Answer {
         int status;
         std::string body;
+        std::string location;  // a redirect's target, else ""
     };
     mutable std::mutex routesMutex;
     std::map<std::string, Answer> routes;
