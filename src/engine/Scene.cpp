@@ -4,6 +4,7 @@
 
 #include "engine/HookGuard.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/SettingsStore.h"
 
 namespace engine {
 
@@ -107,6 +108,7 @@ void Scene::Tick(double realDeltaSeconds) {
     routines.ResumeEndOfFrame(time);
     for (SceneSystem* s : systems) s->OnFrameEnd(*this);
     FlushDestroyed();
+    SettingsStore::SaveUnsavedIfDue();  // changes the disk refused are tried again every few seconds
     ++time.frameCount;
 }
 

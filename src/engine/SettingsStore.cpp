@@ -123,6 +123,7 @@ void SettingsStore::Open() {
 }
 
 SettingsStore::~SettingsStore() {
+    for (auto& [key, value] : grouped) KeepUnsaved(std::move(key), std::move(value));
     if (!unsaved.empty() && !SaveUnsaved()) {
         Log::Error(std::string(logTag) + std::to_string(unsaved.size()) + " changes could not be saved to " +
                    file.string());
@@ -329,8 +330,10 @@ void SettingsStore::MoveAside(const std::string& reason) {
 }
 
 std::optional<std::string> SettingsStore::Find(std::string_view key) {
-    for (auto it = unsaved.rbegin(); it != unsaved.rend(); ++it) {
-        if (it->first == key) return it->second;
+    for (const Changes* changes : {&grouped, &unsaved}) {
+        for (auto it = changes->rbegin(); it != changes->rend(); ++it) {
+            if (it->first == key) return it->second;
+        }
     }
     if (!db) return std::nullopt;
     StatementUse use{readStatement};
@@ -367,9 +370,26 @@ bool SettingsStore::Commit(std::string_view key, const std::optional<std::string
     return true;
 }
 
-bool SettingsStore::Change(std::string_view key, std::optional<std::string> value) {
-    if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
-    if (unsaved.empty() && db && !readOnly && Commit(key, value)) return true;
+bool SettingsStore::CommitTogether(const Changes& changes) {
+    if (Run(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        Log::Error(std::string(logTag) + "write failed: " + sqlite3_errmsg(db));
+        return false;
+    }
+    for (const auto& [key, value] : changes) {
+        if (!Commit(key, value)) {
+            Run(db, "ROLLBACK");
+            return false;
+        }
+    }
+    if (Run(db, "COMMIT") != SQLITE_OK) {
+        Log::Error(std::string(logTag) + "write failed: " + sqlite3_errmsg(db));
+        Run(db, "ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+void SettingsStore::KeepUnsaved(std::string key, std::optional<std::string> value) {
     // Kept in memory, newest last; an older unsaved change of the same key is superseded.
     for (auto it = unsaved.begin(); it != unsaved.end(); ++it) {
         if (it->first == key) {
@@ -378,9 +398,48 @@ bool SettingsStore::Change(std::string_view key, std::optional<std::string> valu
         }
     }
     if (unsaved.empty()) lastAttempt = SteadySeconds();
-    unsaved.emplace_back(std::string(key), std::move(value));
+    unsaved.emplace_back(std::move(key), std::move(value));
+}
+
+bool SettingsStore::Change(std::string_view key, std::optional<std::string> value) {
+    if (groupDepth > 0) {
+        for (auto it = grouped.begin(); it != grouped.end(); ++it) {
+            if (it->first == key) {
+                grouped.erase(it);
+                break;
+            }
+        }
+        grouped.emplace_back(std::string(key), std::move(value));
+        return false;
+    }
+    if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
+    if (unsaved.empty() && db && !readOnly && Commit(key, value)) return true;
+    KeepUnsaved(std::string(key), std::move(value));
     NoteUnsaved();
     return false;
+}
+
+void SettingsStore::EndGroup() {
+    if (--groupDepth > 0 || grouped.empty()) return;
+    Changes changes;
+    changes.swap(grouped);
+    if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
+    if (unsaved.empty() && db && !readOnly && CommitTogether(changes)) return;
+    for (auto& [key, value] : changes) KeepUnsaved(std::move(key), std::move(value));
+    NoteUnsaved();
+}
+
+SettingsStore::Group::Group() : store(&Current()) { ++store->groupDepth; }
+
+SettingsStore::Group::~Group() {
+    // A store replaced meanwhile (tests) has dropped the group with itself.
+    if (current.get() == store) store->EndGroup();
+}
+
+void SettingsStore::SaveUnsavedIfDue(double retryAfterSeconds) {
+    if (!current || current->unsaved.empty() || current->groupDepth > 0) return;
+    if (SteadySeconds() - current->lastAttempt < retryAfterSeconds) return;
+    current->SaveUnsaved();
 }
 
 bool SettingsStore::SaveUnsaved() {
@@ -396,17 +455,7 @@ bool SettingsStore::SaveUnsaved() {
             return false;
         }
     }
-    if (Run(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
-    for (const auto& [key, value] : unsaved) {
-        if (!Commit(key, value)) {
-            Run(db, "ROLLBACK");
-            return false;
-        }
-    }
-    if (Run(db, "COMMIT") != SQLITE_OK) {
-        Run(db, "ROLLBACK");
-        return false;
-    }
+    if (!CommitTogether(unsaved)) return false;
     Log::Info(std::string(logTag) + "saved " + std::to_string(unsaved.size()) + " changes kept since the disk refused them");
     unsaved.clear();
     playerTold = handlerTold = false;
@@ -421,13 +470,15 @@ std::vector<std::string> SettingsStore::Keys() {
         while ((rc = sqlite3_step(keysStatement)) == SQLITE_ROW) keys.push_back(ColumnText(keysStatement, 0));
         if (rc != SQLITE_DONE) Log::Error(std::string(logTag) + "listing keys failed: " + sqlite3_errmsg(db));
     }
-    if (unsaved.empty()) return keys;
+    if (unsaved.empty() && grouped.empty()) return keys;
     std::set<std::string> merged(keys.begin(), keys.end());
-    for (const auto& [key, value] : unsaved) {
-        if (value) {
-            merged.insert(key);
-        } else {
-            merged.erase(key);
+    for (const Changes* changes : {&unsaved, &grouped}) {
+        for (const auto& [key, value] : *changes) {
+            if (value) {
+                merged.insert(key);
+            } else {
+                merged.erase(key);
+            }
         }
     }
     return {merged.begin(), merged.end()};

@@ -28,8 +28,12 @@ namespace engine {
 // opened at all (locked by another process, a folder in its place) is left alone and reads as empty.
 //
 // Unsaved writes: while the disk refuses a change (read-only, full, locked, not open), the change is kept in
-// memory, every read sees it, and it is written again, oldest first, on a later change at most every
-// retrySeconds and when the store closes. The first time a change cannot be saved, the unsaved handler (set
+// memory, every read sees it, and it is written again, oldest first, on a later change or by
+// SaveUnsavedIfDue (the frame loop calls it) at most every retrySeconds, and when the store closes.
+//
+// Groups: the changes made while a Group is alive are written together when it ends, in one transaction, so
+// that one action of the player (a purchase: the coins and the skater) reaches the disk whole or not at all;
+// refused, they are kept as unsaved changes together. The first time a change cannot be saved, the unsaved handler (set
 // by the game to tell the player once) runs; it runs again only after everything was saved and a later
 // change failed. What the disk already held is never touched by a failure (each change is one transaction).
 // No error leaves this class; failures are logged and give neutral results.
@@ -72,6 +76,23 @@ public:
 
     // Minimum real time between two attempts to save unsaved changes.
     static constexpr double retrySeconds = 5.0;
+    // Saves the current store's unsaved changes when there are some, no group is open and the last attempt
+    // was at least retryAfterSeconds of real time ago. Does nothing while no store is open. Cheap: the frame
+    // loop calls it every frame.
+    static void SaveUnsavedIfDue(double retryAfterSeconds = retrySeconds);
+
+    // Keeps the current store's changes from now until its end and writes them in one transaction then
+    // (see Groups above). Groups nest: the outermost one writes. Main thread, on the stack.
+    class Group {
+    public:
+        Group();
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        SettingsStore* store;
+    };
     // Runs on the main thread for the current store, once per spell of unsaved changes: inside the change
     // that could not be saved, or inside the call that sets it (or opens the store) when the store already
     // cannot be written. Empty: nobody is told.
@@ -91,8 +112,12 @@ private:
     OpenResult TryOpenForReading(std::string& error);
     OpenResult CheckSchema(std::string& error);
     void Open();
+    using Changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
     bool Commit(std::string_view key, const std::optional<std::string>& value);
+    bool CommitTogether(const Changes& changes);
     bool Change(std::string_view key, std::optional<std::string> value);
+    void EndGroup();
+    void KeepUnsaved(std::string key, std::optional<std::string> value);
     void NoteUnsaved();
     void TellPlayer();
     int PrepareStatements();
@@ -104,7 +129,10 @@ private:
     sqlite3* db = nullptr;
     bool readOnly = false;
     // Unsaved changes in the order they were made: a value, or nothing for a removal.
-    std::vector<std::pair<std::string, std::optional<std::string>>> unsaved;
+    Changes unsaved;
+    // The changes of the open group, in order; written when the outermost group ends.
+    Changes grouped;
+    int groupDepth = 0;
     double lastAttempt = 0;  // steady-clock seconds of the last save attempt
     bool playerTold = false;   // this store has refused a change (or could not be written from the start)
     bool handlerTold = false;  // and the unsaved handler has run for it

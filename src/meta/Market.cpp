@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "meta/AnimIdlePreview.h"
 #include "meta/LanguageSetterText.h"
@@ -83,11 +84,15 @@ void Market::Buy() {
         return;
     }
     UtilScript::Log(logTag, "Buying Skater: " + std::to_string(skaterID));
-    Global::SetCoin(Global::coin() - need);
-    if (maintainer) {
-        DMSkate owned = maintainer->skates;
-        owned.items.push_back(skaterID);
-        Global::SkatesSet(owned);  // hands the stored model back to the hub
+    {
+        // The coins and the skater are stored together: a disk that refuses one refuses both.
+        engine::SettingsStore::Group purchase;
+        Global::SetCoin(Global::coin() - need);
+        if (maintainer) {
+            DMSkate owned = maintainer->skates;
+            owned.items.push_back(skaterID);
+            Global::SkatesSet(owned);  // hands the stored model back to the hub
+        }
     }
     UpdateSkaterOwned();
     if (ManagerSound::Instance) ManagerSound::Instance->PlaySoundBuy();

@@ -140,4 +140,60 @@ TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
     }
 }
 
+// A purchase the full disk refuses: the coins and the skater are one change, so the disk never holds the one
+// without the other, and the player, who sees both at once, keeps both: the game writes them when the disk has
+// room again, during play, without any further change. The game is paused (SIGSTOP) to look at the disk while
+// it plays; the disk is filled while the market waits on a skater, so the purchase is what the disk refuses.
+TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRoom) {
+    const fs::path saved = folder / "saved";
+    ASSERT_EQ(std::system((Quote(bin + "/vorlo-prefs") + " --data-dir " + Quote(saved.string()) +
+                           " set tutorial 1 > /dev/null")
+                              .c_str()),
+              0);
+    std::ofstream(folder / "buy.txt") << "wait 0.5\n"
+                                         "click MarketButton\n"
+                                         "click MarketCard1\n"
+                                         "wait 300\n"  // the disk fills up
+                                         "click BuyButton\n"
+                                         "wait 0.5\n"
+                                         "click InfoOkButton\n"  // the player is told the progress cannot be saved
+                                         "wait 300\n"  // the disk has room again; the game is looked at twice
+                                         "quit\n";
+    const std::string d = Quote(data.string()), out = Quote((folder / "out.txt").string()),
+                      err = Quote((folder / "err.txt").string());
+    auto profile = [&](const char* name) { return Profile() + " > " + Quote((folder / name).string()) + "; "; };
+    // Waits up to 60 s for a text in a file.
+    const std::string until = "logged() { n=0; until grep -q \"$1\" \"$2\"; do n=$((n+1)); [ $n -lt 3000 ] || exit 9; "
+                              "sleep 0.02; done; }; ";
+    ASSERT_EQ(InNamespace(until + "mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " +
+                          d + "; " + Game("--headless --seed 6 --consent no --script " +
+                                          Quote((folder / "buy.txt").string())) +
+                          " > " + out + " 2> " + err + " & game=$!; logged 'line 4: wait 300' " + out +
+                          "; dd if=/dev/zero of=" + d + "/filler bs=4k 2>/dev/null || true; logged 'Buying Skater: 1' " +
+                          out + "; kill -STOP $game; " + profile("full.txt") + "rm " + d +
+                          "/filler; sleep 6; kill -CONT $game; logged 'changes kept since the disk refused them' " + out +
+                          "; kill -STOP $game; " + profile("room.txt") + "kill -CONT $game; wait $game; " +
+                          profile("after.txt")),
+              0)
+        << ReadFile(folder / "err.txt") << ReadFile(folder / "out.txt");
+    const std::string errors = ReadFile(folder / "err.txt");
+    EXPECT_NE(errors.find("#SettingsStore: write failed: database or disk is full"), std::string::npos) << errors;
+    auto value = [](const std::string& listing, const std::string& key) {
+        const size_t at = listing.find("\n" + key + "=");
+        if (at == std::string::npos) return std::string("(none)");
+        const size_t start = at + key.size() + 2;
+        return listing.substr(start, listing.find('\n', start) - start);
+    };
+    const std::string full = "\n" + ReadFile(folder / "full.txt"), room = "\n" + ReadFile(folder / "room.txt"),
+                      after = "\n" + ReadFile(folder / "after.txt");
+    // While the disk is full, neither half of the purchase is on it.
+    EXPECT_EQ(value(full, "coin"), "(none)") << full;
+    EXPECT_EQ(value(full, "skates"), "(none)") << full;
+    // With room again, the game saves both while it plays, and they stay.
+    for (const std::string& listing : {room, after}) {
+        EXPECT_EQ(value(listing, "coin"), "0") << listing;
+        EXPECT_EQ(value(listing, "skates"), "{\"items\":[0,1]}") << listing;
+    }
+}
+
 }  // namespace

@@ -300,6 +300,63 @@ TEST_F(SettingsStoreTest, ChangesTheDiskRefusesAreKeptAndSavedLater) {
     EXPECT_FALSE(reopened.Contains("gone"));
 }
 
+// The changes of a group reach the disk together when the outermost group ends; until then reads see them and
+// the file holds none of them.
+TEST_F(SettingsStoreTest, AGroupIsWrittenWholeWhenItEnds) {
+    SettingsStore::OpenCurrent(file);
+    SettingsStore& store = SettingsStore::Current();
+    auto onDisk = [&](const char* key) { return SettingsStore(file).Find(key); };
+    {
+        SettingsStore::Group purchase;
+        EXPECT_FALSE(store.Write("coin", "0")) << "not on disk yet";
+        {
+            SettingsStore::Group inner;
+            store.Write("skates", "[1]");
+        }
+        EXPECT_EQ(onDisk("skates"), std::nullopt) << "an inner group writes nothing";
+        store.Write("coin", "5");
+        EXPECT_EQ(store.Read("coin"), "5");
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"coin", "skates"}));
+        EXPECT_EQ(onDisk("coin"), std::nullopt);
+    }
+    EXPECT_EQ(onDisk("coin"), "5");
+    EXPECT_EQ(onDisk("skates"), "[1]");
+    EXPECT_EQ(store.UnsavedChanges(), 0u);
+    EXPECT_TRUE(store.Write("level", "2")) << "single changes go straight to disk again";
+    SettingsStore::CloseCurrent();
+}
+
+// A group the disk refuses is kept whole, the player is told once, and the retry the frame loop makes every
+// few seconds writes it whole when the disk takes it, without waiting for another change.
+TEST_F(SettingsStoreTest, ARefusedGroupIsKeptWholeAndTheFrameLoopSavesItLater) {
+    const fs::path later = folder / "not-yet" / SettingsStore::fileName;
+    int told = 0;
+    SettingsStore::SetUnsavedHandler([&] { ++told; });
+    SettingsStore::OpenCurrent(later);
+    SettingsStore& store = SettingsStore::Current();
+    {
+        SettingsStore::Group purchase;
+        store.Write("coin", "0");
+        store.Write("skates", "[1]");
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(store.UnsavedChanges(), 2u);
+    EXPECT_EQ(store.Read("coin"), "0");
+    EXPECT_EQ(store.Read("skates"), "[1]");
+
+    fs::create_directories(later.parent_path());
+    SettingsStore::SaveUnsavedIfDue();
+    EXPECT_EQ(store.UnsavedChanges(), 2u) << "tried only every few seconds";
+    SettingsStore::SaveUnsavedIfDue(0.0);
+    EXPECT_EQ(store.UnsavedChanges(), 0u);
+    SettingsStore::CloseCurrent();
+    SettingsStore::SetUnsavedHandler({});
+    SettingsStore::SaveUnsavedIfDue(0.0);  // no store: nothing to do, nothing opened
+    SettingsStore reopened(later);
+    EXPECT_EQ(reopened.Read("coin"), "0");
+    EXPECT_EQ(reopened.Read("skates"), "[1]");
+}
+
 // Closing the store (the game quitting) makes a last attempt to save what is kept.
 TEST_F(SettingsStoreTest, ClosingTriesToSaveTheKeptChanges) {
     const fs::path later = folder / "not-yet" / SettingsStore::fileName;
