@@ -75,6 +75,7 @@ public:
     }
     void Frame() { scene->Tick(1.0 / 60.0); }
     GameScene& Game() { return *game; }
+    engine::Graphics* Graphics() { return graphics.get(); }
 
 private:
     std::filesystem::path folder;
@@ -100,6 +101,7 @@ void RideFrames(benchmark::State& state, bool draw) {
     state.counters["gameSecondsPerWallSecond"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
     state.counters["peakMemoryMB"] = PeakMemoryMB();
+    if (game.Graphics()) state.counters["preparedMB"] = static_cast<double>(game.Graphics()->PreparedBytes()) / (1 << 20);
 }
 
 void BM_AutoplayFrameWithoutDrawing(benchmark::State& state) { RideFrames(state, false); }

@@ -26,6 +26,12 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 constexpr double angleEpsilon = 1e-4;  // degrees
 
+// Prepared copies: at most this many (seen ones included), this many bytes, each at most 1.5 screens.
+constexpr size_t maxPrepared = 512;
+constexpr size_t maxPreparedBytes = size_t{48} << 20;
+// Frames a prepared copy outlives its last draw (a popup that comes back soon finds it still made).
+constexpr int64_t preparedKeptFrames = 3;
+
 // One axis of an upright rectangle moved onto whole pixels of the target (scale: target pixels per screen
 // pixel), returned in screen pixels. SDL truncates a rectangle's position and size separately, so two rectangles
 // sharing an edge at a fraction of a pixel would leave a column between them (or lose a last thin column);
@@ -119,6 +125,7 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
 
 Graphics::~Graphics() {
     if (current == this) current = nullptr;
+    DropPrepared(true);
     DestroyTargets();
     if (renderer) {
         UnregisterRenderer(rendererId);
@@ -179,6 +186,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
         return;
     }
     if (!renderer) return;  // not made yet: made at the new size when first drawn
+    DropPrepared(true);
     // The software renderer draws into one surface: a new size needs a new surface and renderer.
     UnregisterRenderer(rendererId);
     SDL_DestroyRenderer(renderer);
@@ -216,22 +224,166 @@ void Graphics::SkipFrame() {
     ++skippedFrames;
 }
 
+void Graphics::SetPlainDrawing(bool plain) {
+    plainDrawing = plain;
+    DropPrepared(true);
+}
+
+void Graphics::DropPrepared(bool all) {
+    if (all && scratchCopy) {
+        SDL_DestroyTexture(scratchCopy);
+        scratchCopy = nullptr;
+        scratchCopyWidth = scratchCopyHeight = 0;
+    }
+    for (size_t i = 0; i < prepared.size();) {
+        Prepared& p = prepared[i];
+        const bool stale = p.copy ? p.lastFrame + preparedKeptFrames < frameNumber : p.lastFrame + 1 < frameNumber;
+        if (!all && !stale) {
+            ++i;
+            continue;
+        }
+        if (p.copy) {
+            SDL_DestroyTexture(p.copy);
+            preparedBytes -= p.bytes;
+        }
+        p = prepared.back();
+        prepared.pop_back();
+    }
+}
+
+bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, Color color,
+                            const SDL_FRect& bounds) {
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
+    // The whole pixels the plain way covers (SnapToPixels).
+    const int x0 = static_cast<int>(std::round(static_cast<double>(dst.x)));
+    const int x1 = static_cast<int>(std::round(static_cast<double>(dst.x) + dst.w));
+    const int y0 = static_cast<int>(std::round(static_cast<double>(dst.y)));
+    const int y1 = static_cast<int>(std::round(static_cast<double>(dst.y) + dst.h));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return false;
+    const SDL_Color c = ToSdl(color);
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    if (!tinted && flip == SDL_FLIP_NONE && w == src.w && h == src.h) return false;  // a straight copy already
+    if (static_cast<int64_t>(w) * h * 2 > static_cast<int64_t>(width) * height * 3) return false;
+    PreparedKey key;
+    key.serial = texture.Serial();
+    key.version = texture.Version();
+    key.sourceX = src.x;
+    key.sourceY = src.y;
+    key.sourceWidth = src.w;
+    key.sourceHeight = src.h;
+    key.width = w;
+    key.height = h;
+    key.flip = flip;
+    key.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+               (static_cast<uint32_t>(c.b) << 8) | c.a;
+    key.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    Prepared* found = nullptr;
+    for (Prepared& p : prepared) {
+        if (p.key == key) {
+            found = &p;
+            break;
+        }
+    }
+    SDL_Texture* copy = found ? found->copy : nullptr;
+    if (!copy) {
+        // Made to keep once the last frame drew it too (a copy that changes every frame is never kept); else made
+        // in the scratchCopy picture for this draw alone. The pixels are the same either way, so what a frame shows
+        // does not depend on the frames drawn before it.
+        const size_t bytes = static_cast<size_t>(w) * h * 4;
+        if (found && found->lastFrame == frameNumber - 1 && preparedBytes + bytes <= maxPreparedBytes) {
+            found->copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (found->copy) {
+                found->bytes = bytes;
+                preparedBytes += bytes;
+                copy = found->copy;
+            }
+        } else if (!found) {
+            if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
+            if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, frameNumber, 0});
+        }
+        if (!copy) {
+            if (w > scratchCopyWidth || h > scratchCopyHeight) {
+                if (scratchCopy) SDL_DestroyTexture(scratchCopy);
+                scratchCopyWidth = std::max(w, scratchCopyWidth);
+                scratchCopyHeight = std::max(h, scratchCopyHeight);
+                scratchCopy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            scratchCopyWidth, scratchCopyHeight);
+                if (!scratchCopy) {
+                    scratchCopyWidth = scratchCopyHeight = 0;
+                    return false;
+                }
+            }
+            copy = scratchCopy;
+        }
+        if (!RenderPrepared(copy, texture, key)) return false;
+        SDL_SetTextureBlendMode(copy, texture.IsOpaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    if (found) found->lastFrame = frameNumber;
+    const int left = std::max(x0, static_cast<int>(bounds.x)), right = std::min(x1, static_cast<int>(bounds.x + bounds.w));
+    const int top = std::max(y0, static_cast<int>(bounds.y)), bottom = std::min(y1, static_cast<int>(bounds.y + bounds.h));
+    if (right <= left || bottom <= top) return true;
+    const SDL_Rect from{left - x0, top - y0, right - left, bottom - top};
+    const SDL_Rect to{left, top, right - left, bottom - top};
+    SDL_RenderCopy(renderer, copy, &from, &to);
+    return true;
+}
+
+bool Graphics::RenderPrepared(SDL_Texture* target, Texture& texture, const PreparedKey& key) {
+    SDL_Texture* handle = texture.Acquire(renderer, rendererId, SmoothFiltering());
+    if (!handle) return false;
+    // Drawn by the renderer itself the way the plain path draws it, blending nothing: the copy's top-left
+    // width x height pixels (each one written) hold the scaled, tinted picture with its own coverage.
+    SDL_SetRenderTarget(renderer, target);  // the screen's clip, viewport and scale come back with it below
+    SDL_SetTextureColorMod(handle, key.rgba >> 24, (key.rgba >> 16) & 0xff, (key.rgba >> 8) & 0xff);
+    SDL_SetTextureAlphaMod(handle, key.rgba & 0xff);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    const SDL_Rect src{key.sourceX, key.sourceY, key.sourceWidth, key.sourceHeight};
+    const SDL_Rect all{0, 0, key.width, key.height};
+    if (key.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(renderer, handle, &src, &all);
+    } else {
+        SDL_RenderCopyEx(renderer, handle, &src, &all, 0.0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    return true;
+}
+
 void Graphics::BeginFrame(Color clearColor) {
     frameRequested = false;
     skipped = false;
     if (!EnsureRenderer()) return;
+    ++frameNumber;
     ApplyFrameTarget();
     SDL_RenderSetClipRect(renderer, nullptr);
     clipping = false;
-    SDL_Color c = ToSdl(clearColor);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer);
+    pendingClear = clearColor;
+    clearPending = true;
     drawCalls = 0;
     inFrame = true;
+    // The fast way clears when the first draw leaves some of the screen showing.
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) ResolveClear(false);
+}
+
+void Graphics::ResolveClear(bool hidden) {
+    if (!clearPending) return;
+    clearPending = false;
+    if (hidden) return;
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    if (clipped) {
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    const SDL_Color c = ToSdl(pendingClear);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer);
+    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
 }
 
 void Graphics::EndFrame() {
     if (!renderer || !inFrame) return;
+    ResolveClear(false);
     SDL_RenderSetClipRect(renderer, nullptr);
     clipping = false;
     if (sceneTarget) {
@@ -241,6 +393,7 @@ void Graphics::EndFrame() {
     }
     SDL_RenderFlush(renderer);
     inFrame = false;
+    DropPrepared(false);
 }
 
 SDL_Texture* Graphics::Prepare(Texture& texture, Color color) {
@@ -304,6 +457,7 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
             DrawQuadAsTriangles(texture, source, corners, color);
             return;
         }
+        ResolveClear(false);
         SDL_Texture* handle = Prepare(texture, color);
         if (handle) SDL_RenderCopyExF(renderer, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -326,12 +480,18 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
         columns[0] = {src.x, src.w, dst.x, dst.w};
         rows[0] = {src.y, src.h, dst.y, dst.h};
     }
-    SDL_Texture* handle = Prepare(texture, color);
-    if (!handle) return;
+    // An opaque copy over the whole screen hides the clear.
+    const bool coversScreen = !clipping && dst.x <= 0.0f && dst.y <= 0.0f && dst.x + dst.w >= static_cast<float>(width) &&
+                              dst.y + dst.h >= static_cast<float>(height);
+    ResolveClear(coversScreen && texture.IsOpaque() && ToSdl(color).a == 255);
+    SDL_Texture* handle = nullptr;
     for (int j = 0; j < rowCount; ++j) {
         for (int i = 0; i < columnCount; ++i) {
             const SDL_Rect part{columns[i].sourceStart, rows[j].sourceStart, columns[i].sourceLength, rows[j].sourceLength};
             SDL_FRect to{columns[i].start, rows[j].start, columns[i].length, rows[j].length};
+            if (software && DrawPrepared(texture, part, to, flip, color, bounds)) continue;
+            if (!handle) handle = Prepare(texture, color);
+            if (!handle) return;
             SnapToPixels(to.x, to.w, targetScaleX);
             SnapToPixels(to.y, to.h, targetScaleY);
             if (to.w <= 0.0f || to.h <= 0.0f) continue;
@@ -409,8 +569,10 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
     const float left = std::min(corners[0].x, corners[1].x), right = std::max(corners[0].x, corners[1].x);
     const float bottom = std::min(corners[0].y, corners[3].y), top = std::max(corners[0].y, corners[3].y);
     SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect rect{left, ToSdlY(top), right - left, top - bottom};
+    ResolveClear(c.a == 255 && !clipping && rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= static_cast<float>(width) &&
+                 rect.y + rect.h >= static_cast<float>(height));
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SnapToPixels(rect.x, rect.w, targetScaleX);
     SnapToPixels(rect.y, rect.h, targetScaleY);
     if (rect.w <= 0.0f || rect.h <= 0.0f) return;
@@ -419,6 +581,7 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
 
 void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color) {
     if (!renderer || count < 3 || color.a <= 0.0f) return;
+    ResolveClear(false);
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = Prepare(*texture, Color::White());

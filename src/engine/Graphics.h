@@ -65,6 +65,19 @@ public:
     bool SmoothFiltering() const { return quality > 0; }
 
     bool IsHeadless() const { return window == nullptr; }
+
+    // How the software renderer draws (the headless screen). The fast way (the default) draws an upright copy
+    // that is scaled, tinted, faded or flipped in two steps: the picture at its whole-pixel size on the screen
+    // with its tint (a prepared copy), then that copy blended onto the screen pixel for pixel. A prepared copy
+    // drawn in two frames in a row is kept (until no frame has drawn it for a few frames), so a steady screen
+    // only blends whole pixels; the pixels are the same whether it was kept or not. The plain way hands every
+    // copy to the renderer as it comes. Both ways give the same pixels up to rounding; the GPU renderer always
+    // draws the plain way.
+    void SetPlainDrawing(bool plain);
+    bool PlainDrawing() const { return plainDrawing; }
+    // Prepared copies held now, and their bytes.
+    size_t PreparedCopies() const { return prepared.size(); }
+    size_t PreparedBytes() const { return preparedBytes; }
     bool HasVsync() const { return vsync; }
 
     // A frame: BeginFrame clears the screen, the draw calls follow, EndFrame finishes the screen's pixels.
@@ -130,6 +143,32 @@ private:
     static int VisibleSpans(int sourceStart, int sourceLength, float start, float length, float visibleFrom,
                             float visibleTo, bool flipped, Span spans[3]);
     float ToSdlY(float y) const { return static_cast<float>(height) - y; }
+    // A prepared copy: which picture, which part of it, at which whole-pixel size, flipped how, tinted how.
+    struct PreparedKey {
+        uint64_t serial = 0;
+        uint32_t version = 0;
+        int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+        int width = 0, height = 0;
+        int flip = 0;
+        uint32_t rgba = 0;
+        bool smooth = false;
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct Prepared {
+        PreparedKey key;
+        SDL_Texture* copy = nullptr;  // null while only seen once
+        int64_t lastFrame = 0;        // the frame that last drew (or saw) it
+        size_t bytes = 0;
+    };
+    // Draws an upright copy (SDL's frame, dst not yet on whole pixels) from its prepared copy; false when the
+    // copy is to be drawn the plain way (not prepared yet, too large, nothing to prepare).
+    bool DrawPrepared(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
+                      const SDL_FRect& bounds);
+    bool RenderPrepared(SDL_Texture* target, Texture& texture, const PreparedKey& key);
+    // The frame's clear, put off until the first draw: done now unless that draw hides the whole screen.
+    void ResolveClear(bool hidden);
+    // Drops the prepared copies no frame drew lately (all: every one).
+    void DropPrepared(bool all);
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;     // headless screen
@@ -156,6 +195,15 @@ private:
     bool clipping = false;
     Rect clipBounds;  // in SDL's frame (origin top-left), while clipping
     std::vector<SDL_Vertex> scratch;
+    bool plainDrawing = false;
+    bool clearPending = false;
+    Color pendingClear;
+    int64_t frameNumber = 0;  // frames begun
+    std::vector<Prepared> prepared;
+    size_t preparedBytes = 0;
+    SDL_Texture* scratchCopy = nullptr;  // a copy drawn once is prepared here
+    int scratchCopyWidth = 0;
+    int scratchCopyHeight = 0;
 };
 
 }  // namespace engine

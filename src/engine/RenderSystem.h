@@ -34,6 +34,8 @@ public:
     bool DrawsOnlyWhenRead() const { return drawOnlyWhenRead; }
     // Frames drawn so far.
     int64_t DrawnFrames() const { return drawnFrames; }
+    // Draws the scene as it stands now, between frames (to draw the same frame again, e.g. another way).
+    void DrawNow(Scene& scene) { Draw(scene); }
 
     // Renderers drawn by the last frame (per camera).
     int DrawnRenderers() const { return drawn; }

@@ -33,8 +33,12 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
 }
 }  // namespace
 
+namespace {
+uint64_t nextSerial = 1;
+}  // namespace
+
 Texture::Texture(int widthValue, int heightValue)
-    : width(std::max(1, widthValue)), height(std::max(1, heightValue)) {
+    : width(std::max(1, widthValue)), height(std::max(1, heightValue)), serial(nextSerial++) {
     pixels.assign(static_cast<size_t>(width) * height * 4, 0);
 }
 
@@ -42,6 +46,7 @@ Texture::~Texture() { ReleaseHandle(); }
 
 void Texture::Changed() {
     dirty = true;
+    ++version;
     opaque = true;
     for (size_t i = 3; i < pixels.size(); i += 4) {
         if (pixels[i] != 255) {

@@ -45,6 +45,10 @@ public:
     int Height() const { return height; }
     // Every pixel fully opaque (drawn without blending when its tint is opaque too).
     bool IsOpaque() const { return opaque; }
+    // Who this texture is, unique for the process, and how often its pixels changed: copies made from it
+    // (Graphics' prepared copies) are known by both.
+    uint64_t Serial() const { return serial; }
+    uint32_t Version() const { return version; }
     // The pixels, decoded first when the texture was opened from a file and is not resident.
     const uint8_t* Pixels();
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
@@ -77,6 +81,8 @@ private:
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> converted;  // the renderer's pixel order; kept only for textures updated again and again
     int updates = 0;
+    uint64_t serial = 0;
+    uint32_t version = 0;
     bool opaque = false;
     SDL_Texture* handle = nullptr;
     uint64_t handleRenderer = 0;
