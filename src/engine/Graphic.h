@@ -34,6 +34,12 @@ public:
     };
     // Engine: draws the graphic. Called only while active and enabled, with a laid-out RectTransform.
     virtual void Draw(Graphics& graphics, const DrawContext& context) { (void)graphics, (void)context; }
+    // Engine: whether Draw would cover the whole screen (width x height pixels) with opaque pixels, hiding
+    // everything drawn before it. False when unsure.
+    virtual bool CoversScreen(const DrawContext& context, int width, int height) const {
+        (void)context, (void)width, (void)height;
+        return false;
+    }
 
 protected:
     Color DrawColor(const DrawContext& context) const;

@@ -235,18 +235,18 @@ void Graphics::DropPrepared(bool all) {
         scratchCopy = nullptr;
         scratchCopyWidth = scratchCopyHeight = 0;
     }
+    if (all) std::vector<uint32_t>().swap(scratchPixels);
     for (size_t i = 0; i < prepared.size();) {
         Prepared& p = prepared[i];
-        const bool stale = p.copy ? p.lastFrame + preparedKeptFrames < frameNumber : p.lastFrame + 1 < frameNumber;
+        const bool made = p.copy || !p.pixels.empty();
+        const bool stale = made ? p.lastFrame + preparedKeptFrames < frameNumber : p.lastFrame + 1 < frameNumber;
         if (!all && !stale) {
             ++i;
             continue;
         }
-        if (p.copy) {
-            SDL_DestroyTexture(p.copy);
-            preparedBytes -= p.bytes;
-        }
-        p = prepared.back();
+        if (p.copy) SDL_DestroyTexture(p.copy);
+        preparedBytes -= p.bytes;
+        p = std::move(prepared.back());
         prepared.pop_back();
     }
 }
@@ -294,13 +294,13 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
         if (found && found->lastFrame == frameNumber - 1 && preparedBytes + bytes <= maxPreparedBytes) {
             found->copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (found->copy) {
-                found->bytes = bytes;
+                found->bytes += bytes;
                 preparedBytes += bytes;
                 copy = found->copy;
             }
         } else if (!found) {
             if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
-            if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, frameNumber, 0});
+            if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, {}, frameNumber, 0});
         }
         if (!copy) {
             if (w > scratchCopyWidth || h > scratchCopyHeight) {
@@ -346,6 +346,148 @@ bool Graphics::RenderPrepared(SDL_Texture* target, Texture& texture, const Prepa
         SDL_RenderCopyEx(renderer, handle, &src, &all, 0.0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
     }
     SDL_SetRenderTarget(renderer, nullptr);
+    return true;
+}
+
+const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key) {
+    Prepared* found = nullptr;
+    for (Prepared& p : prepared) {
+        if (p.key == key) {
+            found = &p;
+            break;
+        }
+    }
+    if (found && !found->pixels.empty()) {
+        found->lastFrame = frameNumber;
+        return found->pixels.data();
+    }
+    const int w = key.width, h = key.height;
+    const size_t count = static_cast<size_t>(w + 2) * (h + 2);
+    std::vector<uint32_t>* into = &scratchPixels;
+    if (found && found->lastFrame == frameNumber - 1 && preparedBytes + count * 4 <= maxPreparedBytes) {
+        into = &found->pixels;
+    } else if (!found) {
+        if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
+        if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, {}, frameNumber, 0});
+    }
+    if (found) found->lastFrame = frameNumber;
+    // The upright copy drawn by the renderer, then read back inside a clear border.
+    SDL_Texture* target = found && found->copy ? found->copy : nullptr;
+    if (!target) {
+        if (w > scratchCopyWidth || h > scratchCopyHeight) {
+            if (scratchCopy) SDL_DestroyTexture(scratchCopy);
+            scratchCopyWidth = std::max(w, scratchCopyWidth);
+            scratchCopyHeight = std::max(h, scratchCopyHeight);
+            scratchCopy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchCopyWidth,
+                                            scratchCopyHeight);
+            if (!scratchCopy) {
+                scratchCopyWidth = scratchCopyHeight = 0;
+                return nullptr;
+            }
+        }
+        target = scratchCopy;
+        if (!RenderPrepared(target, texture, key)) return nullptr;
+    }
+    if (into->size() < count) into->resize(count);
+    std::fill(into->begin(), into->begin() + static_cast<std::ptrdiff_t>(count), 0u);
+    SDL_SetRenderTarget(renderer, target);
+    const SDL_Rect rect{0, 0, w, h};
+    const int read = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, into->data() + (w + 2) + 1, (w + 2) * 4);
+    SDL_SetRenderTarget(renderer, nullptr);
+    if (read != 0) return nullptr;
+    if (into != &scratchPixels) {
+        found->bytes += count * 4;
+        preparedBytes += count * 4;
+    }
+    return into->data();
+}
+
+bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs[4], const double ys[4], Color color,
+                          const SDL_FRect& bounds) {
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
+    const double lx = std::hypot(xs[1] - xs[0], ys[1] - ys[0]), ly = std::hypot(xs[0] - xs[3], ys[0] - ys[3]);
+    const int w = static_cast<int>(std::lround(lx)), h = static_cast<int>(std::lround(ly));
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(width) * height) return false;
+    const SDL_Color c = ToSdl(color);
+    PreparedKey key;
+    key.serial = texture.Serial();
+    key.version = texture.Version();
+    key.sourceX = src.x;
+    key.sourceY = src.y;
+    key.sourceWidth = src.w;
+    key.sourceHeight = src.h;
+    key.width = w;
+    key.height = h;
+    key.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+               (static_cast<uint32_t>(c.b) << 8) | c.a;
+    key.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    const uint32_t* pixels = TurnedPixels(texture, key);
+    if (!pixels) return false;
+    const int stride = w + 2;
+
+    // A screen point q lands on the copy at u = (q - topLeft) . across, v = (q - topLeft) . down (copy pixels),
+    // the copy's pixel centres at whole numbers + 0.5; the corners give the mirroring as well as the turn.
+    const double ux = (xs[1] - xs[0]) / lx * (w / lx), uy = (ys[1] - ys[0]) / lx * (w / lx);
+    const double vx = (xs[0] - xs[3]) / ly * (h / ly), vy = (ys[0] - ys[3]) / ly * (h / ly);
+    const int left = std::max(static_cast<int>(std::floor(*std::min_element(xs, xs + 4))), static_cast<int>(bounds.x));
+    const int right = std::min(static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))), static_cast<int>(bounds.x + bounds.w));
+    const int top = std::max(static_cast<int>(std::floor(*std::min_element(ys, ys + 4))), static_cast<int>(bounds.y));
+    const int bottom = std::min(static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))), static_cast<int>(bounds.y + bounds.h));
+    if (right <= left || bottom <= top) return true;
+    SDL_RenderFlush(renderer);
+    auto* screen = static_cast<uint8_t*>(surface->pixels);
+    constexpr double one = 65536.0;
+    for (int y = top; y < bottom; ++y) {
+        const double qy = y + 0.5 - ys[3];
+        // Sample position (in the bordered copy, pixel centres at whole numbers) along the row: s = s0 + x * ds.
+        const double su0 = (left + 0.5 - xs[3]) * ux + qy * uy + 0.5, sv0 = (left + 0.5 - xs[3]) * vx + qy * vy + 0.5;
+        // Columns whose sample lies inside the bordered copy (0 < s < size - 1 on both axes).
+        double from = 0.0, to = right - left;
+        auto limit = [&](double s0, double ds, double size) {
+            const double lo = 0.0, hi = size - 1.0;
+            if (std::fabs(ds) < 1e-12) {
+                if (s0 <= lo || s0 >= hi) to = -1.0;
+                return;
+            }
+            double a = (lo - s0) / ds, b = (hi - s0) / ds;
+            if (a > b) std::swap(a, b);
+            from = std::max(from, a);
+            to = std::min(to, b);
+        };
+        limit(su0, ux, w + 2.0);
+        limit(sv0, vx, h + 2.0);
+        const int first = static_cast<int>(std::ceil(from)), last = std::min(static_cast<int>(std::floor(to)), right - left - 1);
+        if (last < first) continue;
+        auto* row = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
+        int64_t su = static_cast<int64_t>((su0 + first * ux) * one), sv = static_cast<int64_t>((sv0 + first * vx) * one);
+        const int64_t dsu = static_cast<int64_t>(ux * one), dsv = static_cast<int64_t>(vx * one);
+        for (int x = first; x <= last; ++x, su += dsu, sv += dsv) {
+            const int iu = std::clamp(static_cast<int>(su >> 16), 0, w), iv = std::clamp(static_cast<int>(sv >> 16), 0, h);
+            const uint32_t fu = static_cast<uint32_t>(su >> 8) & 0xff, fv = static_cast<uint32_t>(sv >> 8) & 0xff;
+            const uint32_t* p = pixels + static_cast<ptrdiff_t>(iv) * stride + iu;
+            const uint32_t p00 = p[0], p01 = p[1], p10 = p[stride], p11 = p[stride + 1];
+            if ((p00 | p01 | p10 | p11) == 0) continue;
+            // Two channels at a time: (red, blue) and (alpha, green), 8 bits of weight.
+            auto mix = [](uint32_t a, uint32_t b, uint32_t f) {
+                const uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
+                const uint32_t ag = ((((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) >> 8) & 0xff00ff;
+                return rb | (ag << 8);
+            };
+            const uint32_t s = mix(mix(p00, p01, fu), mix(p10, p11, fu), fv);
+            const uint32_t alpha = s >> 24;
+            if (alpha == 0) continue;
+            uint32_t& d = row[x];
+            if (alpha == 255) {
+                d = s;
+                continue;
+            }
+            const uint32_t k = alpha + (alpha >> 7), inverse = 256 - k;
+            const uint32_t rb = (((s & 0xff00ff) * k + (d & 0xff00ff) * inverse) >> 8) & 0xff00ff;
+            const uint32_t g = (((s & 0xff00) * k + (d & 0xff00) * inverse) >> 8) & 0xff00;
+            const uint32_t a = std::min<uint32_t>(255, alpha + (((d >> 24) * inverse) >> 8));
+            d = (a << 24) | rb | g;
+        }
+    }
     return true;
 }
 
@@ -451,6 +593,10 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
         if (right <= bounds.x || left >= bounds.x + bounds.w || bottom <= bounds.y || top >= bounds.y + bounds.h) {
             --drawCalls;
             return;
+        }
+        if (software) {
+            ResolveClear(false);
+            if (DrawTurned(texture, src, xs, ys, color, bounds)) return;
         }
         if (left < bounds.x || right > bounds.x + bounds.w || top < bounds.y || bottom > bounds.y + bounds.h) {
             --drawCalls;

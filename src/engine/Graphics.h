@@ -157,6 +157,7 @@ private:
     struct Prepared {
         PreparedKey key;
         SDL_Texture* copy = nullptr;  // null while only seen once
+        std::vector<uint32_t> pixels;  // for turned copies: the copy's pixels with a clear border, rows from the top
         int64_t lastFrame = 0;        // the frame that last drew (or saw) it
         size_t bytes = 0;
     };
@@ -165,6 +166,13 @@ private:
     bool DrawPrepared(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
                       const SDL_FRect& bounds);
     bool RenderPrepared(SDL_Texture* target, Texture& texture, const PreparedKey& key);
+    // Draws a turned copy (corners in SDL's frame: the region's bottom-left, bottom-right, top-right, top-left)
+    // from the pixels of its upright prepared copy, sampled smoothly and blended straight into the headless
+    // screen within bounds; false when it is to be drawn the plain way.
+    bool DrawTurned(Texture& texture, const SDL_Rect& source, const double xs[4], const double ys[4], Color color,
+                    const SDL_FRect& bounds);
+    // The upright copy's pixels for a turned draw, kept or made for this draw alone; null when they cannot be made.
+    const uint32_t* TurnedPixels(Texture& texture, const PreparedKey& key);
     // The frame's clear, put off until the first draw: done now unless that draw hides the whole screen.
     void ResolveClear(bool hidden);
     // Drops the prepared copies no frame drew lately (all: every one).
@@ -202,6 +210,7 @@ private:
     std::vector<Prepared> prepared;
     size_t preparedBytes = 0;
     SDL_Texture* scratchCopy = nullptr;  // a copy drawn once is prepared here
+    std::vector<uint32_t> scratchPixels;  // and a turned copy's pixels
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;
 };

@@ -80,6 +80,25 @@ void Image::Draw(Graphics& graphics, const DrawContext& context) {
     DrawLocalRect(graphics, context, r, texture, source, c);
 }
 
+bool Image::CoversScreen(const DrawContext& context, int width, int height) const {
+    if (DrawColor(context).a < 1.0f) return false;
+    if (sprite) {
+        const bool whole = type == Type::Simple || type == Type::Sliced;
+        if (!whole || preserveAspect || !sprite->texture || !sprite->texture->IsOpaque()) return false;
+    }
+    const Rect& r = context.rect;
+    const Matrix4& m = *context.toScreen;
+    const Vector2 a = m.MultiplyPoint({r.x, r.y, 0}).XY(), b = m.MultiplyPoint({r.x + r.width, r.y, 0}).XY();
+    const Vector2 c = m.MultiplyPoint({r.x + r.width, r.y + r.height, 0}).XY(), d = m.MultiplyPoint({r.x, r.y + r.height, 0}).XY();
+    constexpr float slack = 1e-3f;
+    const bool upright = std::fabs(a.y - b.y) < slack && std::fabs(a.x - d.x) < slack && std::fabs(c.x - b.x) < slack &&
+                         std::fabs(c.y - d.y) < slack;
+    if (!upright) return false;
+    const float left = std::min(a.x, c.x), right = std::max(a.x, c.x);
+    const float bottom = std::min(a.y, c.y), top = std::max(a.y, c.y);
+    return left <= 0.0f && bottom <= 0.0f && right >= static_cast<float>(width) && top >= static_cast<float>(height);
+}
+
 void Image::DrawSliced(Graphics& graphics, const DrawContext& context, Color c) {
     const Rect& r = context.rect;
     const Sprite& s = *sprite;

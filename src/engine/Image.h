@@ -33,6 +33,8 @@ public:
     void SetNativeSize();
 
     void Draw(Graphics& graphics, const DrawContext& context) override;
+    // A plain colour or an opaque picture shown whole, opaque, upright over the whole screen.
+    bool CoversScreen(const DrawContext& context, int width, int height) const override;
 
 private:
     void DrawSliced(Graphics& graphics, const DrawContext& context, Color color);

@@ -82,17 +82,18 @@ void RenderSystem::Draw(Scene& scene) {
     }
     graphics.BeginFrame(background);
     drawn = 0;
+    if (ui) ui->PrepareFrame(scene);
+    // A UI over the whole screen, opaque, hides the world.
+    const bool hidden = ui && ui->HidesWorld(graphics);
     for (Camera* camera : cameras) {
+        if (hidden) break;
         const Camera::View view = camera->MakeView(graphics.Width(), graphics.Height());
         for (const Item& item : items) {
             GuardHook("Draw", item.renderer, [&] { item.renderer->Draw(graphics, view); });
             ++drawn;
         }
     }
-    if (ui) {
-        ui->PrepareFrame(scene);
-        ui->Draw(graphics);
-    }
+    if (ui) ui->Draw(graphics);
     graphics.EndFrame();
 }
 

@@ -121,10 +121,26 @@ void UISystem::Collect(GameObject& object, bool clipped, Rect clip, float alpha,
     for (size_t i = 0; i < children.size(); ++i) Collect(*children[i], clipped, clip, alpha, blocks, scaleFactor);
 }
 
+size_t UISystem::FirstShown(const Graphics& graphics) const {
+    if (graphics.PlainDrawing()) return 0;
+    for (size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        if (e.clipped) continue;
+        Graphic::DrawContext context;
+        context.toScreen = &e.rect->LocalToScreen();
+        context.rect = e.rect->rect();
+        context.alpha = e.alpha;
+        context.scaleFactor = e.scaleFactor;
+        if (e.graphic->CoversScreen(context, graphics.Width(), graphics.Height())) return i;
+    }
+    return 0;
+}
+
 void UISystem::Draw(Graphics& graphics) {
     bool clipping = false;
     Rect current;
-    for (const Entry& e : entries) {
+    for (size_t i = FirstShown(graphics); i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         if (e.clipped != clipping || (e.clipped && (e.clip.x != current.x || e.clip.y != current.y ||
                                                     e.clip.width != current.width || e.clip.height != current.height))) {
             graphics.SetClip(e.clipped ? &e.clip : nullptr);

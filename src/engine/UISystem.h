@@ -37,7 +37,10 @@ public:
     // Lays out every canvas and gathers what to draw and hit; cheap to repeat. Called before the pointer is
     // handled and before drawing.
     void PrepareFrame(Scene& scene);
+    // Draws the canvases as of PrepareFrame. Unless the graphics draw the plain way, what an opaque graphic over
+    // the whole screen hides is left out (HidesWorld tells the renderer the world is hidden too).
     void Draw(Graphics& graphics);
+    bool HidesWorld(const Graphics& graphics) const { return FirstShown(graphics) > 0; }
 
     // The topmost raycast target under a screen point (pixels from the bottom-left), as of PrepareFrame.
     GameObject* Raycast(Vector2 screenPoint) const;
@@ -73,6 +76,8 @@ private:
     void FindCanvases(GameObject& object);
     void Collect(GameObject& object, bool clipped, Rect clip, float alpha, bool blocks, float scaleFactor);
     void HandlePointers(Scene& scene);
+    // The last entry covering the whole screen opaque (0 when none, or when drawing the plain way).
+    size_t FirstShown(const Graphics& graphics) const;
     void HandleTyping();
     bool Alive(Scene& scene, GameObject* object) const;
 
