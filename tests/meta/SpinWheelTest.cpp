@@ -158,6 +158,19 @@ TEST_F(SpinWheelTest, TheTurnFollowsItsCurveForTwoAndAHalfSecondsThenPays) {
     EXPECT_TRUE(game->hub->gainPopup->activeSelf());
     const std::vector<std::string> lines = LogTexts();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "#SpinWheel: Spin Wheel Datas Processed"), 1);
+
+    // With frames of a quarter second (the longest a frame counts) the turn's time reaches 2.5 s exactly: the
+    // turn shows the curve from 0 to 2.25 s in ten frames, and the eleventh, at 2.5 s, snaps and pays.
+    Global::SetSpin(1);
+    scene->Tick(0.25);
+    const int64_t coins = Global::coin();
+    game->spinWheel->Spin();
+    int paidAtQuarter = -1;
+    for (int frame = 1; frame <= 12 && paidAtQuarter < 0; ++frame) {
+        scene->Tick(0.25);
+        if (Global::coin() != coins) paidAtQuarter = frame;
+    }
+    EXPECT_EQ(paidAtQuarter, 11);
 }
 
 }  // namespace

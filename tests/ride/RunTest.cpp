@@ -271,6 +271,19 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
     BuildScene();
     StartRun();
     Frames(1);
+    // The ramp's lips show no pose of their own (as on the game's ramp): a peak shows the falling pose, unless a
+    // trick is playing, whose pose stays.
+    for (Waypoint* lip : {controller->wayPointsNormal.front(), controller->wayPointsReverse.back()}) lip->spriteIndex = 0;
+    rider->transform().SetPosition({wallX, 10, 0});
+    controller->Peak();
+    EXPECT_EQ(riderSprite->sprite, poses[poseDown]);
+    controller->AnimPlay("hold");
+    Frames(1);
+    ASSERT_TRUE(controller->isAnimPlaying);
+    const std::shared_ptr<engine::Sprite> trickPose = riderSprite->sprite;
+    ASSERT_NE(trickPose, poses[poseDown]);
+    controller->Peak();
+    EXPECT_EQ(riderSprite->sprite, trickPose) << "the trick's pose stays at the peak";
     struct Case {
         float peakY;
         float height;
