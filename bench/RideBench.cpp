@@ -93,8 +93,9 @@ double PeakMemoryMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void RideFrames(benchmark::State& state, bool draw) {
+void RideFrames(benchmark::State& state, bool draw, bool plain = false) {
     HeadlessGame game(draw);
+    if (game.Graphics()) game.Graphics()->SetPlainDrawing(plain);
     for (int i = 0; i < 120; ++i) game.Frame();  // past start-up and into the first run
     for (auto _ : state) game.Frame();
     // One iteration is 1/60 s of game time.
@@ -106,14 +107,18 @@ void RideFrames(benchmark::State& state, bool draw) {
 
 void BM_AutoplayFrameWithoutDrawing(benchmark::State& state) { RideFrames(state, false); }
 void BM_AutoplayFrameWithDrawing(benchmark::State& state) { RideFrames(state, true); }
+// The same drawn the plain way (every copy scaled and tinted anew by SDL's software renderer).
+void BM_AutoplayFrameWithPlainDrawing(benchmark::State& state) { RideFrames(state, true, true); }
 
 BENCHMARK(BM_AutoplayFrameWithoutDrawing)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_AutoplayFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_AutoplayFrameWithPlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The prize wheel turning, drawn at 1080 x 1920: the bot plays until the wheel spins, then each iteration is one
 // drawn frame of the turning wheel over its backdrop.
-void BM_PrizeWheelFrameWithDrawing(benchmark::State& state) {
+void PrizeWheelFrames(benchmark::State& state, bool plain) {
     HeadlessGame game(true);
+    game.Graphics()->SetPlainDrawing(plain);
     GameScene& scene = game.Game();
     for (int i = 0; i < 60 * 120; ++i) {
         if (scene.spinWheelPopup && scene.spinWheelPopup->activeInHierarchy() && scene.spinWheel &&
@@ -129,7 +134,10 @@ void BM_PrizeWheelFrameWithDrawing(benchmark::State& state) {
     for (auto _ : state) game.Frame();
     state.counters["stillSpinning"] = scene.spinWheel->spinning ? 1 : 0;
 }
+void BM_PrizeWheelFrameWithDrawing(benchmark::State& state) { PrizeWheelFrames(state, false); }
+void BM_PrizeWheelFramePlainDrawing(benchmark::State& state) { PrizeWheelFrames(state, true); }
 BENCHMARK(BM_PrizeWheelFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PrizeWheelFramePlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Ten seconds of the bot's play with drawing, after start-up: allocations per frame, the game's own (everything not
 // made inside SDL's renderer) and SDL's.

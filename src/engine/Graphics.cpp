@@ -239,7 +239,7 @@ void Graphics::DropPrepared(bool all) {
     for (size_t i = 0; i < prepared.size();) {
         Prepared& p = prepared[i];
         const bool made = p.copy || !p.pixels.empty();
-        const bool stale = made ? p.lastFrame + preparedKeptFrames < frameNumber : p.lastFrame + 1 < frameNumber;
+        const bool stale = p.lastFrame + preparedKeptFrames < frameNumber;
         if (!all && !stale) {
             ++i;
             continue;
@@ -291,7 +291,8 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
         // in the scratchCopy picture for this draw alone. The pixels are the same either way, so what a frame shows
         // does not depend on the frames drawn before it.
         const size_t bytes = static_cast<size_t>(w) * h * 4;
-        if (found && found->lastFrame == frameNumber - 1 && preparedBytes + bytes <= maxPreparedBytes) {
+        if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
+            preparedBytes + bytes <= maxPreparedBytes) {
             found->copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (found->copy) {
                 found->bytes += bytes;
@@ -364,7 +365,8 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
     const int w = key.width, h = key.height;
     const size_t count = static_cast<size_t>(w + 2) * (h + 2);
     std::vector<uint32_t>* into = &scratchPixels;
-    if (found && found->lastFrame == frameNumber - 1 && preparedBytes + count * 4 <= maxPreparedBytes) {
+    if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
+            preparedBytes + count * 4 <= maxPreparedBytes) {
         into = &found->pixels;
     } else if (!found) {
         if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
@@ -612,6 +614,19 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
     // the screen's edge through a temporary picture of the whole copy (a background far larger than the screen
     // would cost its whole size): it gets only the visible part, as whole source pixels inside the screen plus
     // the partly visible edge pixels squeezed to their visible part (one source pixel looks the same squeezed).
+    // An opaque copy over the whole screen hides the clear.
+    const bool coversScreen = !clipping && dst.x <= 0.0f && dst.y <= 0.0f && dst.x + dst.w >= static_cast<float>(width) &&
+                              dst.y + dst.h >= static_cast<float>(height);
+    ResolveClear(coversScreen && texture.IsOpaque() && ToSdl(color).a == 255);
+    // The fast way: a copy seen whole, or small, is prepared whole (and cut to what is seen); a large one partly
+    // seen, in tiles, of which only those seen are prepared (the same tiles whichever part the screen shows).
+    if (software) {
+        const bool seenWhole = dst.x >= bounds.x && dst.y >= bounds.y && dst.x + dst.w <= bounds.x + bounds.w &&
+                               dst.y + dst.h <= bounds.y + bounds.h;
+        const bool small = static_cast<double>(dst.w) * dst.h * 4.0 <= static_cast<double>(width) * height;
+        if ((seenWhole || small) && DrawPrepared(texture, src, dst, flip, color, bounds)) return;
+        if (flip == SDL_FLIP_NONE && DrawTiled(texture, src, dst, color, bounds)) return;
+    }
     const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
     Span columns[3], rows[3];
     int columnCount = 1, rowCount = 1;
@@ -626,10 +641,6 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
         columns[0] = {src.x, src.w, dst.x, dst.w};
         rows[0] = {src.y, src.h, dst.y, dst.h};
     }
-    // An opaque copy over the whole screen hides the clear.
-    const bool coversScreen = !clipping && dst.x <= 0.0f && dst.y <= 0.0f && dst.x + dst.w >= static_cast<float>(width) &&
-                              dst.y + dst.h >= static_cast<float>(height);
-    ResolveClear(coversScreen && texture.IsOpaque() && ToSdl(color).a == 255);
     SDL_Texture* handle = nullptr;
     for (int j = 0; j < rowCount; ++j) {
         for (int i = 0; i < columnCount; ++i) {
@@ -648,6 +659,48 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
             }
         }
     }
+}
+
+bool Graphics::DrawTiled(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, Color color, const SDL_FRect& bounds) {
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
+    const double kx = static_cast<double>(dst.w) / src.w, ky = static_cast<double>(dst.h) / src.h;
+    const bool tinted = ToSdl(color).r != 255 || ToSdl(color).g != 255 || ToSdl(color).b != 255 || ToSdl(color).a != 255;
+    if (std::fabs(kx - 1.0) < 0.01 && std::fabs(ky - 1.0) < 0.01 && !tinted) return false;  // a straight copy
+    // Tiles of about tileScreenPixels on the screen, each prepared with one more source pixel on every side (so
+    // its smooth edges blend with its neighbours' pixels, as one copy would) and drawn without that margin.
+    constexpr double tileScreenPixels = 384.0;
+    const int tileWidth = std::max(1, static_cast<int>(std::ceil(tileScreenPixels / kx)));
+    const int tileHeight = std::max(1, static_cast<int>(std::ceil(tileScreenPixels / ky)));
+    // A tile with its margin must be small enough to prepare (a picture of a few huge pixels is drawn plainly).
+    if ((tileWidth + 2) * kx * (tileHeight + 2) * ky * 2.0 > static_cast<double>(width) * height * 3.0) return false;
+    const double left = std::max<double>(bounds.x, dst.x), right = std::min<double>(bounds.x + bounds.w, dst.x + dst.w);
+    const double top = std::max<double>(bounds.y, dst.y), bottom = std::min<double>(bounds.y + bounds.h, dst.y + dst.h);
+    if (right <= left || bottom <= top) return true;
+    const int firstColumn = static_cast<int>(std::floor((left - dst.x) / kx)) / tileWidth;
+    const int lastColumn = std::min(src.w - 1, static_cast<int>(std::floor((right - dst.x) / kx))) / tileWidth;
+    const int firstRow = static_cast<int>(std::floor((top - dst.y) / ky)) / tileHeight;
+    const int lastRow = std::min(src.h - 1, static_cast<int>(std::floor((bottom - dst.y) / ky))) / tileHeight;
+    auto edge = [](double start, double scale, int offset) { return static_cast<float>(std::round(start + offset * scale)); };
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y0 = row * tileHeight, y1 = std::min(src.h, y0 + tileHeight);
+        const int ey0 = std::max(0, y0 - 1), ey1 = std::min(src.h, y1 + 1);
+        const float tileTop = std::max(edge(dst.y, ky, y0), bounds.y);
+        const float tileBottom = std::min(edge(dst.y, ky, y1), bounds.y + bounds.h);
+        if (tileBottom <= tileTop) continue;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int x0 = column * tileWidth, x1 = std::min(src.w, x0 + tileWidth);
+            const int ex0 = std::max(0, x0 - 1), ex1 = std::min(src.w, x1 + 1);
+            const float tileLeft = std::max(edge(dst.x, kx, x0), bounds.x);
+            const float tileRight = std::min(edge(dst.x, kx, x1), bounds.x + bounds.w);
+            if (tileRight <= tileLeft) continue;
+            const SDL_Rect part{src.x + ex0, src.y + ey0, ex1 - ex0, ey1 - ey0};
+            const SDL_FRect to{static_cast<float>(dst.x + ex0 * kx), static_cast<float>(dst.y + ey0 * ky),
+                               static_cast<float>((ex1 - ex0) * kx), static_cast<float>((ey1 - ey0) * ky)};
+            const SDL_FRect shown{tileLeft, tileTop, tileRight - tileLeft, tileBottom - tileTop};
+            DrawPrepared(texture, part, to, SDL_FLIP_NONE, color, shown);
+        }
+    }
+    return true;
 }
 
 int Graphics::VisibleSpans(int sourceStart, int sourceLength, float start, float length, float visibleFrom,

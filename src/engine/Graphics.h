@@ -166,6 +166,10 @@ private:
     bool DrawPrepared(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
                       const SDL_FRect& bounds);
     bool RenderPrepared(SDL_Texture* target, Texture& texture, const PreparedKey& key);
+    // Draws an upright, unflipped copy enlarged to far more than the screen as prepared tiles (each the same
+    // whichever part of the picture the screen shows, so a scrolling view keeps them); false when it is to be
+    // drawn otherwise.
+    bool DrawTiled(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, Color color, const SDL_FRect& bounds);
     // Draws a turned copy (corners in SDL's frame: the region's bottom-left, bottom-right, top-right, top-left)
     // from the pixels of its upright prepared copy, sampled smoothly and blended straight into the headless
     // screen within bounds; false when it is to be drawn the plain way.
