@@ -1,6 +1,7 @@
 // The rider controller's shared machinery, on a controller whose run operations only record their calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,8 +10,10 @@
 #include "engine/Button.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
+#include "engine/Random.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "engine/SimulationSystems.h"
@@ -37,19 +40,29 @@ public:
     int rampEnterings = 0;
     int rampOuts = 0;
     int fills = 0;
+    bool holdsSpin = false;  // a hold goes on to the shared CheckHold
+    bool runsGauge = false;  // DOFillAmount goes on to the shared gauge
+
+    using ControllerPlayerBase::StopGauge;
+    using ControllerPlayerBase::TakeJump;
 
     void CheckTouch() override { touchFrames.push_back(time().frameCount); }
     void CheckHold() override {
         holdDurations.push_back(touchDuration);
         holdFrames.push_back(time().frameCount);
+        if (holdsSpin) ControllerPlayerBase::CheckHold();
     }
+    void SetSpeed(float value) override { speed = value; }
     void Peak() override {
         peakAltitudes.push_back(transform().Position().y);
         isPeakReached = true;  // as a run does: one peak per jump
     }
     void RampEntering() override { ++rampEnterings; }
     void RampOut() override { ++rampOuts; }
-    void DOFillAmount() override { ++fills; }
+    void DOFillAmount() override {
+        ++fills;
+        if (runsGauge) ControllerPlayerBase::DOFillAmount();
+    }
 };
 
 class ControllerCoreTest : public StateFixture {
@@ -152,6 +165,27 @@ TEST_F(ControllerCoreTest, ATouchShorterThanTheHoldThresholdIsEvaluatedTwoTenths
         }
         EXPECT_EQ(probe->touchDuration, 0.0f) << "no finger down: the duration starts over";
     }
+
+    // A touch of exactly holdThreshold (two frames of 1/8 s) is neither: ended, no tap; still, no hold yet.
+    constexpr double eighth = 0.125;
+    probe->touchFrames.clear();
+    probe->holdFrames.clear();
+    Fingers().TouchDown(0, {100, 100});
+    scene->Tick(eighth);
+    Fingers().TouchUp(0, {100, 100});
+    scene->Tick(eighth);
+    EXPECT_FALSE(probe->IsInvoking(&ControllerPlayerBase::CheckTouch)) << "ended at 0.25 s";
+    scene->Tick(eighth);  // no finger: the duration starts over
+    Fingers().TouchDown(0, {100, 100});
+    scene->Tick(eighth);
+    scene->Tick(eighth);
+    EXPECT_TRUE(probe->holdFrames.empty()) << "still at 0.25 s";
+    scene->Tick(eighth);
+    EXPECT_EQ(probe->holdFrames.size(), 1u) << "still at 0.375 s";
+    Fingers().TouchUp(0, {100, 100});
+    scene->Tick(eighth);
+    Frames(30);
+    EXPECT_TRUE(probe->touchFrames.empty());
 }
 
 TEST_F(ControllerCoreTest, AFingerHeldStillCallsCheckHoldInEveryFrameAfterTheHoldThreshold) {
@@ -181,6 +215,31 @@ TEST_F(ControllerCoreTest, AFingerHeldStillCallsCheckHoldInEveryFrameAfterTheHol
     EXPECT_TRUE(probe->touchFrames.empty());
 }
 
+TEST_F(ControllerCoreTest, AFingerHeldStillSpinsOneWayOrTheOtherByEachDraw) {
+    // Each spin draws 0 or 1 from the scene's randomness when it starts: 0 turns clockwise ("spin_reverse",
+    // -360 degrees), 1 counter-clockwise ("spin", +360). A copy of the generator predicts the draws.
+    probe->holdsSpin = true;
+    probe->swipeEnabled = true;
+    engine::Random draws = probe->random();
+    Fingers().TouchDown(0, {100, 100});
+    std::vector<bool> turned, drawn;  // counter-clockwise, seen 3 frames into each spin / predicted
+    int started = -1;
+    for (int i = 0; i < 300; ++i) {
+        Frames(1);
+        if (probe->isAnimPlaying && started < 0) {
+            started = i;
+            drawn.push_back(draws.Range(0, 2) == 1);
+        }
+        if (started >= 0 && i == started + 3) turned.push_back(probe->transform().localEulerAngles.z > 0.0f);
+        if (!probe->isAnimPlaying) started = -1;
+    }
+    Fingers().TouchUp(0, {100, 100});
+    ASSERT_GE(drawn.size(), 10u);
+    EXPECT_EQ(turned, std::vector<bool>(drawn.begin(), drawn.begin() + static_cast<long>(turned.size())));
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), true), 0) << "both ways in this sequence";
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), false), 0);
+}
+
 TEST_F(ControllerCoreTest, PeakIsDetectedOnlyInTheAirAndAtAltitudeThreeOrMore) {
     struct Case {
         bool inTheAir;
@@ -206,6 +265,26 @@ TEST_F(ControllerCoreTest, PeakIsDetectedOnlyInTheAirAndAtAltitudeThreeOrMore) {
         } else {
             EXPECT_TRUE(probe->peakAltitudes.empty());
         }
+    }
+
+    // The thresholds themselves, on a body that keeps its vertical speed (no gravity): a vertical speed of at
+    // most 0.01 at an altitude of at least 3.0 is the top.
+    struct Edge {
+        float altitude;
+        float velocityY;
+        bool detected;
+    };
+    body->SetGravityScale(0.0f);
+    for (Edge e : {Edge{10.0f, 0.01f, true}, Edge{10.0f, 0.015f, false}, Edge{3.0f, 0.0f, true},
+                   Edge{2.99f, 0.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << e.altitude << " at " << e.velocityY);
+        probe->peakAltitudes.clear();
+        probe->isPeakReached = false;
+        probe->RigidbodyState(true);
+        probe->transform().SetPosition({0, e.altitude, 0});
+        body->SetVelocity({0, e.velocityY});
+        Frames(3);
+        EXPECT_EQ(probe->peakAltitudes.size(), e.detected ? 1u : 0u);
     }
 }
 
@@ -296,6 +375,99 @@ TEST_F(ControllerCoreTest, AnimRampRidesTheCrossingInLengthOverSpeedAndRampInOpe
     EXPECT_EQ(probe->currentWaypoint, probe->wayPoints.back());
     EXPECT_EQ(probe->transform().localEulerAngles, (engine::Vector3{0, -180, -20}));
     EXPECT_EQ(sprite->sprite, poses[3]);
+}
+
+TEST_F(ControllerCoreTest, ATrickWhosePosesCannotBeShownStillRunsItsCourse) {
+    // This hub's pose tables are empty: every pose of a hold is refused and logged, and the sprite stays. A
+    // rider without a hub or without a sprite renderer shows nothing and logs nothing.
+    struct Case {
+        const char* what;
+        bool hub, renderer;
+        int refusals;
+    };
+    for (Case c : {Case{"poses refused", true, true, 5}, Case{"no hub", false, true, 0},
+                   Case{"no renderer", true, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        probe->maintainer = c.hub ? hub : nullptr;
+        probe->skaterSprite = c.renderer ? sprite : nullptr;
+        sprite->sprite = poses[1];
+        probe->speed = 16.0f;
+        probe->AnimPlay("hold");
+        EXPECT_TRUE(probe->isAnimPlaying);
+        Frames(41);
+        EXPECT_TRUE(probe->isAnimPlaying);
+        Frames(2);
+        EXPECT_FALSE(probe->isAnimPlaying) << "0.7 s";
+        EXPECT_EQ(sprite->sprite, c.hub && c.renderer ? poses[0] : poses[1]) << "the hub's rising pose, index 0";
+        int refused = 0;
+        for (const LogLine& line : logLines) {
+            refused += line.level == engine::LogLevel::Error &&
+                       line.text.rfind("#ControllerPlayerBase: Pose refused", 0) == 0;
+        }
+        EXPECT_EQ(refused, c.refusals);
+        // The speed gains are the hub's: none without one.
+        EXPECT_FLOAT_EQ(probe->speed, c.hub ? 16.25f : 16.0f);
+        probe->TakeJump(1.0f);
+        EXPECT_FLOAT_EQ(probe->speed, c.hub ? 16.25f + hub->speedJumpMultiplier : 16.0f);
+        Frames(10);  // the safety reset
+    }
+    for (const char* move : {"spin", "flip"}) {
+        SCOPED_TRACE(move);
+        probe->maintainer = nullptr;
+        probe->speed = 16.0f;
+        probe->AnimPlay(move);
+        Frames(60);
+        EXPECT_FALSE(probe->isAnimPlaying);
+        EXPECT_FLOAT_EQ(probe->speed, 16.0f);
+    }
+}
+
+TEST_F(ControllerCoreTest, TheGaugeFillsOverTheFirstHalfSinksOverTheSecondAndThenFillsAgain) {
+    engine::GameObject& gauges = scene->CreateObject("Gauges");
+    engine::Image& first = gauges.AddComponent<engine::Image>();
+    engine::GameObject& secondObject = scene->CreateObject("Gauge2");
+    engine::Image& second = secondObject.AddComponent<engine::Image>();
+    first.SetFillAmount(0.5f);
+    second.SetFillAmount(0.5f);
+    probe->jumpSlider1 = &first;
+    probe->jumpSlider2 = &second;
+    probe->runsGauge = true;
+    probe->expectedRampTime = 1000.0f;  // a crossing of 1 s: halves of 30 frames
+    probe->DOFillAmount();
+    EXPECT_EQ(first.FillAmount(), 0.0f) << "from empty";
+    EXPECT_EQ(second.FillAmount(), 0.0f);
+    float last = 0.0f;
+    for (int i = 1; i <= 100; ++i) {
+        Frames(1);
+        SCOPED_TRACE(i);
+        const float fill = first.FillAmount();
+        EXPECT_EQ(second.FillAmount(), fill) << "both images show the same fill";
+        if (i <= 30 || i > 60) {
+            EXPECT_GE(fill, last) << "up";
+        } else {
+            EXPECT_LE(fill, last) << "down";
+        }
+        if (i == 30 || i >= 90) {
+            EXPECT_FLOAT_EQ(fill, 1.0f);
+        } else if (i == 60) {
+            EXPECT_FLOAT_EQ(fill, ControllerPlayerBase::gaugeLowFill);
+        }
+        last = fill;
+    }
+
+    // Stopped: the fill stays where it was, or empties.
+    probe->DOFillAmount();
+    Frames(10);
+    probe->StopGauge(false);
+    const float stopped = first.FillAmount();
+    EXPECT_GT(stopped, 0.0f);
+    Frames(10);
+    EXPECT_EQ(first.FillAmount(), stopped);
+    EXPECT_EQ(second.FillAmount(), stopped);
+    probe->StopGauge(true);
+    EXPECT_EQ(first.FillAmount(), 0.0f);
+    EXPECT_EQ(second.FillAmount(), 0.0f);
 }
 
 TEST_F(ControllerCoreTest, PlayerTriggerNotifiesByTheEnteringCollidersTag) {

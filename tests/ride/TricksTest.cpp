@@ -142,27 +142,38 @@ TEST_F(TricksTest, EachTrickRaisesTheSpeedAndEndsInThePoseOfItsSideOfThePeak) {
         bool afterPeak;
         float raise;
         bool mirrored;  // the trick flips the sprite while falling
+        int lasts;      // frames from the start to the trick's last step
+        int resetAt;    // frames from the start to its safety reset
     };
-    const Case cases[] = {{"spin", false, 0.1f, false},    {"spin_reverse", true, 0.1f, false},
-                          {"hold", false, 0.25f, false},   {"hold", true, 0.25f, true},
-                          {"flip", false, 0.25f, false},   {"flip", true, 0.25f, true}};
+    const Case cases[] = {{"spin", false, 0.1f, false, 27, 30},   {"spin_reverse", true, 0.1f, false, 27, 30},
+                          {"hold", false, 0.25f, false, 42, 48},  {"hold", true, 0.25f, true, 42, 48},
+                          {"flip", false, 0.25f, false, 42, 48},  {"flip", true, 0.25f, true, 42, 48}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.move) + (c.afterPeak ? " falling" : " rising"));
         Launch();
         if (c.afterPeak) ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 200));
         const float before = controller->speed;
         controller->AnimPlay(c.move);
+        const int started = frame;
         EXPECT_TRUE(controller->isAnimPlaying);
         EXPECT_TRUE(controller->IsInvoking(&ControllerPlayerBase::CheckRotation)) << "the safety reset";
         Frames(2);
         EXPECT_EQ(riderSprite->flipX, c.mirrored);
         ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 60));
+        EXPECT_EQ(frame - started, c.lasts);
         EXPECT_FLOAT_EQ(controller->speed, before + c.raise);
         EXPECT_EQ(riderSprite->sprite, poses[c.afterPeak ? poseDown : poseUp]);
         EXPECT_FALSE(riderSprite->flipX);
         EXPECT_EQ(rider->transform().localEulerAngles,
                   (engine::Vector3{0, controller->leftToRight ? -180.0f : 0.0f, 0}));
         EXPECT_NE(trophyText->GetText(), "0");
+
+        // The safety reset comes after the trick's own end: it straightens a spin started at that end.
+        controller->AnimPlay("spin");
+        Frames(started + c.resetAt - 1 - frame);
+        EXPECT_NE(rider->transform().localEulerAngles.z, 0.0f) << "the next spin turns";
+        Frames(1);
+        EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f) << "the safety reset";
         DestroyScene();
     }
 

@@ -355,29 +355,54 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     EXPECT_FLOAT_EQ(tut->speed, beforePeak + 2.0f);
     EXPECT_EQ(tut->tutorialIndex, 8);
     ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
-    // A trick started just before the landing is still playing at ramp contact.
-    ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
-    tut->AnimPlay("hold");
-    const float speed = tut->speed;
-    ASSERT_TRUE(RunUntil([&] { return tut->hasFallen; }, 60));
-    const double crashedAt = scene->GetTime().time;
-    EXPECT_FLOAT_EQ(tut->speed, speed) << "the crash keeps the speed and the hold pays nothing";
-    EXPECT_FALSE(tut->isAnimPlaying);
-    EXPECT_FALSE(tut->swipeEnabled);
-    ASSERT_TRUE(RunUntil(
-        [&] { return tut->wayPoints == tut->wayPointsStartLeft || tut->wayPoints == tut->wayPointsStartRight; }, 300))
-        << "the entry again";
-    // From the start mirrored to the side the rider crashed on.
-    EXPECT_NEAR(tutRider->transform().Position().x, tut->leftToRight == tut->defaultLeftToRight ? startPosition.x
-                                                                                                 : -startPosition.x,
-                0.5f);
-    EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds)
-        << "crash path and wait take expectedFallTime";
-    EXPECT_EQ(tut->tutorialIndex, 8) << "unchanged by the crash (the peak moved it from 7)";
-    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the next crossing";
-    EXPECT_FLOAT_EQ(tut->speed, speed);
-    EXPECT_EQ(ends, 0);
-    EXPECT_FALSE(endPopupFail->activeSelf());
+    // A trick started just before the landing is still playing at ramp contact. The rider enters again from its
+    // start, mirrored when it crashed on the other side: the first landing is on the right (heading left), the
+    // second on the left (heading right, as at creation).
+    // A crash stops the trick's rotation too: on the crash path the rider takes the tilts of its waypoints.
+    struct Crash {
+        bool mirrored;
+        const char* trick;
+    };
+    for (Crash c : {Crash{true, "hold"}, Crash{false, "spin"}}) {
+        const bool mirrored = c.mirrored;
+        SCOPED_TRACE(mirrored ? "crash on the right" : "crash on the left");
+        ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 400));
+        ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
+        tut->AnimPlay(c.trick);
+        const float speed = tut->speed;
+        ASSERT_TRUE(RunUntil([&] { return tut->hasFallen; }, 60));
+        const double crashedAt = scene->GetTime().time;
+        EXPECT_EQ(tut->leftToRight == tut->defaultLeftToRight, !mirrored);
+        EXPECT_FLOAT_EQ(tut->speed, speed) << "the crash keeps the speed and the hold pays nothing";
+        EXPECT_FALSE(tut->isAnimPlaying);
+        EXPECT_FALSE(tut->swipeEnabled);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const float tilt = tutRider->transform().localEulerAngles.z;
+                EXPECT_TRUE(tilt == 0.0f || tilt == 10.0f || tilt == 20.0f || tilt == 30.0f) << tilt;
+                return tut->wayPoints == tut->wayPointsStartLeft || tut->wayPoints == tut->wayPointsStartRight;
+            },
+            300))
+            << "the entry again";
+        EXPECT_EQ(tut->wayPoints, tut->leftToRight ? tut->wayPointsStartLeft : tut->wayPointsStartRight);
+        EXPECT_NEAR(tutRider->transform().Position().x, mirrored ? -startPosition.x : startPosition.x, 0.5f);
+        EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds)
+            << "crash path and wait take expectedFallTime";
+        EXPECT_EQ(tut->tutorialIndex, 8) << "unchanged by the crash (the peak moved it from 7)";
+        ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the next crossing";
+        EXPECT_FLOAT_EQ(tut->speed, speed);
+        EXPECT_EQ(ends, 0);
+        EXPECT_FALSE(endPopupFail->activeSelf());
+        ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
+        EXPECT_FLOAT_EQ(tutBody->velocity().y, speed) << "launched from rest by the impulse alone";
+    }
+
+    // Leaving the screen and coming back forgets the crash: the entry from the start of creation.
+    tutRider->SetActive(false);
+    ShowTutorial();
+    EXPECT_FALSE(tut->hasFallen);
+    Frames(1);
+    EXPECT_NEAR(tutRider->transform().Position().x, startPosition.x, 0.5f);
 }
 
 TEST_F(TutorialTest, ReachingTheFinishDuringATrickStopsIt) {
@@ -391,6 +416,8 @@ TEST_F(TutorialTest, ReachingTheFinishDuringATrickStopsIt) {
     EXPECT_FALSE(tut->isAnimPlaying);
     EXPECT_EQ(tut->RoutineCount(), 0u);
     EXPECT_FALSE(tut->IsInvoking());
+    EXPECT_EQ(tutRider->transform().Position(), startPosition);
+    EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 0})) << "the flip's tilt undone";
 }
 
 // Switching the screen off mid-step leaves no freeze, tween or pending call behind.
