@@ -412,12 +412,18 @@ TEST_F(ControllerCoreTest, ATrickWhosePosesCannotBeShownStillRunsItsCourse) {
         EXPECT_FLOAT_EQ(probe->speed, c.hub ? 16.25f + hub->speedJumpMultiplier : 16.0f);
         Frames(10);  // the safety reset
     }
+    // Without a hub a flip has no tilts either; spins and flips gain nothing.
     for (const char* move : {"spin", "flip"}) {
         SCOPED_TRACE(move);
         probe->maintainer = nullptr;
         probe->speed = 16.0f;
         probe->AnimPlay(move);
-        Frames(60);
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            if (std::string(move) == "flip") {
+                EXPECT_EQ(probe->transform().localEulerAngles.z, 0.0f) << i;
+            }
+        }
         EXPECT_FALSE(probe->isAnimPlaying);
         EXPECT_FLOAT_EQ(probe->speed, 16.0f);
     }
@@ -497,6 +503,26 @@ TEST_F(ControllerCoreTest, PlayerTriggerNotifiesByTheEnteringCollidersTag) {
         rampObject.SendTriggerEnter(*tagged[c.tag]);
         EXPECT_EQ(probe->rampEnterings, c.first);
         EXPECT_EQ(second.rampEnterings, c.second);
+    }
+
+    // Empty places in the list are skipped; for a remote rider only the first place counts.
+    struct Gap {
+        bool isLocalPlayer;
+        int tag;
+        std::vector<ControllerPlayerBase*> list;
+        int first, second;
+    };
+    const Gap gaps[] = {{true, 0, {nullptr, probe}, 1, 0},
+                        {false, 1, {probe, nullptr}, 1, 0},
+                        {false, 1, {nullptr, &second}, 0, 0}};
+    for (const Gap& g : gaps) {
+        SCOPED_TRACE(std::string(g.isLocalPlayer ? "local " : "remote ") + (g.list[0] ? "first" : "gap first"));
+        probe->rampEnterings = second.rampEnterings = 0;
+        trigger.controllerPlayer = g.list;
+        trigger.isLocalPlayer = g.isLocalPlayer;
+        rampObject.SendTriggerEnter(*tagged[g.tag]);
+        EXPECT_EQ(probe->rampEnterings, g.first);
+        EXPECT_EQ(second.rampEnterings, g.second);
     }
 
     // An empty controller list is nothing to notify.

@@ -346,7 +346,9 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     ShowTutorial();
     ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
     tut->tutorialIndex = 7;  // as in free play
-    // A trick playing at the peak keeps its pose there; the peak adds 2 to the speed and moves the step on.
+    // A trick playing at the peak keeps its pose there; the peak adds 2 to the speed and moves the step on. The
+    // turn gives the rider the tilt of the new path's first point; the hold's end straightens it.
+    tut->wayPointsNormal.front()->rotZ = 15.0f;
     ASSERT_TRUE(RunUntil([&] { return tutBody->velocity().y < 3.0f; }, 400));
     tut->AnimPlay("hold");
     const float beforePeak = tut->speed;
@@ -354,7 +356,11 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     EXPECT_TRUE(tut->isAnimPlaying);
     EXPECT_FLOAT_EQ(tut->speed, beforePeak + 2.0f);
     EXPECT_EQ(tut->tutorialIndex, 8);
+    EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 15.0f}));
     ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
+    EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 0}));
+    tut->wayPointsNormal.front()->rotZ = 0.0f;
+
     // A trick started just before the landing is still playing at ramp contact. The rider enters again from its
     // start, mirrored when it crashed on the other side: the first landing is on the right (heading left), the
     // second on the left (heading right, as at creation).
@@ -370,7 +376,15 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
         ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
         tut->AnimPlay(c.trick);
         const float speed = tut->speed;
+        // On the crash path the rider faces its direction only once the path has given it a waypoint's pose.
+        auto crashPose = [&] {
+            const engine::Vector3 pose = tutRider->transform().localEulerAngles;
+            EXPECT_EQ(pose.x, 0.0f);
+            EXPECT_TRUE(pose.y == 0.0f || pose.y == (tut->leftToRight ? -180.0f : 0.0f)) << pose.y;
+            EXPECT_TRUE(pose.z == 0.0f || pose.z == 10.0f || pose.z == 20.0f || pose.z == 30.0f) << pose.z;
+        };
         ASSERT_TRUE(RunUntil([&] { return tut->hasFallen; }, 60));
+        crashPose();
         const double crashedAt = scene->GetTime().time;
         EXPECT_EQ(tut->leftToRight == tut->defaultLeftToRight, !mirrored);
         EXPECT_FLOAT_EQ(tut->speed, speed) << "the crash keeps the speed and the hold pays nothing";
@@ -378,8 +392,7 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
         EXPECT_FALSE(tut->swipeEnabled);
         ASSERT_TRUE(RunUntil(
             [&] {
-                const float tilt = tutRider->transform().localEulerAngles.z;
-                EXPECT_TRUE(tilt == 0.0f || tilt == 10.0f || tilt == 20.0f || tilt == 30.0f) << tilt;
+                if (tut->wayPoints == tut->wayPointsFallLeft || tut->wayPoints == tut->wayPointsFallRight) crashPose();
                 return tut->wayPoints == tut->wayPointsStartLeft || tut->wayPoints == tut->wayPointsStartRight;
             },
             300))
@@ -553,6 +566,7 @@ TEST_F(TutorialTest, EachTrickShowsItsFramesInOrder) {
             if (seenPoses.empty() || seenPoses.back() != pose) seenPoses.push_back(pose);
             const float tilt = tutRider->transform().localEulerAngles.z;
             if (seenTilts.empty() || seenTilts.back() != tilt) seenTilts.push_back(tilt);
+            EXPECT_EQ(tutRider->transform().localEulerAngles.x, 0.0f) << "tilts are about the screen axis only";
         };
         record();
         for (int i = 0; i < 50 && tut->isAnimPlaying; ++i) {
