@@ -775,7 +775,10 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
     SnapToPixels(rect.x, rect.w, targetScaleX);
     SnapToPixels(rect.y, rect.h, targetScaleY);
     if (rect.w <= 0.0f || rect.h <= 0.0f) return;
+    // An opaque colour is written, not blended (the software renderer then fills rows straight).
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer, &rect);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color) {
