@@ -92,9 +92,9 @@ TEST_F(ManagerRemoteConfigTest, ABrokenCrossPromotionTextIsLoggedAndChangesNothi
 }
 
 TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReason) {
-    auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    auto nested = [](size_t levels) { return std::string(levels, '[') + "0" + std::string(levels, ']'); };
     Build();
-    // 64 levels are taken, 65 are not.
+    // 64 levels are taken (a number in the innermost array is not a level), 65 are not.
     remote->SetRcAdsRanges(R"({"sc": 4, "sp": 3, "deep": )" + nested(63) + "}");
     EXPECT_EQ(Global::adPerSceneOpen, 4);
     remote->SetRcAdsRanges(R"({"sc": 6, "sp": 1, "deep": )" + nested(64) + "}");
@@ -116,6 +116,9 @@ TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReas
     EXPECT_EQ(LoggedErrors("Remote configuration ignored: the text is larger than 1048576 bytes"), 1);
     EXPECT_EQ(Global::adPerSceneOpen, 4);
     EXPECT_TRUE(ManagerRemoteConfig::rcCrossPromote().empty());
+    const std::string fits = R"({"rcAdsRanges": {"sc": 7, "sp": 1}})";
+    EXPECT_TRUE(remote->ApplyRemoteDocument(std::string((1 << 20) - fits.size(), ' ') + fits));  // exactly 1 MiB
+    EXPECT_EQ(Global::adPerSceneOpen, 7);
 }
 
 TEST_F(ManagerRemoteConfigTest, ARemoteFileOverAMegabyteIsNotRead) {

@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <iterator>
 
+#include "engine/Bitmap.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "state/StateFixture.h"
@@ -53,6 +55,21 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     UtilScript::CacheCreate("huge.jpg", huge);
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("huge.jpg"));
     EXPECT_EQ(CountLogged("Cached picture refused: 64503 x 3584 pixels is over 4096 a side"), 1);
+
+    // 4096 pixels a side are taken.
+    struct Edge {
+        int width, height;
+        bool taken;
+    };
+    for (const Edge& edge : {Edge{4096, 1, true}, Edge{1, 4096, true}, Edge{4097, 1, false}, Edge{1, 4097, false}}) {
+        SCOPED_TRACE(std::to_string(edge.width) + " x " + std::to_string(edge.height));
+        const std::filesystem::path file = folder / "edge.png";
+        ASSERT_TRUE(engine::Bitmap(edge.width, edge.height, engine::Bitmap::Format::Rgba32).SavePng(file));
+        std::ifstream edgeIn(file, std::ios::binary);
+        UtilScript::CacheCreate("edge.png",
+                                std::vector<uint8_t>((std::istreambuf_iterator<char>(edgeIn)), std::istreambuf_iterator<char>()));
+        EXPECT_EQ(static_cast<bool>(UtilScript::GetSpriteFromTexture("edge.png")), edge.taken);
+    }
 }
 
 TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefused) {
@@ -83,6 +100,11 @@ TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefu
     const std::string svgAfterJpeg = std::string("\xFF\xD8\xFF", 3) +
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
     EXPECT_FALSE(engine::Texture::Decode(svgAfterJpeg.data(), svgAfterJpeg.size()));
+    // Other bytes are still recognised by content (the game's own files; downloads never get here).
+    const std::string svg = svgAfterJpeg.substr(3);
+    auto texture = engine::Texture::Decode(svg.data(), svg.size());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 4);
 }
 
 }  // namespace
