@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/DataFolders.h"
@@ -23,7 +24,16 @@ struct SpriteKey {
 // Entries stay when loading failed (null), so a missing file is reported once.
 std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
 std::map<SpriteKey, std::shared_ptr<Sprite>> sprites;
-std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts;
+// Fonts by path and pixel size; looked up by a view of the path, so finding a loaded font allocates nothing.
+struct FontKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.second != b.second) return a.second < b.second;
+        return std::string_view(a.first) < std::string_view(b.first);
+    }
+};
+std::map<std::pair<std::string, int>, std::shared_ptr<Font>, FontKeyLess> fonts;
 
 template <typename Map>
 size_t DropUnused(Map& map) {
@@ -64,8 +74,8 @@ std::shared_ptr<Sprite> AssetCache::LoadSprite(std::string_view path, float pixe
 }
 
 std::shared_ptr<Font> AssetCache::LoadFont(std::string_view path, int pixelSize) {
+    if (auto it = fonts.find(std::pair<std::string_view, int>(path, pixelSize)); it != fonts.end()) return it->second;
     auto key = std::make_pair(std::string(path), pixelSize);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     std::shared_ptr<Font> font = Font::Open(Resolve(path), pixelSize);
     if (!font) {
         bool firstFailure = true;

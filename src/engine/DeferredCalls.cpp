@@ -9,6 +9,11 @@
 
 namespace engine {
 
+DeferredCalls::DeferredCalls() {
+    entries.reserve(reserved);
+    due.reserve(reserved);
+}
+
 void DeferredCalls::Add(Component* owner, Method method, std::string_view name, double dueTime) {
     entries.push_back({owner, method, name, dueTime, nextSequence++});
 }
@@ -35,12 +40,19 @@ bool DeferredCalls::IsPending(const Component* owner) const {
 
 void DeferredCalls::RunDue(double gameTime) {
     constexpr double tolerance = 1e-6;
+    // Split and order by hand: std::stable_partition and std::stable_sort take temporary buffers from the heap.
+    // (due time, sequence) is a total order, so any sort gives the same order.
     due.clear();
-    auto split = std::stable_partition(entries.begin(), entries.end(),
-                                       [&](const Entry& e) { return e.dueTime > gameTime + tolerance; });
-    due.assign(split, entries.end());
-    entries.erase(split, entries.end());
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].dueTime > gameTime + tolerance) {
+            entries[kept++] = entries[i];
+        } else {
+            due.push_back(entries[i]);
+        }
+    }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
         return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.sequence < b.sequence;
     });
     // A call may cancel later ones of this run (Cancel removes them from `due` too), so walk by index.

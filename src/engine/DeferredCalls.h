@@ -15,6 +15,10 @@ class Component;
 class DeferredCalls {
 public:
     using Method = void (Component::*)();
+    // Room for this many pending calls is made up front, so scheduling allocates nothing in play.
+    static constexpr size_t reserved = 256;
+
+    DeferredCalls();
 
     void Add(Component* owner, Method method, std::string_view name, double dueTime);
     // Cancels the pending calls of one operation, or of every operation of the owner.

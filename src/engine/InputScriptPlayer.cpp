@@ -37,12 +37,13 @@ InputScriptPlayer::InputScriptPlayer(InputScript scriptValue, std::string script
 
 GameObject* InputScriptPlayer::FindClickTarget(Scene& scene, UISystem& ui, std::string_view objectName,
                                                std::string& reason) {
-    const std::string quoted = "'" + std::string(objectName) + "'";
+    // The reason is written only on failure: a click that works allocates nothing.
+    auto quoted = [&] { return "'" + std::string(objectName) + "'"; };
     bool inactiveSeen = false;
     GameObject* object = FindActiveUiObject(scene.Roots(), objectName, inactiveSeen);
     if (!object) {
-        reason = inactiveSeen ? quoted + " is inactive" : "no active UI object named " + quoted;
-        if (!inactiveSeen && scene.Find(objectName)) reason = quoted + " is not a UI object";
+        reason = inactiveSeen ? quoted() + " is inactive" : "no active UI object named " + quoted();
+        if (!inactiveSeen && scene.Find(objectName)) reason = quoted() + " is not a UI object";
         return nullptr;
     }
     Selectable* control = nullptr;
@@ -50,23 +51,23 @@ GameObject* InputScriptPlayer::FindClickTarget(Scene& scene, UISystem& ui, std::
         if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsActiveAndEnabled()) control = s;
     }
     if (!control) {
-        reason = quoted + " is not clickable (no button or other control)";
+        reason = quoted() + " is not clickable (no button or other control)";
         return nullptr;
     }
     if (!control->IsInteractable()) {
-        reason = quoted + " is not clickable (not interactable)";
+        reason = quoted() + " is not clickable (not interactable)";
         return nullptr;
     }
     ui.PrepareFrame(scene);
     const Vector2 center = object->GetComponent<RectTransform>()->ScreenCenter();
     if (center.x < 0 || center.y < 0 || center.x > Device::ScreenWidth() || center.y > Device::ScreenHeight()) {
-        reason = quoted + " is off the screen";
+        reason = quoted() + " is off the screen";
         return nullptr;
     }
     GameObject* hit = ui.Raycast(center);
     GameObject* handler = UISystem::PointerHandler(hit);
     if (handler != object) {
-        reason = hit ? quoted + " is covered by '" + hit->name + "'" : "nothing at the centre of " + quoted + " takes the pointer";
+        reason = hit ? quoted() + " is covered by '" + hit->name + "'" : "nothing at the centre of " + quoted() + " takes the pointer";
         return nullptr;
     }
     return object;

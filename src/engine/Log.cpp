@@ -10,9 +10,20 @@ Log::Sink sink;
 bool echo = false;
 bool quiet = false;
 
+// The sink's copy of the line: one buffer, reused line after line (a line costs no allocation once the buffer
+// has grown to the longest line so far).
+std::string sinkLine = [] {
+    std::string buffer;
+    buffer.reserve(1024);
+    return buffer;
+}();
+
 void Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(logMutex);
-    if (sink) sink(level, std::string(line));
+    if (sink) {
+        sinkLine.assign(line);
+        sink(level, sinkLine);
+    }
     if (quiet || (sink && !echo)) return;
     FILE* out = level == LogLevel::Error ? stderr : stdout;
     std::fwrite(line.data(), 1, line.size(), out);

@@ -2,18 +2,28 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
+size_t Copy(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
+template <typename T>
+size_t WriteShortestOf(T value, char* out) {
+    if (std::isnan(value)) return Copy("NaN", out);
+    if (std::isinf(value)) return Copy(value > 0 ? "Infinity" : "-Infinity", out);
+    if (value == 0) return Copy("0", out);  // -0 too
+    auto result = std::to_chars(out, out + NumberText::bufferSize, value);
+    return static_cast<size_t>(result.ptr - out);
+}
+
 template <typename T>
 std::string ShortestOf(T value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text == "-0") text = "0";
-    return text;
+    char buffer[NumberText::bufferSize];
+    return std::string(buffer, WriteShortestOf(value, buffer));
 }
 
 std::string_view Trim(std::string_view text) {
@@ -41,6 +51,12 @@ std::optional<T> ParseIntegerOf(std::string_view text) {
 std::string NumberText::Shortest(float value) { return ShortestOf(value); }
 std::string NumberText::Shortest(double value) { return ShortestOf(value); }
 std::string NumberText::Integer(long long value) { return std::to_string(value); }
+size_t NumberText::WriteShortest(float value, char* out) { return WriteShortestOf(value, out); }
+size_t NumberText::WriteShortest(double value, char* out) { return WriteShortestOf(value, out); }
+size_t NumberText::WriteInteger(long long value, char* out) {
+    auto result = std::to_chars(out, out + bufferSize, value);
+    return static_cast<size_t>(result.ptr - out);
+}
 std::string NumberText::Bool(bool value) { return value ? "True" : "False"; }
 
 std::optional<int32_t> NumberText::ParseInt32(std::string_view text) { return ParseIntegerOf<int32_t>(text); }

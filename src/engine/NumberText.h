@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@ public:
     static std::string Shortest(double value);
     static std::string Integer(long long value);
     static std::string Bool(bool value);  // "True" / "False"
+
+    // The same texts written into a caller's buffer of at least bufferSize bytes, without allocating; the
+    // length written is returned.
+    static constexpr size_t bufferSize = 32;
+    static size_t WriteShortest(float value, char* out);
+    static size_t WriteShortest(double value, char* out);
+    static size_t WriteInteger(long long value, char* out);
 
     // Decimal integers: surrounding white space and one leading sign are accepted, nothing else;
     // out-of-range values do not parse.

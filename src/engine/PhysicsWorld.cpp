@@ -48,6 +48,9 @@ PhysicsWorld::PhysicsWorld(Scene& sceneValue, Vector2 gravityValue)
     // A sleeping body meets no trigger that appears around it; the game's few bodies gain nothing from sleep.
     world->SetAllowSleeping(false);
     world->SetContactListener(recorder.get());
+    // Room for a step's trigger contacts up front: recording one allocates nothing in play.
+    pending.reserve(64);
+    delivering.reserve(64);
     SystemRegistry<PhysicsWorld>::Add(scene, this);
     scene->AddSystem(this);
     // Components already active join now (the world was made after the scene started).
@@ -83,6 +86,9 @@ void PhysicsWorld::OnSceneDestroyed(Scene&) {
     world = std::make_unique<b2World>(g);
     world->SetAllowSleeping(false);
     world->SetContactListener(recorder.get());
+    // Room for a step's trigger contacts up front: recording one allocates nothing in play.
+    pending.reserve(64);
+    delivering.reserve(64);
 }
 
 void PhysicsWorld::ForgetAll() {

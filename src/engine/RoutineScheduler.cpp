@@ -100,10 +100,15 @@ bool RoutineScheduler::WaitsForEndOfFrame() const {
 
 void RoutineScheduler::Sweep() {
     if (passDepth > 0) return;
-    auto removed = std::stable_partition(entries.begin(), entries.end(),
-                                         [](const Entry& e) { return !(e.stopped && !e.running); });
-    for (auto it = removed; it != entries.end(); ++it) it->handle.destroy();
-    entries.erase(removed, entries.end());
+    // Kept entries close up in order (by hand: std::stable_partition takes a temporary buffer from the heap).
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].stopped && !entries[i].running) continue;
+        if (kept != i) std::swap(entries[kept], entries[i]);
+        ++kept;
+    }
+    for (size_t i = kept; i < entries.size(); ++i) entries[i].handle.destroy();
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
 }
 
 void RoutineScheduler::Clear() {

@@ -16,7 +16,9 @@ class Time;
 // its next wait; one stopped while suspended is destroyed at once.
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Scene& scene) : scene(scene) {}
+    // Room for this many routines is made up front, so starting one in play allocates only its own frame.
+    static constexpr size_t reserved = 128;
+    explicit RoutineScheduler(Scene& scene) : scene(scene) { entries.reserve(reserved); }
     ~RoutineScheduler();
 
     // Runs the routine up to its first wait. Returns 0 when it already finished.

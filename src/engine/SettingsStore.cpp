@@ -90,7 +90,11 @@ std::string UtcStamp() {
 }
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path path) : file(std::move(path)) { Open(); }
+SettingsStore::SettingsStore(fs::path path) : file(std::move(path)) {
+    static uint64_t opened = 0;  // main thread only
+    identity = ++opened;
+    Open();
+}
 
 void SettingsStore::Open() {
     std::string error;
@@ -306,6 +310,7 @@ void SettingsStore::Close() {
 }
 
 void SettingsStore::MoveAside(const std::string& reason) {
+    ++revision;
     std::error_code ec;
     fs::path aside;
     std::string base = file.string() + ".corrupt-" + UtcStamp();
@@ -402,6 +407,7 @@ void SettingsStore::KeepUnsaved(std::string key, std::optional<std::string> valu
 }
 
 bool SettingsStore::Change(std::string_view key, std::optional<std::string> value) {
+    ++revision;
     if (groupDepth > 0) {
         for (auto it = grouped.begin(); it != grouped.end(); ++it) {
             if (it->first == key) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,6 +74,10 @@ public:
     // Tries to write the unsaved changes now (reopening the file for writing if needed). True when none is left.
     bool SaveUnsaved();
     const std::filesystem::path& File() const { return file; }
+    // Counts the changes of this store's content (writes, deletions, a damaged file moved aside), and tells this
+    // store from any other opened in the process: a reader may keep values it read while both stay the same.
+    uint64_t Revision() const { return revision; }
+    uint64_t Identity() const { return identity; }
 
     // Minimum real time between two attempts to save unsaved changes.
     static constexpr double retrySeconds = 5.0;
@@ -128,6 +133,8 @@ private:
     std::filesystem::path file;
     sqlite3* db = nullptr;
     bool readOnly = false;
+    uint64_t revision = 0;
+    uint64_t identity = 0;
     // Unsaved changes in the order they were made: a value, or nothing for a removal.
     Changes unsaved;
     // The changes of the open group, in order; written when the outermost group ends.

@@ -47,8 +47,17 @@ int Text::FittedFontSize(float width, float height, float scaleFactor) {
             hi = mid - 1;
         }
     }
-    fit = Fit{text, font, width, height, scaleFactor, lineSpacing, low, high, wrap, best};
-    trial.Clear();
+    // Assigned in place: the fit's texts keep their buffers, so a new fit allocates nothing once they have grown.
+    fit.text.assign(text);
+    fit.font.assign(font);
+    fit.width = width;
+    fit.height = height;
+    fit.scaleFactor = scaleFactor;
+    fit.lineSpacing = lineSpacing;
+    fit.minSize = low;
+    fit.maxSize = high;
+    fit.wrap = wrap;
+    fit.size = best;
     return best;
 }
 

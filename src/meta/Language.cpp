@@ -78,11 +78,17 @@ std::string_view Language::BuiltInTexts() {
     return {reinterpret_cast<const char*>(builtInTexts), sizeof builtInTexts};
 }
 
-std::string Language::Get(std::string_view key) {
+const std::string* Language::Find(std::string_view key) {
     EnsureStarted();
-    auto it = currentEntrySheets.find(std::string(key));
-    if (it == currentEntrySheets.end()) return "!!!" + std::string(key) + "!!!";
-    return it->second;
+    static std::string lookup;  // the key as the table's key type, in a buffer kept between calls (main thread)
+    lookup.assign(key);
+    auto it = currentEntrySheets.find(lookup);
+    return it == currentEntrySheets.end() ? nullptr : &it->second;
+}
+
+std::string Language::Get(std::string_view key) {
+    if (const std::string* text = Find(key)) return *text;
+    return "!!!" + std::string(key) + "!!!";
 }
 
 const std::string& Language::currentLanguage() {

@@ -16,6 +16,8 @@ public:
     static void SwitchLanguage(std::string_view langCode);
     // The text of key, or "!!!" + key + "!!!" when the table has no such key.
     static std::string Get(std::string_view key);
+    // The text of key in the table, null when it has none; finding it allocates nothing.
+    static const std::string* Find(std::string_view key);
     static const std::string& currentLanguage();
 
     // Called after every switch (the hub registers its LanguageChanged here). Null while no hub exists.

@@ -34,7 +34,12 @@ void LanguageSetterText::FetchText() {
 void LanguageSetterText::Set() {
     if (key.empty()) return;
     FetchText();
-    if (text) text->SetText(Language::Get(key));
+    if (!text) return;
+    if (const std::string* found = Language::Find(key)) {
+        text->SetText(*found);
+    } else {
+        text->SetText(Language::Get(key));
+    }
 }
 
 void LanguageSetterText::SetKey(std::string_view _key) {

@@ -11,6 +11,7 @@
 #include "engine/Button.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/LogLine.h"
 #include "engine/Image.h"
 #include "engine/NumberText.h"
 #include "engine/Random.h"
@@ -183,7 +184,7 @@ void ControllerPlayerSP::RampOut() {
 }
 
 void ControllerPlayerSP::SetSpeed(float value) {
-    UtilScript::Log(logTag, "SetSpeed: " + engine::NumberText::Shortest(value));
+    UtilScript::Log(logTag, engine::LogLine("SetSpeed: ") << value);
     speed = value;
 }
 

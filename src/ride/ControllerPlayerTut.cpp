@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/LogLine.h"
 #include "engine/Image.h"
 #include "engine/NumberText.h"
 #include "engine/Slider.h"
@@ -86,7 +87,7 @@ void ControllerPlayerTut::OnActivated() {
 void ControllerPlayerTut::ResetUI() { ResetRider(); }
 
 void ControllerPlayerTut::SetSpeed(float value) {
-    UtilScript::Log(logTag, "SetSpeed: " + engine::NumberText::Shortest(value));
+    UtilScript::Log(logTag, engine::LogLine("SetSpeed: ") << value);
     speed = value;
 }
 

@@ -36,8 +36,8 @@ constexpr float gravity = 10.0f;
 const engine::Vector2 trickPoint = engine::InputInjector::FromTopLeft(540.0f, 900.0f);
 }  // namespace
 
-bool AutoplayBot::Click(engine::Input& input, engine::Scene& scene, const std::string& name) {
-    std::string reason;
+bool AutoplayBot::Click(engine::Input& input, engine::Scene& scene, std::string_view name) {
+    std::string reason;  // written only when the click fails
     engine::GameObject* target = engine::InputScriptPlayer::FindClickTarget(scene, ui, name, reason);
     if (!target) return false;
     pressPoint = target->GetComponent<engine::RectTransform>()->ScreenCenter();

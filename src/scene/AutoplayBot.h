@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/InputSource.h"
@@ -42,7 +43,7 @@ public:
 
 private:
     enum class Stage { Idle, Pressed };
-    bool Click(engine::Input& input, engine::Scene& scene, const std::string& name);
+    bool Click(engine::Input& input, engine::Scene& scene, std::string_view name);
     // Between runs: in the market, buys the cheapest skater it does not own while the coins cover it, wears it,
     // and goes back to the menu.
     void VisitMarket(engine::Input& input, engine::Scene& scene);

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -185,6 +186,79 @@ std::string DecodeUtf8(const uint8_t* bytes, size_t size) {
 }
 
 engine::SettingsStore& Store() { return engine::SettingsStore::Current(); }
+
+// Values read lately, decrypted, so that reading a number of the profile again costs no decryption and no
+// allocation while the store has not changed. Filled by reads, kept up to date by this class's own writes,
+// emptied when anything else may have changed what a read gives: another store opened, a change of the store
+// that did not come through here, other cipher settings.
+struct ReadCache {
+    struct Entry {
+        std::string key;
+        std::string value;  // what GetString(key) gives
+        bool used = false;
+    };
+    std::array<Entry, 48> entries;
+    size_t next = 0;
+    uint64_t identity = 0, revision = 0;
+    std::string passPhrase, saltText;
+    bool secure = true;
+
+    bool Valid() {
+        const engine::SettingsStore& store = Store();
+        return identity == store.Identity() && revision == store.Revision() && secure == SecuredPrefs::useSecure &&
+               passPhrase == SecuredPrefs::PassPhrase() && saltText == SecuredPrefs::SaltText();
+    }
+    void Renew() {
+        for (Entry& e : entries) e.used = false;
+        const engine::SettingsStore& store = Store();
+        identity = store.Identity();
+        revision = store.Revision();
+        secure = SecuredPrefs::useSecure;
+        passPhrase.assign(SecuredPrefs::PassPhrase());
+        saltText.assign(SecuredPrefs::SaltText());
+    }
+    Entry* Find(std::string_view key) {
+        for (Entry& e : entries)
+            if (e.used && e.key == key) return &e;
+        return nullptr;
+    }
+    Entry& Slot(std::string_view key) {
+        if (Entry* e = Find(key)) return *e;
+        Entry& e = entries[next];
+        next = (next + 1) % entries.size();
+        e.key.assign(key);
+        e.used = true;
+        return e;
+    }
+};
+
+ReadCache& Cache() {
+    static ReadCache cache;
+    return cache;
+}
+
+// GetString(key), from the cache when it holds the key.
+const std::string& CachedString(std::string_view key) {
+    ReadCache& cache = Cache();
+    if (!cache.Valid()) cache.Renew();
+    if (ReadCache::Entry* e = cache.Find(key)) return e->value;
+    std::string value = SecuredPrefs::Decrypt(SecuredPrefs::GetRowString(key), SecuredPrefs::PassPhrase());
+    ReadCache::Entry& e = cache.Slot(key);
+    e.value = std::move(value);
+    return e.value;
+}
+
+// After a change of key through this class: the cache follows it when nothing else changed the store meanwhile.
+void AfterOwnChange(std::string_view key, bool wasValid, const std::string* storedValue) {
+    ReadCache& cache = Cache();
+    if (!wasValid || Store().Identity() != cache.identity || Store().Revision() != cache.revision + 1) {
+        cache.Renew();
+        return;
+    }
+    cache.revision = Store().Revision();
+    ReadCache::Entry& e = cache.Slot(key);
+    e.value = storedValue ? SecuredPrefs::Decrypt(*storedValue, SecuredPrefs::PassPhrase()) : std::string();
+}
 }  // namespace
 
 std::vector<uint8_t> SecuredPrefs::GetIV() {
@@ -227,7 +301,7 @@ std::string SecuredPrefs::GetRowString(std::string_view key, std::string_view de
     return Encrypt(defaultValue, PassPhrase());
 }
 
-std::string SecuredPrefs::GetString(std::string_view key) { return Decrypt(GetRowString(key), PassPhrase()); }
+std::string SecuredPrefs::GetString(std::string_view key) { return CachedString(key); }
 
 std::string SecuredPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Decrypt(GetRowString(key, defaultValue), PassPhrase());
@@ -236,15 +310,18 @@ std::string SecuredPrefs::GetString(std::string_view key, std::string_view defau
 int32_t SecuredPrefs::GetInt(std::string_view key) { return GetInt(key, 0, false); }
 
 int32_t SecuredPrefs::GetInt(std::string_view key, int32_t defaultValue, bool) {
-    return engine::NumberText::ParseInt32(GetString(key)).value_or(defaultValue);
+    return engine::NumberText::ParseInt32(CachedString(key)).value_or(defaultValue);
 }
 
 int64_t SecuredPrefs::GetLong(std::string_view key, int64_t defaultValue, bool) {
-    return engine::NumberText::ParseInt64(GetString(key)).value_or(defaultValue);
+    return engine::NumberText::ParseInt64(CachedString(key)).value_or(defaultValue);
 }
 
 void SecuredPrefs::SetString(std::string_view key, std::string_view value) {
-    Store().Write(Encrypt(key, PassPhrase()), Encrypt(value, PassPhrase()));
+    const bool cached = Cache().Valid();
+    const std::string stored = Encrypt(value, PassPhrase());
+    Store().Write(Encrypt(key, PassPhrase()), stored);
+    AfterOwnChange(key, cached, &stored);
 }
 
 void SecuredPrefs::SetInt(std::string_view key, int32_t value) { SetString(key, engine::NumberText::Integer(value)); }
@@ -253,7 +330,11 @@ void SecuredPrefs::SetLong(std::string_view key, int64_t value) { SetString(key,
 
 bool SecuredPrefs::HasKey(std::string_view key) { return Store().Contains(Encrypt(key, PassPhrase())); }
 
-void SecuredPrefs::DeleteKey(std::string_view key) { Store().Delete(Encrypt(key, PassPhrase())); }
+void SecuredPrefs::DeleteKey(std::string_view key) {
+    const bool cached = Cache().Valid();
+    Store().Delete(Encrypt(key, PassPhrase()));
+    AfterOwnChange(key, cached, nullptr);
+}
 
 const std::string& SecuredPrefs::PassPhrase() { return CurrentSettings().passPhrase; }
 

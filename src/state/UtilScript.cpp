@@ -54,9 +54,15 @@ constexpr const char* logTag = "UtilScript";
 constexpr const char* cacheFolderName = "CachedData";
 constexpr size_t maxUsernameLength = 15;
 
-std::string Line(std::string_view tag, std::string_view log) {
-    std::string line;
-    line.reserve(tag.size() + log.size() + 3);
+// "#tag: log", in one buffer reused line after line (main thread only): a line costs no allocation once the
+// buffer has grown to the longest so far.
+std::string_view Line(std::string_view tag, std::string_view log) {
+    static std::string line = [] {
+        std::string buffer;
+        buffer.reserve(1024);
+        return buffer;
+    }();
+    line.clear();
     line.append("#").append(tag).append(": ").append(log);
     return line;
 }

@@ -1,27 +1,140 @@
 #include "AllocationCounter.h"
 
-#include <atomic>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLO_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLO_SANITIZED_ALLOCATOR 1
+#endif
+
+#ifdef VORLO_SANITIZED_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+constexpr int maxDepth = 48;
+constexpr int keptStacks = 8;
+
+thread_local bool counting = false;
+thread_local bool inside = false;  // the counter's own work (backtrace, dladdr) is not counted
+thread_local long gameCount = 0;
+thread_local long sdlCount = 0;
+thread_local std::array<std::array<void*, maxDepth>, keptStacks> stacks{};
+thread_local std::array<int, keptStacks> depths{};
+
+bool InSdl(void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libSDL2") != nullptr;
+}
+
+// One allocation of the counted thread, called from `caller` (the code that called malloc), with its call stack
+// when the allocator has one at hand (null: taken here).
+void Count(void* caller, void* const* given = nullptr, int givenDepth = 0) {
+    if (!counting || inside) return;
+    inside = true;
+    // SDL calling malloc itself is the common case (its blits): told from the caller alone, without a stack.
+    if (caller && InSdl(caller)) {
+        ++sdlCount;
+        inside = false;
+        return;
+    }
+    std::array<void*, maxDepth> frames{};
+    int depth = 0;
+    if (given) {
+        depth = givenDepth < maxDepth ? givenDepth : maxDepth;
+        for (int i = 0; i < depth; ++i) frames[i] = given[i];
+    } else {
+        depth = backtrace(frames.data(), maxDepth);
+    }
+    bool sdl = false;
+    for (int i = 1; i < depth && !sdl; ++i) sdl = InSdl(frames[i]);
+    if (sdl) {
+        ++sdlCount;
+    } else {
+        if (gameCount < keptStacks) {
+            stacks[gameCount] = frames;
+            depths[gameCount] = depth;
+        }
+        ++gameCount;
+    }
+    inside = false;
+}
+}  // namespace
+
+#ifdef VORLO_SANITIZED_ALLOCATOR
+namespace {
+// The sanitizer has unwound the allocation's stack already (it keeps it for its reports): that one is used.
+void OnMalloc(const volatile void* pointer, size_t) {
+    if (!counting || inside) return;
+    void* frames[maxDepth];
+    int thread = 0;
+    const size_t depth = __asan_get_alloc_stack(const_cast<void*>(pointer), frames, maxDepth, &thread);
+    // frames[0] is the allocator's own entry point; frames[1] its caller.
+    Count(depth > 1 ? frames[1] : nullptr, frames, static_cast<int>(depth));
+}
+void OnFree(const volatile void*) {}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+#else
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* pointer);
+
+void* malloc(size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_realloc(pointer, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    Count(__builtin_return_address(0));
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_memalign(alignment, size);
+}
+void free(void* pointer) { __libc_free(pointer); }
+}
+#endif
 
 // Every form of the global operator new and delete is replaced (plain, array, nothrow, aligned, sized), all on
 // malloc/aligned_alloc and free: a form left to the library would pair its own allocator with our free (or the
-// other way round), which the address sanitizer rightly reports as a mismatch.
+// other way round), which the address sanitizer rightly reports as a mismatch. The count happens in malloc.
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void Count() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Allocate(std::size_t size) noexcept {
-    Count();
-    return std::malloc(size ? size : 1);
-}
+void* Allocate(std::size_t size) noexcept { return std::malloc(size ? size : 1); }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-    Count();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = ((size ? size : 1) + align - 1) / align * align;  // aligned_alloc wants a multiple
     return std::aligned_alloc(align, rounded);
@@ -62,13 +175,41 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace presentation {
 
 void AllocationCounter::Start() {
-    allocations = 0;
+    if (!counting) {
+        // backtrace loads libgcc on its first call: not inside a count.
+        void* frames[2];
+        inside = true;
+        backtrace(frames, 2);
+        inside = false;
+    }
+    gameCount = 0;
+    sdlCount = 0;
     counting = true;
 }
 
 long AllocationCounter::Stop() {
     counting = false;
-    return allocations.load();
+    return gameCount;
+}
+
+long AllocationCounter::SdlCount() { return sdlCount; }
+
+std::string AllocationCounter::FirstStacks() {
+    std::string text;
+    const long kept = gameCount < keptStacks ? gameCount : keptStacks;
+    for (long s = 0; s < kept; ++s) {
+        text += "allocation " + std::to_string(s + 1) + ":\n";
+        for (int i = 1; i < depths[s]; ++i) {
+            Dl_info info{};
+            if (dladdr(stacks[s][i], &info) == 0 || !info.dli_fname) continue;
+            const auto offset = reinterpret_cast<char*>(stacks[s][i]) - reinterpret_cast<char*>(info.dli_fbase) - 1;
+            char line[64];
+            std::snprintf(line, sizeof line, "(+0x%lx)", static_cast<unsigned long>(offset));
+            text += std::string("  ") + info.dli_fname + line + (info.dli_sname ? std::string(" ") + info.dli_sname : "") +
+                    "\n";
+        }
+    }
+    return text;
 }
 
 }  // namespace presentation

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "AllocationCounter.h"
 
@@ -45,4 +50,51 @@ TEST(AllocationCounter, EveryFormOfNewIsCountedAndAlignedAsAsked) {
     delete wide;
     delete[] wideArray;
     delete quietWide;
+}
+
+// The C library's forms count as well: malloc, calloc, realloc (a growing one too) and the aligned ones.
+TEST(AllocationCounter, TheMallocFamilyIsCounted) {
+    AllocationCounter::Start();
+    void* a = std::malloc(24);
+    sink = a;
+    void* b = std::calloc(3, 8);
+    sink = b;
+    void* c = std::realloc(nullptr, 16);
+    sink = c;
+    c = std::realloc(c, 4096);
+    sink = c;
+    void* d = std::aligned_alloc(64, 128);
+    sink = d;
+    void* e = nullptr;
+    EXPECT_EQ(posix_memalign(&e, 64, 64), 0);
+    sink = e;
+    const long counted = AllocationCounter::Stop();
+    EXPECT_EQ(counted, 6);
+    for (void* p : {a, b, c, d, e}) std::free(p);
+}
+
+// What SDL allocates on its own behalf is not the game's, nor is what another thread allocates; the game's own
+// allocation next to them still counts.
+TEST(AllocationCounter, SdlAndOtherThreadsAreLeftOut) {
+    std::atomic<int> step{0};
+    std::thread other([&] {  // started before the count: starting a thread allocates on the caller's side
+        while (step.load() != 1) std::this_thread::yield();
+        void* p = std::malloc(32);
+        sink = p;
+        std::free(p);
+        step = 2;
+    });
+    AllocationCounter::Start();
+    void* sdl = SDL_malloc(256);
+    sink = sdl;
+    step = 1;
+    while (step.load() != 2) std::this_thread::yield();
+    int* own = new int(3);
+    sink = own;
+    const long counted = AllocationCounter::Stop();
+    other.join();
+    EXPECT_EQ(counted, 1) << AllocationCounter::FirstStacks();
+    EXPECT_GE(AllocationCounter::SdlCount(), 1);
+    SDL_free(sdl);
+    delete own;
 }

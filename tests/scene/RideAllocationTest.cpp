@@ -1,13 +1,126 @@
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/Device.h"
+#include "engine/Graphics.h"
+#include "engine/InputScript.h"
+#include "engine/InputScriptPlayer.h"
+#include "engine/Log.h"
+#include "engine/RenderSystem.h"
 #include "presentation/AllocationCounter.h"
+#include "ride/ControllerPlayerSP.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameFixture.h"
+#include "state/Global.h"
 
 namespace {
 
-class RideAllocation : public GameFixture {};
+class RideAllocation : public GameFixture {
+protected:
+    void TearDown() override {
+        GameFixture::TearDown();
+        render.reset();
+        engine::Graphics::SetCurrent(nullptr);
+        graphics.reset();
+    }
+
+    // The game as it runs on a phone: every frame drawn (offscreen; a small screen keeps the test quick).
+    void BuildDrawn() {
+        engine::Device::Profile profile = engine::Device::Get();
+        profile.screenWidth = 270;
+        profile.screenHeight = 480;
+        engine::Device::Configure(profile);
+        graphics = engine::Graphics::CreateHeadless(270, 480);
+        engine::Graphics::SetCurrent(graphics.get());
+        scene = std::make_unique<engine::Scene>();
+        scene->GetRandom().SetSeed(7);
+        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
+        render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
+        render->SetDrawOnlyWhenRead(false);
+        scene->AddSystem(&engine::Input::Main());
+        scene->AddSystem(ui.get());
+        scene->AddSystem(render.get());
+        game = std::make_unique<GameScene>(*scene);
+        scene->Start();
+        Frames(1);
+    }
+
+    // What happened in the frames played, read from the game's state frame by frame.
+    struct Events {
+        int jumps = 0, launches = 0, tricks = 0, landings = 0, levelsPassed = 0, crashes = 0, claims = 0;
+        long allocations = 0;  // the game's own, summed over the frames
+        long sdlAllocations = 0;
+        int framesAllocating = 0;
+        int frames = 0;
+        std::string firstStacks;
+    };
+
+    ControllerPlayerSP& Rider() { return *game->player; }
+    static bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+    bool Rising() { return Rider().waypointSystemBypass && !Rider().isPeakReached; }
+
+    // One frame, its allocations counted when `count`; the events it shows are added to `events`.
+    void Frame(bool count, Events& events) {
+        const bool wasAirborne = Rider().waypointSystemBypass, wasTrick = Rider().isAnimPlaying;
+        const bool wasFallen = Rider().hasFallen, claimShown = Shown(Rider().buttonClaim);
+        const int64_t level = Global::level(), coins = Global::coin();
+        if (count) presentation::AllocationCounter::Start();
+        Frames(1);
+        if (count) {
+            const long n = presentation::AllocationCounter::Stop();
+            if (n > 0 && events.framesAllocating < 40) events.firstStacks += presentation::AllocationCounter::FirstStacks();
+            events.allocations += n;
+            events.framesAllocating += n > 0;
+            events.sdlAllocations += presentation::AllocationCounter::SdlCount();
+        }
+        ++events.frames;
+        events.launches += !wasAirborne && Rider().waypointSystemBypass;
+        events.landings += wasAirborne && !Rider().waypointSystemBypass && !Rider().hasFallen;
+        events.tricks += !wasTrick && Rider().isAnimPlaying;
+        events.crashes += !wasFallen && Rider().hasFallen;
+        events.levelsPassed += Global::level() > level;
+        // The end popup's claim closes it; a revive closes it too, but pays coins.
+        events.claims += claimShown && !Shown(Rider().buttonClaim) && Global::coin() >= coins;
+    }
+
+    // A whole round of play: the bot rides a level through (jumps, launches, flips, landings, the level passed,
+    // the end popup claimed, the prize wheel, the next level); then, in the next run, a finger held still through
+    // a flight spins until the landing crashes the run, and the bot takes the end popup again (revive or claim).
+    Events Round(bool count) {
+        Events events;
+        AutoplayBot bot(*game, *ui);
+        const int jumps = bot.Jumps();
+        engine::Input::Main().AddSource(&bot);
+        for (int i = 0; i < 90 * 60 && bot.EndedRuns() < 1; ++i) Frame(count, events);
+        // Into the next run's first flight, with no finger of the bot's down.
+        for (int i = 0; i < 30 * 60 && !(Rising() && engine::Input::Main().TouchCount() == 0); ++i) {
+            Frame(count, events);
+        }
+        engine::Input::Main().RemoveSource(&bot);
+        engine::InputScript::Error error;
+        // The middle of the 270 x 480 screen.
+        std::optional<engine::InputScript> script = engine::InputScript::Parse("hold 135 240 4\n", error);
+        engine::InputScriptPlayer hold(std::move(*script), "hold.txt", *ui, nullptr);
+        engine::Input::Main().AddSource(&hold);
+        for (int i = 0; i < 6 * 60 && !Shown(Rider().endPopupFail); ++i) Frame(count, events);
+        for (int i = 0; i < 5 * 60 && !hold.Finished(); ++i) Frame(count, events);
+        engine::Input::Main().RemoveSource(&hold);
+        engine::Input::Main().AddSource(&bot);
+        for (int i = 0; i < 90 * 60 && bot.EndedRuns() < 2; ++i) Frame(count, events);
+        // Well into the run after it.
+        for (int i = 0; i < 4 * 60; ++i) Frame(count, events);
+        engine::Input::Main().RemoveSource(&bot);
+        events.jumps = bot.Jumps() - jumps;
+        return events;
+    }
+
+    std::unique_ptr<engine::Graphics> graphics;
+    std::unique_ptr<engine::RenderSystem> render;
+};
 
 // Ten seconds of play (runs, tricks, the end popup, the prize wheel): only frames where something happens may
 // allocate (a trick starts, a text changes); nothing allocates frame after frame.
@@ -32,6 +145,44 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
     }
     EXPECT_LE(longestStreak, 4);
     EXPECT_LT(allocating, static_cast<int>(counts.size()) / 4);
+}
+
+// Once every screen of the ride has been seen (the first round loads its pictures and sounds, as the first use of
+// anything does), a second round of the same play is drawn frame by frame and its allocations counted: on malloc
+// (operator new, the C libraries and our own code alike), on the game's thread; what SDL's renderer allocates
+// inside its own blits is SDL's and left out (AllocationCounter tells them apart by the call stack). The round has
+// jumps, launches, flips, landings, a level passed, a crash, claims and the prize wheel.
+// The goal is none at all. Still allocating: the profile's writes (encryption and the store), the first drawing
+// of a skater bought between runs, a text's buffers growing for a longer text, tween paths; the bound keeps what
+// was removed from coming back, and the message names the first call stacks.
+TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
+    BuildDrawn();
+    const Events warmUp = Round(false);
+    ASSERT_GT(warmUp.crashes, 0) << "the warm-up round crashes too";
+    // The test's own log record would allocate: while counting, the log only counts its lines.
+    int lines = 0;
+    engine::Log::Sink previous = engine::Log::SetSink([&lines](engine::LogLevel, const std::string&) { ++lines; });
+    const Events events = Round(true);
+    engine::Log::SetSink(std::move(previous));
+
+    std::printf("ride round: %d frames, %d jumps, %d launches, %d tricks, %d landings, %d levels passed, %d crashes, "
+                "%d claims, %ld of SDL's allocations\n",
+                events.frames, events.jumps, events.launches, events.tricks, events.landings, events.levelsPassed,
+                events.crashes, events.claims, events.sdlAllocations);
+    EXPECT_GT(events.jumps, 0);
+    EXPECT_GT(events.launches, 0);
+    EXPECT_GT(events.tricks, 0);
+    EXPECT_GT(events.landings, 0);
+    EXPECT_GT(events.levelsPassed, 0);
+    EXPECT_GT(events.crashes, 0);
+    EXPECT_GT(events.claims, 0);
+    EXPECT_GT(lines, 0) << "the round logs (jumps, the run's end)";
+    EXPECT_GT(events.sdlAllocations, 0) << "drawn: SDL's renderer allocates, and is told apart";
+    constexpr int allocatingFramesBound = 70;
+    EXPECT_LE(events.framesAllocating, allocatingFramesBound)
+        << events.allocations << " allocations on " << events.framesAllocating << " of " << events.frames
+        << " frames; the first:\n"
+        << events.firstStacks;
 }
 
 }  // namespace
