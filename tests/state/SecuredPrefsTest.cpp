@@ -142,3 +142,37 @@ TEST_F(SecuredPrefsTest, StoredNumbersParseAsTheirType) {
     SecuredPrefs::SetLong("number", 2147483648LL);
     EXPECT_EQ(SecuredPrefs::GetString("number"), "2147483648");
 }
+
+// Reads are kept (a read of the profile costs no decryption in play), yet each read gives what the store holds:
+// after a write through here, a write or deletion straight into the store, another store opened, other cipher
+// settings, and with the security switched off.
+TEST_F(SecuredPrefsTest, KeptReadsFollowEveryChangeOfTheStore) {
+    engine::SettingsStore& store = engine::SettingsStore::Current();
+    SecuredPrefs::SetInt("level", 4);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 4);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 4);
+    SecuredPrefs::SetInt("level", 5);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 5) << "a write through here";
+    store.Write(Stored("level"), Stored("6"));
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 6) << "a write straight into the store";
+    store.Delete(Stored("level"));
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 1, true), 1) << "a deletion straight into the store";
+    SecuredPrefs::SetLong("coin", 30);
+    SecuredPrefs::DeleteKey("coin");
+    EXPECT_EQ(SecuredPrefs::GetLong("coin", 2, true), 2) << "a deletion through here";
+
+    SecuredPrefs::SetInt("level", 8);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 8);
+    SecuredPrefs::SetPassPhrase("another");
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 0) << "another pass phrase reads another key";
+    SecuredPrefs::ResetSettings();
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 8);
+    SecuredPrefs::useSecure = false;
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 0) << "in clear, the encrypted key is another";
+    SecuredPrefs::useSecure = true;
+
+    engine::SettingsStore::OpenCurrent(folder / "other.db");
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 0) << "another store";
+    engine::SettingsStore::OpenCurrent(folder / engine::SettingsStore::fileName);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 8);
+}
