@@ -30,10 +30,17 @@ void MainThreadQueue::RunPending(double realTime) {
         lastRealTime = realTime;
         running.clear();
         // Take everything that is due now; later posts (including those made by the callbacks) wait.
-        auto due = std::stable_partition(entries.begin(), entries.end(),
-                                         [&](const Entry& e) { return e.dueRealTime > realTime + 1e-9; });
-        std::move(due, entries.end(), std::back_inserter(running));
-        entries.erase(due, entries.end());
+        // Split by hand, keeping the order: std::stable_partition takes a temporary buffer from the heap.
+        size_t kept = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].dueRealTime > realTime + 1e-9) {
+                if (kept != i) entries[kept] = std::move(entries[i]);
+                ++kept;
+            } else {
+                running.push_back(std::move(entries[i]));
+            }
+        }
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
     }
     std::sort(running.begin(), running.end(), [](const Entry& a, const Entry& b) {
         if (a.dueRealTime != b.dueRealTime) return a.dueRealTime < b.dueRealTime;

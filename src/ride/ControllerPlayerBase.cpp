@@ -81,13 +81,12 @@ float ControllerPlayerBase::CrossingLength() const {
     return leftToRight ? crossingLengthLeftToRight : crossingLengthRightToLeft;
 }
 
-std::vector<engine::Vector3> ControllerPlayerBase::GetVectors() const {
-    std::vector<engine::Vector3> points;
-    points.reserve(wayPoints.size());
+std::span<const engine::Vector3> ControllerPlayerBase::GetVectors() {
+    pathPoints.clear();
     for (Waypoint* point : wayPoints) {
-        if (point) points.push_back(point->transform().Position());
+        if (point) pathPoints.push_back(point->transform().Position());
     }
-    return points;
+    return pathPoints;
 }
 
 void ControllerPlayerBase::LoadCrossingPath() {
@@ -148,7 +147,7 @@ void ControllerPlayerBase::RigidbodyState(bool willOpen) {
 
 void ControllerPlayerBase::AnimRamp() {
     expectedRampTime = CrossingLength() / speed;
-    const std::vector<engine::Vector3> points = GetVectors();
+    const std::span<const engine::Vector3> points = GetVectors();
     engine::Tweens::Path(transform(), points, expectedRampTime)
         .OnWaypoint([this](int index) { CheckWaypoint(index); })
         .OnComplete([this] { RampOut(); });
@@ -200,7 +199,7 @@ void ControllerPlayerBase::AnimRampEntering() {
     SetFlipX(defaultFlipX);
 
     wayPoints = leftToRight ? wayPointsStartLeft : wayPointsStartRight;
-    const std::vector<engine::Vector3> points = GetVectors();
+    const std::span<const engine::Vector3> points = GetVectors();
     engine::Tweens::Path(transform(), points, animRampBeginDuration)
         .OnWaypoint([this](int index) { CheckWaypoint(index); })
         .OnComplete([this] {
@@ -313,7 +312,7 @@ void ControllerPlayerBase::AnimFall() {
     wayPoints = crash;
 
     const float duration = std::min(crashPathLength / speed, expectedFallTime);
-    const std::vector<engine::Vector3> points = GetVectors();
+    const std::span<const engine::Vector3> points = GetVectors();
     engine::Tweens::Path(transform(), points, duration)
         .OnWaypoint([this](int index) { CheckWaypoint(index); })
         .OnComplete([this, duration] {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "engine/Color.h"
@@ -113,8 +114,9 @@ public:
     engine::Routine AnimHold();
     engine::Routine AnimFlip();
 
-    // World positions of wayPoints, in list order.
-    std::vector<engine::Vector3> GetVectors() const;
+    // World positions of wayPoints, in list order, in a buffer of this rider's kept between calls (valid until
+    // the next call): starting a crossing allocates nothing.
+    std::span<const engine::Vector3> GetVectors();
     // Local rotation (0, facing, 0).
     void CheckRotation();
     // Applies the pose of wayPoints[index]; an index outside the list is refused and changes nothing.
@@ -138,6 +140,7 @@ public:
     static constexpr float gaugeLowFill = 0.03f;
 
 protected:
+    std::vector<engine::Vector3> pathPoints;  // GetVectors' buffer
     enum class Trick { Spin, Hold, Flip };
 
     // A trick's last step, after its speed gain: what the ride pays for it (nothing here).

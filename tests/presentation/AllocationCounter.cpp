@@ -41,9 +41,8 @@ bool InSdl(void* address) {
     return dladdr(address, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libSDL2") != nullptr;
 }
 
-// One allocation of the counted thread, called from `caller` (the code that called malloc), with its call stack
-// when the allocator has one at hand (null: taken here).
-void Count(void* caller, void* const* given = nullptr, int givenDepth = 0) {
+// One allocation of the counted thread, called from `caller` (the code that called malloc; null when unknown).
+void Count(void* caller) {
     if (!counting || inside) return;
     inside = true;
     // SDL calling malloc itself is the common case (its blits): told from the caller alone, without a stack.
@@ -53,13 +52,7 @@ void Count(void* caller, void* const* given = nullptr, int givenDepth = 0) {
         return;
     }
     std::array<void*, maxDepth> frames{};
-    int depth = 0;
-    if (given) {
-        depth = givenDepth < maxDepth ? givenDepth : maxDepth;
-        for (int i = 0; i < depth; ++i) frames[i] = given[i];
-    } else {
-        depth = backtrace(frames.data(), maxDepth);
-    }
+    const int depth = backtrace(frames.data(), maxDepth);
     bool sdl = false;
     for (int i = 1; i < depth && !sdl; ++i) sdl = InSdl(frames[i]);
     if (sdl) {
@@ -77,14 +70,16 @@ void Count(void* caller, void* const* given = nullptr, int givenDepth = 0) {
 
 #ifdef VORLO_SANITIZED_ALLOCATOR
 namespace {
-// The sanitizer has unwound the allocation's stack already (it keeps it for its reports): that one is used.
+// The sanitizer has unwound the allocation's stack already (it keeps it for its reports): its caller tells SDL's
+// common case at once. That stack ends at the first library built without frame pointers (FreeType under
+// SDL_ttf, for one), so any other allocation is unwound again here, in full.
 void OnMalloc(const volatile void* pointer, size_t) {
     if (!counting || inside) return;
-    void* frames[maxDepth];
+    void* frames[2];
     int thread = 0;
-    const size_t depth = __asan_get_alloc_stack(const_cast<void*>(pointer), frames, maxDepth, &thread);
+    const size_t depth = __asan_get_alloc_stack(const_cast<void*>(pointer), frames, 2, &thread);
     // frames[0] is the allocator's own entry point; frames[1] its caller.
-    Count(depth > 1 ? frames[1] : nullptr, frames, static_cast<int>(depth));
+    Count(depth > 1 ? frames[1] : nullptr);
 }
 void OnFree(const volatile void*) {}
 const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);

@@ -178,7 +178,7 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
     EXPECT_GT(events.claims, 0);
     EXPECT_GT(lines, 0) << "the round logs (jumps, the run's end)";
     EXPECT_GT(events.sdlAllocations, 0) << "drawn: SDL's renderer allocates, and is told apart";
-    constexpr int allocatingFramesBound = 70;
+    constexpr int allocatingFramesBound = 60;
     EXPECT_LE(events.framesAllocating, allocatingFramesBound)
         << events.allocations << " allocations on " << events.framesAllocating << " of " << events.frames
         << " frames; the first:\n"
