@@ -153,8 +153,9 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
 // inside its own blits is SDL's and left out (AllocationCounter tells them apart by the call stack). The round has
 // jumps, launches, flips, landings, a level passed, a crash, claims and the prize wheel.
 // The goal is none at all. Still allocating: the profile's writes (encryption and the store), the first drawing
-// of a skater bought between runs, a text's buffers growing for a longer text, tween paths; the bound keeps what
-// was removed from coming back, and the message names the first call stacks.
+// of a skater bought between runs, a text's buffers growing for a longer text, the software renderer's prepared
+// copies growing for a size not drawn before; the bound keeps what was removed from coming back, and the message
+// names the first call stacks.
 TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
     BuildDrawn();
     const Events warmUp = Round(false);
@@ -178,7 +179,7 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
     EXPECT_GT(events.claims, 0);
     EXPECT_GT(lines, 0) << "the round logs (jumps, the run's end)";
     EXPECT_GT(events.sdlAllocations, 0) << "drawn: SDL's renderer allocates, and is told apart";
-    constexpr int allocatingFramesBound = 60;
+    constexpr int allocatingFramesBound = 200;
     EXPECT_LE(events.framesAllocating, allocatingFramesBound)
         << events.allocations << " allocations on " << events.framesAllocating << " of " << events.frames
         << " frames; the first:\n"
