@@ -93,8 +93,8 @@ TEST_F(TricksTest, AFingerHeldFromBeforeTheLaunchSpinsFromTheFirstFrameOfTheFlig
             EXPECT_NEAR(std::abs(rider->transform().localEulerAngles.z), 121.0f, 30.0f) << "a third of one turn";
         }
         // The first spin's safety reset, 0.5 s after it began, straightens the second spin under way.
-        if (starts.size() == 2 && frame - launched == starts[0] + 29) EXPECT_NE(rider->transform().localEulerAngles.z, 0.0f);
-        if (starts.size() == 2 && frame - launched == starts[0] + 30) EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f);
+        if (starts.size() == 2 && frame - launched == starts[0] + 29) { EXPECT_NE(rider->transform().localEulerAngles.z, 0.0f); }
+        if (starts.size() == 2 && frame - launched == starts[0] + 30) { EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f); }
         if (ends.size() == 1 && starts.size() == 1) {
             // 0.45 s into a flight of 3220 expected milliseconds (speed 16.1 after the spin): 14 %, 7 trophies.
             EXPECT_FLOAT_EQ(controller->speed, 16.1f);
@@ -151,7 +151,7 @@ TEST_F(TricksTest, EachTrickRaisesTheSpeedAndEndsInThePoseOfItsSideOfThePeak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.move) + (c.afterPeak ? " falling" : " rising"));
         Launch();
-        if (c.afterPeak) ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 200));
+        if (c.afterPeak) { ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 200)); }
         const float before = controller->speed;
         controller->AnimPlay(c.move);
         const int started = frame;

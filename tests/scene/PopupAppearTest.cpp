@@ -51,7 +51,7 @@ TEST_F(PopupAppearTest, APanelOvershootsThenSettlesAndTheBackdropFadesInEvenWhil
         bare.Tick(1.0 / 60.0);
         const float s = panel.transform().localScale.x;
         if (s < peak) grew = false;
-        if (grew) EXPECT_GE(s, last) << frame;
+        if (grew) { EXPECT_GE(s, last) << frame; }
         peak = std::max(peak, s);
         last = s;
         EXPECT_LE(backdrop.color.a, 0.8f + 1e-6f);
