@@ -24,6 +24,7 @@
 #include "engine/RenderSystem.h"
 #include "engine/Scene.h"
 #include "engine/ScreenshotSchedule.h"
+#include "engine/StartupTimeline.h"
 #include "engine/UISystem.h"
 #include "engine/Window.h"
 
@@ -283,6 +284,7 @@ int Application::Start() {
         }
     }
 
+    StartupTimeline::Mark("device");
     Graphics* g = nullptr;
     if (opts.headless) {
         headlessGraphics = Graphics::CreateHeadless(profile.screenWidth, profile.screenHeight);
@@ -343,6 +345,7 @@ int Application::Run(const SceneBuilder& builder) {
     if (!started) {
         if (int code = Start(); code != 0) return code;
     }
+    StartupTimeline::Mark("settings");
     try {
         if (builder) builder(*scenePtr, *this);
     } catch (const std::exception& e) {
@@ -350,6 +353,7 @@ int Application::Run(const SceneBuilder& builder) {
     } catch (...) {
         Log::Error("#Application: building the scene failed");
     }
+    StartupTimeline::Mark("scene");
     FrameDriver::Options driverOptions;
     driverOptions.headless = opts.headless;
     driverOptions.maxFrames = opts.frames;

@@ -96,13 +96,13 @@ bool Graphics::CreateHeadlessRenderer() {
 }
 
 std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int width, int height, bool wantVsync,
-                                                    std::string& error) {
+                                                    bool software, std::string& error) {
     std::unique_ptr<Graphics> graphics(new Graphics());
     graphics->window = window;
     graphics->width = std::max(1, width);
     graphics->height = std::max(1, height);
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    graphics->renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!software) graphics->renderer = SDL_CreateRenderer(window, -1, flags);
     if (!graphics->renderer) graphics->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!graphics->renderer) {
         error = SDL_GetError();

@@ -40,9 +40,10 @@ public:
     };
 
     static std::unique_ptr<Graphics> CreateHeadless(int width, int height);
-    // Null, with error set, when the window has no usable renderer.
+    // Null, with error set, when the window has no usable renderer. software: SDL's software renderer into the
+    // window's surface (no GPU to draw on); else the accelerated one, or the software one when there is none.
     static std::unique_ptr<Graphics> CreateForWindow(SDL_Window* window, int width, int height, bool vsync,
-                                                     std::string& error);
+                                                     bool software, std::string& error);
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
     ~Graphics();

@@ -6,14 +6,45 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "engine/AppSettings.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/StartupTimeline.h"
 
 namespace engine {
+namespace {
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Whether OpenGL would draw on a graphics processor. Without one, Mesa runs GL on the CPU (llvmpipe): loading it
+// and compiling its shaders costs some hundred milliseconds before the first frame and about 100 MB, and SDL's
+// software renderer into the window draws the same frame for a fraction of both. On Linux a GPU shows as a DRM
+// render node, NVIDIA's control device or WSL's GPU device; LIBGL_ALWAYS_SOFTWARE asks Mesa for the CPU.
+// Elsewhere the GL renderer is taken as hardware.
+bool HasGraphicsProcessor() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE"); value && *value && std::strcmp(value, "0") != 0) {
+        return false;
+    }
+    std::error_code ec;
+    for (const char* device : {"/dev/nvidiactl", "/dev/dxg"}) {
+        if (std::filesystem::exists(device, ec)) return true;
+    }
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::string& error) {
     // Touch and mouse stay apart: the input maps the mouse to finger 0 itself.
@@ -21,17 +52,14 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Without a desktop session SDL would fall back to an invisible offscreen window: only the console's
     // display (KMSDRM) is tried then, unless SDL_VIDEODRIVER asks for a driver.
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    const bool driverChosen = set("SDL_VIDEODRIVER");
-    const bool consoleOnly = !driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+    const bool driverChosen = EnvironmentSet("SDL_VIDEODRIVER");
+    const bool consoleOnly = !driverChosen && !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY");
     if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = consoleOnly ? "no display found" : SDL_GetError();
         return nullptr;
     }
+    StartupTimeline::Mark("video");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         error = "no display found";
@@ -57,8 +85,18 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, error);
+    StartupTimeline::Mark("window");
+    // SDL_RENDER_DRIVER in the environment picks the renderer itself.
+    const bool software = !EnvironmentSet("SDL_RENDER_DRIVER") && !HasGraphicsProcessor();
+    if (software) {
+        // The software renderer's window surface: shared memory with the display, not a GL texture (SDL would
+        // open a GL context to find out which is faster).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Log::Info("#Window: no graphics processor; drawing with the software renderer");
+    }
+    w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, software, error);
     if (!w->graphicsValue) return nullptr;
+    StartupTimeline::Mark("renderer");
     SDL_StopTextInput();
     w->lastPresent = std::chrono::steady_clock::now();
     return w;
@@ -225,7 +263,12 @@ void Window::Handle(const SDL_Event& event) {
 }
 
 void Window::Present() {
+    if (presents == 0) StartupTimeline::Mark("first frame");
     graphicsValue->PresentToWindow();
+    if (presents++ == 0) {
+        StartupTimeline::Mark("first present");
+        Log::Info("#Window: first frame shown: " + StartupTimeline::Summary());
+    }
     // Without vsync (or with a target below the display's rate) wait out the rest of the frame's budget.
     const auto budget = std::chrono::duration<double>(1.0 / AppSettings::TargetFrameRate());
     const auto elapsed = std::chrono::steady_clock::now() - lastPresent;

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,7 @@ private:
     bool paused = false;
     bool textInputOn = false;
     bool screenSaverBlocked = false;
+    int64_t presents = 0;
     std::chrono::steady_clock::time_point lastPresent;
 };
 

@@ -1,0 +1,38 @@
+#include "engine/StartupTimeline.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace engine {
+namespace {
+using Clock = std::chrono::steady_clock;
+const Clock::time_point start = Clock::now();
+std::vector<StartupTimeline::Phase> phases;
+
+std::string Milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", ms);
+    return text;
+}
+}  // namespace
+
+double StartupTimeline::Now() { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+void StartupTimeline::Mark(std::string_view phase) { phases.push_back({std::string(phase), Now()}); }
+
+const std::vector<StartupTimeline::Phase>& StartupTimeline::Phases() { return phases; }
+
+std::string StartupTimeline::Summary() {
+    std::string text;
+    double previous = 0.0;
+    for (const Phase& p : phases) {
+        if (!text.empty()) text += ", ";
+        text += p.name + " " + Milliseconds(p.endMs - previous);
+        previous = p.endMs;
+    }
+    return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous);
+}
+
+void StartupTimeline::Clear() { phases.clear(); }
+
+}  // namespace engine
