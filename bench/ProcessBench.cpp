@@ -1,51 +1,89 @@
-// The built game as a player starts it: the executable run as a child process, timed from its start to its exit, with
-// the child's peak resident memory. Each figure is the whole process (start-up and shutdown included):
-// - first frame: `--frames 1`, headless and, when a display is there ($DISPLAY), in a window;
+// The built game as a player starts it: the executable run as a child process, timed from its start, with the
+// child's peak resident memory. Each figure is the whole process:
+// - first frame: headless, `--frames 1` from start to exit (an upper bound); in a window (where a display is there,
+//   $DISPLAY), from start to the moment the game logs its first frame shown ("#Window: first frame shown"), with the
+//   renderer the window picks and with SDL's OpenGL one, and the same for an empty SDL window of the game's size
+//   (vorlo-empty-window: SDL and the display's driver alone, the floor under the game's figure);
 // - headless autoplay: 60 s of game time played by the bot (`--autoplay --frames 3600`), as game seconds per wall
 //   second, with and without drawing every frame;
 // - memory: the peak of those runs, and of 10 s of play in a window.
+// Every run starts on a new data folder (a first start: the profile is made).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    std::string program = "vorlo";
+    std::vector<std::string> arguments;
+    bool window = false;
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    std::string firstFrameLine;  // the start of the child's output line that marks its first frame; empty: none
+};
+
 struct Outcome {
-    double seconds = 0.0;
+    double seconds = 0.0;             // start to exit
+    double firstFrameSeconds = -1.0;  // start to the first frame line; -1 when it never came
     double peakMemoryMB = 0.0;
     int exitCode = -1;
 };
 
-Outcome RunGame(std::vector<std::string> arguments, bool window = false) {
+Outcome RunChild(const Run& run) {
     const auto data = std::filesystem::temp_directory_path() / ("vorlo-process-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    arguments.insert(arguments.begin(), std::string(VORLO_BIN_DIR) + "/vorlo");
-    arguments.push_back("--data-dir");
-    arguments.push_back(data.string());
+    std::vector<std::string> arguments = run.arguments;
+    arguments.insert(arguments.begin(), std::string(VORLO_BIN_DIR) + "/" + run.program);
+    if (run.program == "vorlo") {
+        arguments.push_back("--data-dir");
+        arguments.push_back(data.string());
+    }
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    int output[2] = {-1, -1};
+    if (pipe(output) != 0) return {};
+    const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        freopen("/dev/null", "w", stdout);
+        close(output[0]);
+        dup2(output[1], STDOUT_FILENO);
+        close(output[1]);
         freopen("/dev/null", "w", stderr);
-        if (!window) unsetenv("DISPLAY");
+        if (!run.window) unsetenv("DISPLAY");
+        for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(output[1]);
+    Outcome outcome;
+    // The child's lines as they come (the game flushes each): the first frame's is timed on arrival.
+    FILE* lines = fdopen(output[0], "r");
+    char* line = nullptr;
+    size_t capacity = 0;
+    while (lines && getline(&line, &capacity, lines) > 0) {
+        if (outcome.firstFrameSeconds < 0.0 && !run.firstFrameLine.empty() &&
+            std::string(line).rfind(run.firstFrameLine, 0) == 0) {
+            outcome.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    }
+    std::free(line);
+    if (lines) fclose(lines);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    Outcome outcome;
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.peakMemoryMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::error_code ec;
@@ -53,54 +91,84 @@ Outcome RunGame(std::vector<std::string> arguments, bool window = false) {
     return outcome;
 }
 
-void Report(benchmark::State& state, const std::vector<std::string>& arguments, bool window, double gameSeconds) {
-    double peak = 0.0, seconds = 0.0;
+// Iteration time: start to the first frame line when the run names one, else start to exit.
+void Report(benchmark::State& state, const Run& run, double gameSeconds) {
+    double peak = 0.0, seconds = 0.0, exitSeconds = 0.0;
     for (auto _ : state) {
-        const Outcome outcome = RunGame(arguments, window);
+        const Outcome outcome = RunChild(run);
         if (outcome.exitCode != 0) {
-            state.SkipWithError(("the game exited with " + std::to_string(outcome.exitCode)).c_str());
+            state.SkipWithError(("the child exited with " + std::to_string(outcome.exitCode)).c_str());
             return;
         }
-        state.SetIterationTime(outcome.seconds);
-        seconds += outcome.seconds;
+        const bool framed = !run.firstFrameLine.empty();
+        if (framed && outcome.firstFrameSeconds < 0.0) {
+            state.SkipWithError("the child never logged its first frame");
+            return;
+        }
+        const double timed = framed ? outcome.firstFrameSeconds : outcome.seconds;
+        state.SetIterationTime(timed);
+        seconds += timed;
+        exitSeconds += outcome.seconds;
         peak = std::max(peak, outcome.peakMemoryMB);
     }
     state.counters["peakMemoryMB"] = peak;
+    if (!run.firstFrameLine.empty()) {
+        state.counters["startToExitMs"] = 1000.0 * exitSeconds / static_cast<double>(state.iterations());
+    }
     if (gameSeconds > 0.0) {
         state.counters["gameSecondsPerWallSecond"] = gameSeconds * static_cast<double>(state.iterations()) / seconds;
     }
 }
 
-bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+bool HasDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY")) return true;
+    state.SkipWithError("no display ($DISPLAY)");
+    return false;
+}
 
-void BM_ProcessFirstFrameHeadless(benchmark::State& state) { Report(state, {"--headless", "--frames", "1"}, false, 0); }
+constexpr const char* gameFirstFrame = "#Window: first frame shown";
+
+void BM_ProcessFirstFrameHeadless(benchmark::State& state) {
+    Report(state, {"vorlo", {"--headless", "--frames", "1"}, false, {}, ""}, 0);
+}
 BENCHMARK(BM_ProcessFirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The renderer the window picks itself (SDL's software one where GL would be drawn on the CPU).
 void BM_ProcessFirstFrameWindow(benchmark::State& state) {
-    if (!HasDisplay()) {
-        state.SkipWithError("no display ($DISPLAY)");
-        return;
-    }
-    Report(state, {"--frames", "1"}, true, 0);
+    if (HasDisplay(state)) Report(state, {"vorlo", {"--frames", "1"}, true, {}, gameFirstFrame}, 0);
 }
 BENCHMARK(BM_ProcessFirstFrameWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_ProcessFirstFrameWindowOpenGL(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    Report(state, {"vorlo", {"--frames", "1"}, true, {{"SDL_RENDER_DRIVER", "opengl"}}, gameFirstFrame}, 0);
+}
+BENCHMARK(BM_ProcessFirstFrameWindowOpenGL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// SDL and the driver alone: an empty window of the game's size, one drawn and presented frame.
+void BM_EmptyWindowFirstFrame(benchmark::State& state, const char* renderer) {
+    if (!HasDisplay(state)) return;
+    Report(state, {"vorlo-empty-window", {}, true, {{"SDL_RENDER_DRIVER", renderer}}, "empty-window "}, 0);
+}
+BENCHMARK_CAPTURE(BM_EmptyWindowFirstFrame, Software, "software")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EmptyWindowFirstFrame, OpenGL, "opengl")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ProcessAutoplayHeadless(benchmark::State& state) {
-    Report(state, {"--headless", "--autoplay", "--seed", "11", "--frames", "3600"}, false, 60.0);
+    Report(state, {"vorlo", {"--headless", "--autoplay", "--seed", "11", "--frames", "3600"}, false, {}, ""}, 60.0);
 }
 BENCHMARK(BM_ProcessAutoplayHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProcessAutoplayHeadlessDrawingEveryFrame(benchmark::State& state) {
-    Report(state, {"--headless", "--draw-every-frame", "--autoplay", "--seed", "11", "--frames", "600"}, false, 10.0);
+    Report(state,
+           {"vorlo", {"--headless", "--draw-every-frame", "--autoplay", "--seed", "11", "--frames", "600"}, false, {}, ""},
+           10.0);
 }
 BENCHMARK(BM_ProcessAutoplayHeadlessDrawingEveryFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ProcessAutoplayWindow(benchmark::State& state) {
-    if (!HasDisplay()) {
-        state.SkipWithError("no display ($DISPLAY)");
-        return;
-    }
-    Report(state, {"--autoplay", "--seed", "11", "--frames", "600"}, true, 10.0);
+    if (HasDisplay(state)) Report(state, {"vorlo", {"--autoplay", "--seed", "11", "--frames", "600"}, true, {}, ""}, 10.0);
 }
 BENCHMARK(BM_ProcessAutoplayWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -10,11 +10,17 @@
 #include <exception>
 #include <iostream>
 #include <random>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/AppSettings.h"
 #include "engine/AssetCache.h"
 #include "engine/DataFolders.h"
 #include "engine/Device.h"
+#include "engine/FirstFrameLoader.h"
 #include "engine/FrameDriver.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
@@ -80,7 +86,15 @@ uint64_t ClockSeed() {
 }
 }  // namespace
 
-Application::Application() { current = this; }
+Application::Application() {
+    current = this;
+#if defined(__GLIBC__)
+    // Pictures pass through buffers of megabytes that live until the renderer has them. glibc would raise its
+    // mapping threshold to the largest buffer freed and serve the next ones from the heap, whose freed holes stay
+    // resident: a fixed threshold gives every buffer of 1 MiB or more a mapping of its own, returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 Application::~Application() {
     Shutdown();
@@ -329,6 +343,13 @@ int Application::Start() {
     // Input first (the frame's touches), then the UI's pointer events; drawing and screenshots at the end.
     scenePtr->AddSystem(&in);
     scenePtr->AddSystem(uiSystem.get());
+    if (!opts.headless) {
+        // A window draws its first frame at once: its pictures decode side by side first (headless draws only the
+        // frames it reads, and loads on first use).
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        firstFrameLoader = std::make_unique<FirstFrameLoader>(std::clamp(cores, 1, 4));
+        scenePtr->AddSystem(firstFrameLoader.get());
+    }
     scenePtr->AddSystem(renderSystem.get());
     scenePtr->AddSystem(screenshotSchedule.get());
     for (const auto& [seconds, path] : opts.screenshots) screenshotSchedule->CaptureAt(seconds, path);
@@ -378,6 +399,7 @@ void Application::Shutdown() {
     scenePtr.reset();
     script.reset();
     renderSystem.reset();
+    firstFrameLoader.reset();
     uiSystem.reset();
     screenshotSchedule.reset();
     AssetCache::Clear();

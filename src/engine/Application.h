@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class FirstFrameLoader;
 class Graphics;
 class Input;
 class InputScriptPlayer;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Graphics> headlessGraphics;
     std::unique_ptr<Scene> scenePtr;
     std::unique_ptr<UISystem> uiSystem;
+    std::unique_ptr<FirstFrameLoader> firstFrameLoader;
     std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<ScreenshotSchedule> screenshotSchedule;
     std::unique_ptr<InputScriptPlayer> script;

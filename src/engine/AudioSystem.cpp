@@ -25,16 +25,15 @@ bool AudioSystem::Silent() { return silentSwitch; }
 
 AudioSystem::AudioSystem(Scene& sceneValue) : scene(&sceneValue) {
     if (!silentSwitch) {
-        ALCdevice* d = alcOpenDevice(nullptr);
-        ALCcontext* c = d ? alcCreateContext(d, nullptr) : nullptr;
-        if (c && alcMakeContextCurrent(c)) {
-            device = d;
-            context = c;
-        } else {
-            if (c) alcDestroyContext(c);
-            if (d) alcCloseDevice(d);
-            Log::Info("#AudioSystem: no audio device; sound runs silent");
-        }
+        opening = std::make_unique<Opening>();
+        opener = std::thread([o = opening.get()] {
+            ALCdevice* d = alcOpenDevice(nullptr);
+            ALCcontext* c = d ? alcCreateContext(d, nullptr) : nullptr;
+            if (!c && d) alcCloseDevice(d);
+            o->device = c ? d : nullptr;
+            o->context = c;
+            o->ended.store(true, std::memory_order_release);
+        });
     }
     SystemRegistry<AudioSystem>::Add(scene, this);
     scene->AddSystem(this);
@@ -45,6 +44,7 @@ AudioSystem::AudioSystem(Scene& sceneValue) : scene(&sceneValue) {
 
 AudioSystem::~AudioSystem() {
     DetachAll();
+    AdoptDevice(true);
     CloseDevice();
     SystemRegistry<AudioSystem>::Remove(this);
     if (scene) scene->RemoveSystem(this);
@@ -65,6 +65,27 @@ void AudioSystem::DetachAll() {
         s->system = nullptr;
     }
     sources.clear();
+}
+
+bool AudioSystem::WaitForDevice() {
+    AdoptDevice(true);
+    return HasDevice();
+}
+
+void AudioSystem::AdoptDevice(bool wait) {
+    if (!opening || (!wait && !opening->ended.load(std::memory_order_acquire))) return;
+    opener.join();
+    auto* d = static_cast<ALCdevice*>(opening->device);
+    auto* c = static_cast<ALCcontext*>(opening->context);
+    opening.reset();
+    if (c && alcMakeContextCurrent(c)) {
+        device = d;
+        context = c;
+        return;
+    }
+    if (c) alcDestroyContext(c);
+    if (d) alcCloseDevice(d);
+    Log::Info("#AudioSystem: no audio device; sound runs silent");
 }
 
 void AudioSystem::CloseDevice() {
@@ -106,6 +127,7 @@ float AudioSystem::Gain(const AudioSource& source, const Voice& voice, float mas
 }
 
 void AudioSystem::OnUpdate(Scene& sceneRef) {
+    AdoptDevice(false);
     const Time& time = sceneRef.GetTime();
     const double realDelta = time.unscaledDeltaTime;
     for (AudioSource* s : sources) {

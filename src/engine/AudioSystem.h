@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct AudioVoiceInfo {
 // and plays them on an OpenAL Soft device. Without a device, and always when SetSilent(true) was called before it
 // was made (headless runs, tests), it runs the silent device: the same state, no sound. Constructing it attaches it
 // to the scene; construct it before Scene::Start.
+// The device is opened on a thread of its own (a sound server can take a while to answer) and taken on at the first
+// frame after it is open: sounds that started before then go on from where their clocks are.
 class AudioSystem : public SceneSystem {
 public:
     // Headless switch: systems made after SetSilent(true) never open a device.
@@ -38,8 +42,10 @@ public:
     ~AudioSystem() override;
 
     static AudioSystem* Of(const Scene& scene);
-    // False on the silent device.
+    // False on the silent device, and while the device is still being opened.
     bool HasDevice() const { return device != nullptr; }
+    // Waits until the device's opening has ended and takes it on; HasDevice() after.
+    bool WaitForDevice();
     // 0..1 over every source.
     float masterVolume = 1.0f;
 
@@ -62,6 +68,8 @@ private:
     void Release(Voice& voice);
     unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
     void DetachAll();
+    // Takes on the device once its opening has ended (wait: until then).
+    void AdoptDevice(bool wait);
     void CloseDevice();
     static float Gain(const AudioSource& source, const Voice& voice, float master);
     static float Pitch(const AudioSource& source);
@@ -86,8 +94,17 @@ private:
     void ServiceStreams();
     void StopStream(unsigned source);
 
+    // Written by the opening thread, read after it has ended.
+    struct Opening {
+        std::atomic<bool> ended{false};
+        void* device = nullptr;
+        void* context = nullptr;
+    };
+
     Scene* scene;
     std::vector<AudioSource*> sources;
+    std::unique_ptr<Opening> opening;
+    std::thread opener;
     void* device = nullptr;   // ALCdevice
     void* context = nullptr;  // ALCcontext
     std::vector<unsigned> idleDeviceSources;

@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
 // A TrueType font opened at one pixel size (SDL_ttf). Texts are UTF-8. Main thread only.
-// Fonts are shared; the asset cache opens each file and size once.
+// Fonts are shared; the asset cache opens each file and size once. The file is read into memory once for all the
+// sizes opened from it (glyphs are loaded from memory, not by a seek and a read of the file each).
 class Font {
 public:
     Font(const Font&) = delete;
@@ -32,8 +34,9 @@ public:
     const char* Terminated(std::string_view text) const;
 
 private:
-    Font(TTF_Font* font, int pixelSize);
+    Font(TTF_Font* font, int pixelSize, std::shared_ptr<const std::vector<char>> bytes);
 
+    std::shared_ptr<const std::vector<char>> bytes;  // the file; outlives the font, which reads from it
     TTF_Font* font = nullptr;
     int pixelSize = 0;
     int lineSkip = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
 namespace {
@@ -30,7 +31,9 @@ std::string StartupTimeline::Summary() {
         text += p.name + " " + Milliseconds(p.endMs - previous);
         previous = p.endMs;
     }
-    return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous);
+    // The processor time of every thread so far: on a busy machine the wall clock says more about the others.
+    const double cpu = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous) + ", processor " + Milliseconds(cpu);
 }
 
 void StartupTimeline::Clear() { phases.clear(); }

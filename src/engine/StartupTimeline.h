@@ -20,7 +20,8 @@ public:
     // Ends the phase that ran since the previous mark (or the start).
     static void Mark(std::string_view phase);
     static const std::vector<Phase>& Phases();
-    // "name 12.3 ms, name 4.0 ms, ..." (each phase's own length), then the total.
+    // "name 12.3 ms, name 4.0 ms, ...; total 40.1 ms, processor 35.2 ms": each phase's own length, the time from
+    // the start to the last mark, and the processor time the process has used so far (all its threads).
     static std::string Summary();
     static void Clear();
 };

@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "engine/Bitmap.h"
 #include "engine/Graphics.h"
@@ -31,6 +33,33 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     height = static_cast<int>(h);
     return true;
 }
+// A picture file decoded into ARGB8888 rows of width * 4 bytes; false when it cannot be read or is not that size.
+// Any thread (SDL_image must have been started on the main thread).
+bool DecodeFileArgb(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& argb, bool& opaque) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (loaded && SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+        SDL_Surface* direct = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = direct;
+    }
+    if (!loaded) return false;
+    bool ok = loaded->w == width && loaded->h == height;
+    if (ok) {
+        argb.resize(static_cast<size_t>(width) * height * 4);
+        SDL_LockSurface(loaded);
+        ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+        SDL_UnlockSurface(loaded);
+    }
+    SDL_FreeSurface(loaded);
+    if (!ok) {
+        std::vector<uint8_t>().swap(argb);
+        return false;
+    }
+    opaque = true;
+    for (size_t i = 3; i < argb.size() && opaque; i += 4) opaque = argb[i] == 0xff;
+    return true;
+}
 }  // namespace
 
 namespace {
@@ -47,6 +76,7 @@ Texture::~Texture() { ReleaseHandle(); }
 void Texture::Changed() {
     dirty = true;
     ++version;
+    std::vector<uint8_t>().swap(ahead);
     opaque = true;
     for (size_t i = 3; i < pixels.size(); i += 4) {
         if (pixels[i] != 255) {
@@ -116,30 +146,111 @@ const uint8_t* Texture::Pixels() {
     return pixels.data();
 }
 
-bool Texture::UploadFromFile() {
-    // Straight from the decoded file to the renderer's order and into the texture: no copy stays behind.
-    SDL_Surface* loaded = IMG_Load(source.string().c_str());
-    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (!argb) return false;
-    bool ok = argb->w == width && argb->h == height;
-    if (ok) {
-        SDL_LockSurface(argb);
-        opaque = true;
-        for (int y = 0; y < argb->h && opaque; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                if ((row[x] >> 24) != 0xff) {
-                    opaque = false;
-                    break;
-                }
-            }
-        }
-        ok = SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) == 0;
-        SDL_UnlockSurface(argb);
+void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
+    struct Job {
+        Texture* texture;
+        std::filesystem::path file;
+        std::vector<uint8_t> argb;
+        bool opaque = false;
+        bool ok = false;
+    };
+    std::vector<Job> jobs;
+    for (Texture* t : textures) {
+        if (!t || t->source.empty() || t->decodeFailed || !t->pixels.empty() || !t->ahead.empty() || !t->dirty) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [t](const Job& j) { return j.texture == t; })) continue;
+        jobs.push_back({t, t->source, {}, false, false});
     }
-    SDL_FreeSurface(argb);
+    if (jobs.empty()) return;
+    // SDL_image starts its PNG reader on first use, which is not safe on two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    // The largest first: the longest decodes start at once.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return static_cast<int64_t>(a.texture->width) * a.texture->height >
+               static_cast<int64_t>(b.texture->width) * b.texture->height;
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Job& j = jobs[i];
+            j.ok = DecodeFileArgb(j.file, j.texture->width, j.texture->height, j.argb, j.opaque);
+        }
+    };
+    const int helpers = std::clamp(std::min(threads, static_cast<int>(jobs.size())) - 1, 0, 15);
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(helpers));
+    for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+    work();  // this thread decodes too
+    for (std::thread& t : pool) t.join();
+    for (Job& j : jobs) {
+        if (!j.ok) continue;
+        j.texture->ahead = std::move(j.argb);
+        j.texture->aheadOpaque = j.opaque;
+    }
+}
+
+bool Texture::UploadDecodedAhead(bool lockable) {
+    void* target = nullptr;
+    int targetPitch = 0;
+    bool ok = false;
+    if (lockable && SDL_LockTexture(handle, nullptr, &target, &targetPitch) == 0) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(static_cast<uint8_t*>(target) + static_cast<size_t>(y) * targetPitch,
+                        ahead.data() + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+        }
+        SDL_UnlockTexture(handle);
+        ok = true;
+    } else {
+        ok = SDL_UpdateTexture(handle, nullptr, ahead.data(), width * 4) == 0;
+    }
+    opaque = aheadOpaque;
+    std::vector<uint8_t>().swap(ahead);
     return ok;
+}
+
+bool Texture::UploadFromFile(bool lockable) {
+    // Straight from the decoded file to the renderer's order and into the texture: no copy stays behind. A texture
+    // in main memory (the software renderer's) takes the converted pixels in place; otherwise they pass through one
+    // buffer on their way to the GPU.
+    SDL_Surface* loaded = IMG_Load(source.string().c_str());
+    if (loaded && SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+        SDL_Surface* direct = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = direct;
+    }
+    if (!loaded) return false;
+    bool ok = loaded->w == width && loaded->h == height;
+    if (ok) {
+        SDL_LockSurface(loaded);
+        const Uint32 from = loaded->format->format;
+        void* target = nullptr;
+        int targetPitch = 0;
+        if (lockable && SDL_LockTexture(handle, nullptr, &target, &targetPitch) == 0) {
+            ok = SDL_ConvertPixels(width, height, from, loaded->pixels, loaded->pitch, SDL_PIXELFORMAT_ARGB8888, target,
+                                   targetPitch) == 0;
+            opaque = ok && AllOpaque(static_cast<const uint8_t*>(target), targetPitch);
+            SDL_UnlockTexture(handle);
+        } else {
+            converted.resize(static_cast<size_t>(width) * height * 4);
+            ok = SDL_ConvertPixels(width, height, from, loaded->pixels, loaded->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                   converted.data(), width * 4) == 0 &&
+                 SDL_UpdateTexture(handle, nullptr, converted.data(), width * 4) == 0;
+            opaque = ok && AllOpaque(converted.data(), width * 4);
+            std::vector<uint8_t>().swap(converted);
+        }
+        SDL_UnlockSurface(loaded);
+    }
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
+bool Texture::AllOpaque(const uint8_t* argb, int pitch) const {
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(argb + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xff) return false;
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size) {
@@ -207,8 +318,13 @@ SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool 
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
     if (!handle) {
-        // The renderers' own order (and the headless screen's): copies need no conversion per pixel.
-        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        // The renderers' own order (and the headless screen's): copies need no conversion per pixel. The software
+        // renderer's textures live in main memory: those of files are filled in place (locked).
+        SDL_RendererInfo info{};
+        handleLockable = !source.empty() && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   handleLockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
         if (!handle) {
             Log::Error("#Texture: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
                        " texture for " + (name.empty() ? std::string("(unnamed)") : name) + ": " + SDL_GetError());
@@ -222,7 +338,7 @@ SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool 
         dirty = true;
     }
     if (dirty && pixels.empty() && !source.empty() && !decodeFailed) {
-        if (UploadFromFile()) {
+        if (!ahead.empty() ? UploadDecodedAhead(handleLockable) : UploadFromFile(handleLockable)) {
             dirty = false;
         } else {
             Decode();  // logs and leaves transparent pixels to upload, or finds a size other than the header's

@@ -51,6 +51,13 @@ public:
     uint32_t Version() const { return version; }
     // The pixels, decoded first when the texture was opened from a file and is not resident.
     const uint8_t* Pixels();
+    // Decodes the files of the opened textures among these that are not decoded yet, on up to `threads` threads at
+    // once, and keeps their pixels in the renderer's order for their first upload; returns when all are decoded.
+    // For the pictures a frame is about to show: they decode side by side instead of one after another in its draw.
+    // A file that cannot be decoded here is left to the first draw (which logs it).
+    static void DecodeAhead(const std::vector<Texture*>& textures, int threads);
+    // Whether pixels decoded ahead wait for the first upload.
+    bool DecodedAhead() const { return !ahead.empty(); }
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
     size_t MemoryBytes() const { return pixels.size(); }
     // Whether the pixels are in main memory (an opened file's are not, before its first use and after upload).
@@ -72,7 +79,9 @@ private:
     void ReleaseHandle();
     void Changed();
     bool Decode();
-    bool UploadFromFile();
+    bool UploadFromFile(bool lockable);
+    bool UploadDecodedAhead(bool lockable);
+    bool AllOpaque(const uint8_t* argb, int pitch) const;
 
     std::filesystem::path source;  // an opened file that can be decoded again; empty once pixels are set otherwise
     bool decodeFailed = false;
@@ -80,6 +89,8 @@ private:
     int height = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> converted;  // the renderer's pixel order; kept only for textures updated again and again
+    std::vector<uint8_t> ahead;      // decoded ahead of the first upload, in the renderer's order (ARGB8888)
+    bool aheadOpaque = false;
     int updates = 0;
     uint64_t serial = 0;
     uint32_t version = 0;
@@ -89,6 +100,7 @@ private:
     int handleWidth = 0;
     int handleHeight = 0;
     int handleScaleMode = -1;
+    bool handleLockable = false;  // made for streaming: a texture of the software renderer, of a file
     bool dirty = true;
 };
 

@@ -304,6 +304,8 @@ namespace {
 
 // Music through a real device: OpenAL Soft's wave writer records what the device plays into a file, at the pace of
 // the clock. Two and a half seconds of streamed music (past its first four buffers) come out as sound, not silence.
+// The device is opened on a thread and taken on at a frame: music that starts before then (here almost always: the
+// first frame comes at once) is played from where its clock is once it is.
 TEST(AudioStreaming, StreamedMusicPlaysPastItsFirstBuffersOnADevice) {
     const auto folder = std::filesystem::temp_directory_path() / ("vorlo-stream-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -316,18 +318,21 @@ TEST(AudioStreaming, StreamedMusicPlaysPastItsFirstBuffersOnADevice) {
     {
         Scene scene;
         AudioSystem audio(scene);
-        if (!audio.HasDevice()) {
-            AudioSystem::SetSilent(wasSilent);
-            GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
-        }
+        EXPECT_FALSE(audio.HasDevice()) << "the scene is built while the device opens";
         auto& source = scene.CreateObject("Music").AddComponent<AudioSource>();
         source.SetClip(AudioClip::Load((audioAssets / "music_menu.ogg").string()));
         source.loop = true;
         scene.Tick(frame);
         source.Play();
+        SCOPED_TRACE(audio.HasDevice() ? "the device was there when the music started"
+                                       : "the music started before the device was there");
         for (int i = 0; i < 150; ++i) {
             scene.Tick(frame);
             ::usleep(16667);
+        }
+        if (!audio.WaitForDevice()) {
+            AudioSystem::SetSilent(wasSilent);
+            GTEST_SKIP() << "OpenAL Soft's wave writer is not available";
         }
         EXPECT_TRUE(source.isPlaying());
     }

@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "engine/SceneSystem.h"
+
+namespace engine {
+
+class Texture;
+
+// Just before the first frame is drawn, decodes every picture the active sprites and images show, on several
+// threads at once (Texture::DecodeAhead): the first draw then only hands them to the renderer. Pictures shown later
+// load on first use as ever. Add it to the scene before the render system; it acts once.
+class FirstFrameLoader : public SceneSystem {
+public:
+    explicit FirstFrameLoader(int threads) : threads(threads) {}
+
+    void OnRender(Scene& scene) override;
+    bool Done() const { return done; }
+
+private:
+    int threads;
+    bool done = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+// Pictures decoded ahead of a frame on several threads (Texture::DecodeAhead, the window's first frame through
+// FirstFrameLoader) draw exactly as those decoded on first use. Part of the ThreadSanitizer build's tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/FirstFrameLoader.h"
+#include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+const std::filesystem::path art = std::filesystem::path(VORLO_DEFAULT_ASSET_DIR) / "art";
+
+// The texture drawn pixel for pixel onto a headless screen of its size (over magenta), read back.
+Bitmap Drawn(Texture& texture) {
+    auto graphics = Graphics::CreateHeadless(texture.Width(), texture.Height());
+    const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+    const Vector2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    graphics->BeginFrame(Color{1, 0, 1, 1});
+    graphics->DrawQuad(texture, Rect{0, 0, w, h}, corners, Color::White());
+    graphics->EndFrame();
+    return graphics->ReadPixels(0, 0, texture.Width(), texture.Height());
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (std::memcmp(a.PixelAt(x, y), b.PixelAt(x, y), 3) != 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// An opaque RGB background, pictures with alpha and a palette one (each kind the art holds), decoded on three
+// threads, against the same files decoded when first drawn; a damaged file is left to its first draw, which
+// reports it as ever.
+TEST(DecodeAhead, PicturesDrawAsThoseDecodedOnFirstUseAndDamagedOnesAreLeftToTheDraw) {
+    const std::vector<std::filesystem::path> files = {art / "bg" / "map_01_ground.png", art / "ui" / "logo.png",
+                                                      art / "ui" / "icon_jump.png", art / "ui" / "button_primary.png",
+                                                      art / "world" / "ramp.png"};
+    const auto folder = std::filesystem::temp_directory_path() / ("vorlo-decode-ahead-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
+        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
+        damaged << "not the rest of a picture";
+    }
+    std::vector<std::shared_ptr<Texture>> ahead, onFirstUse;
+    for (const auto& file : files) {
+        ahead.push_back(Texture::Open(file));
+        onFirstUse.push_back(Texture::Open(file));
+        ASSERT_TRUE(ahead.back() && onFirstUse.back()) << file;
+    }
+    auto damaged = Texture::Open(folder / "damaged.png");
+    ASSERT_TRUE(damaged);
+    std::vector<Texture*> batch;
+    for (auto& t : ahead) batch.push_back(t.get());
+    batch.push_back(damaged.get());
+    batch.push_back(ahead[0].get());  // named twice: decoded once
+    Texture::DecodeAhead(batch, 3);
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_TRUE(ahead[i]->DecodedAhead());
+        EXPECT_FALSE(ahead[i]->IsResident()) << "kept for the renderer only, not as the main-memory copy";
+        const Bitmap first = Drawn(*ahead[i]);
+        EXPECT_FALSE(ahead[i]->DecodedAhead()) << "handed to the renderer and dropped";
+        EXPECT_TRUE(SamePixels(first, Drawn(*onFirstUse[i])));
+        EXPECT_EQ(ahead[i]->IsOpaque(), onFirstUse[i]->IsOpaque());
+    }
+    EXPECT_TRUE(ahead[0]->IsOpaque()) << "the background is opaque";
+    EXPECT_FALSE(ahead[1]->IsOpaque()) << "the logo has a transparent surround";
+
+    EXPECT_FALSE(damaged->DecodedAhead());
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    Drawn(*damaged);
+    Log::SetSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("damaged.png"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(folder);
+}
+
+// The loader decodes ahead what the active sprites and images show, once, before the first frame's drawing;
+// pictures of inactive objects, and all after the first frame, load on first use.
+TEST(DecodeAhead, TheFirstFrameLoaderTakesTheActivePicturesOnceOnly) {
+    Scene scene;
+    FirstFrameLoader loader(2);
+    scene.AddSystem(&loader);
+    auto sprite = [](const char* file) { return Sprite::Create(Texture::Open(art / "ui" / file)); };
+    auto shown = sprite("logo.png"), hidden = sprite("pill.png"), later = sprite("popup.png");
+    auto imageOnly = sprite("button_primary.png");
+    scene.CreateObject("Shown").AddComponent<SpriteRenderer>().sprite = shown;
+    GameObject& hiddenObject = scene.CreateObject("Hidden");
+    hiddenObject.AddComponent<SpriteRenderer>().sprite = hidden;
+    hiddenObject.SetActive(false);
+    GameObject& ui = scene.CreateObject("Ui");
+    ui.AddComponent<RectTransform>();
+    ui.AddComponent<Image>().sprite = imageOnly;
+    scene.Tick(1.0 / 60.0);
+    EXPECT_TRUE(loader.Done());
+    EXPECT_TRUE(shown->texture->DecodedAhead());
+    EXPECT_TRUE(imageOnly->texture->DecodedAhead());
+    EXPECT_FALSE(hidden->texture->DecodedAhead()) << "an inactive object shows nothing";
+    hiddenObject.SetActive(true);
+    scene.CreateObject("Later").AddComponent<SpriteRenderer>().sprite = later;
+    scene.Tick(1.0 / 60.0);
+    EXPECT_FALSE(hidden->texture->DecodedAhead());
+    EXPECT_FALSE(later->texture->DecodedAhead()) << "after the first frame everything loads on first use";
+    scene.RemoveSystem(&loader);
+}
