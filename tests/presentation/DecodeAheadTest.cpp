@@ -16,6 +16,7 @@
 #include "engine/Graphics.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/RawImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -121,10 +122,16 @@ TEST(DecodeAhead, TheFirstFrameLoaderTakesTheActivePicturesOnceOnly) {
     GameObject& ui = scene.CreateObject("Ui");
     ui.AddComponent<RectTransform>();
     ui.AddComponent<Image>().sprite = imageOnly;
+    GameObject& raw = scene.CreateObject("Raw");
+    raw.AddComponent<RectTransform>();
+    auto rawTexture = Texture::Open(art / "ui" / "icon_jump.png");
+    raw.AddComponent<RawImage>().texture = rawTexture;
+    scene.CreateObject("Empty").AddComponent<SpriteRenderer>();  // shows nothing yet
     scene.Tick(1.0 / 60.0);
     EXPECT_TRUE(loader.Done());
     EXPECT_TRUE(shown->texture->DecodedAhead());
     EXPECT_TRUE(imageOnly->texture->DecodedAhead());
+    EXPECT_TRUE(rawTexture->DecodedAhead());
     EXPECT_FALSE(hidden->texture->DecodedAhead()) << "an inactive object shows nothing";
     hiddenObject.SetActive(true);
     scene.CreateObject("Later").AddComponent<SpriteRenderer>().sprite = later;

@@ -171,7 +171,8 @@ TEST(WindowRun, DrawsTheMenuAsHeadlessDoesAndLogsItsStartUp) {
         const size_t timeline = window.out.find("#Window: first frame shown: ");
         ASSERT_NE(timeline, std::string::npos) << window.out;
         const std::string line = window.out.substr(timeline, window.out.find('\n', timeline) - timeline);
-        for (const char* phase : {"video ", "window ", "renderer ", "scene ", "first frame ", "first present ", "total "}) {
+        for (const char* phase : {"video ", "window ", "renderer ", "scene ", "pictures ", "first frame ", "first present ",
+                                  "total ", "processor "}) {
             EXPECT_NE(line.find(phase), std::string::npos) << phase << " in " << line;
         }
         auto shot = engine::Bitmap::LoadFile(folder / c.shot);
