@@ -158,7 +158,10 @@ TEST(WindowRun, DrawsTheMenuAsHeadlessDoesAndLogsItsStartUp) {
         SCOPED_TRACE(std::string("renderer '") + c.renderer + "'");
         std::string environment = "DISPLAY=" + display.Name();
         // A GL driver that SDL loads and unloads again leaves allocations LeakSanitizer cannot name (sanitized builds).
-        if (*c.renderer) environment += std::string(" SDL_RENDER_DRIVER=") + c.renderer + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+        if (*c.renderer) {
+            environment += std::string(" SDL_RENDER_DRIVER=") + c.renderer;
+            environment += " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+        }
         const std::string data = std::string("data-") + (*c.renderer ? c.renderer : "default");
         PrepareProfile(folder / data);
         const Outcome window = RunVorlo(folder, environment, "--data-dir " + data + " " + common + c.shot);
