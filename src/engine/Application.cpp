@@ -12,10 +12,6 @@
 #include <random>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/AppSettings.h"
 #include "engine/AssetCache.h"
 #include "engine/DataFolders.h"
@@ -86,15 +82,7 @@ uint64_t ClockSeed() {
 }
 }  // namespace
 
-Application::Application() {
-    current = this;
-#if defined(__GLIBC__)
-    // Pictures pass through buffers of megabytes that live until the renderer has them. glibc would raise its
-    // mapping threshold to the largest buffer freed and serve the next ones from the heap, whose freed holes stay
-    // resident: a fixed threshold gives every buffer of 1 MiB or more a mapping of its own, returned when freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
-}
+Application::Application() { current = this; }
 
 Application::~Application() {
     Shutdown();
