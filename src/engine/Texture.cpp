@@ -178,7 +178,12 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
     const int helpers = std::clamp(std::min(threads, static_cast<int>(jobs.size())) - 1, 0, 15);
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(helpers));
-    for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+    for (int i = 0; i < helpers; ++i) {
+        pool.emplace_back([&work] {
+            work();
+            SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start drops it itself
+        });
+    }
     work();  // this thread decodes too
     for (std::thread& t : pool) t.join();
     for (Job& j : jobs) {
