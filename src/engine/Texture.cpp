@@ -161,8 +161,12 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
         jobs.push_back({t, t->source, {}, false, false});
     }
     if (jobs.empty()) return;
-    // SDL_image starts its PNG reader on first use, which is not safe on two threads at once.
+    // SDL_image starts its PNG reader on first use, which is not safe on two threads at once. SDL shares one
+    // description of each pixel format between the surfaces of that format: those of decoded files are made here,
+    // before the threads, and held until they are done.
     IMG_Init(IMG_INIT_PNG);
+    SDL_PixelFormat* formats[] = {SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_RGB24),
+                                  SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)};
     // The largest first: the longest decodes start at once.
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return static_cast<int64_t>(a.texture->width) * a.texture->height >
@@ -186,6 +190,9 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
     }
     work();  // this thread decodes too
     for (std::thread& t : pool) t.join();
+    for (SDL_PixelFormat* format : formats) {
+        if (format) SDL_FreeFormat(format);
+    }
     for (Job& j : jobs) {
         if (!j.ok) continue;
         j.texture->ahead = std::move(j.argb);
