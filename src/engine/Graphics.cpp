@@ -238,7 +238,6 @@ void Graphics::DropPrepared(bool all) {
     if (all) std::vector<uint32_t>().swap(scratchPixels);
     for (size_t i = 0; i < prepared.size();) {
         Prepared& p = prepared[i];
-        const bool made = p.copy || !p.pixels.empty();
         const bool stale = p.lastFrame + preparedKeptFrames < frameNumber;
         if (!all && !stale) {
             ++i;
