@@ -157,7 +157,9 @@ TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRo
                                          "click BuyButton\n"
                                          "wait 0.5\n"
                                          "click InfoOkButton\n"  // the player is told the progress cannot be saved
-                                         "wait 300\n"  // the disk has room again; the game is looked at twice
+                                         // The disk has room again; the game is looked at twice. Long enough
+                                         // that a busy machine's shell stops the game before it gets to quit.
+                                         "wait 1200\n"
                                          "quit\n";
     const std::string d = Quote(data.string()), out = Quote((folder / "out.txt").string()),
                       err = Quote((folder / "err.txt").string());
