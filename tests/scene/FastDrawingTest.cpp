@@ -24,34 +24,8 @@ protected:
     // way cuts its picture a few pixels short at some angles.
     static constexpr double outlierShare = 2e-3;
 
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine::Device::Profile profile = engine::Device::Get();
-        profile.screenWidth = width;
-        profile.screenHeight = height;
-        engine::Device::Configure(profile);
-        graphics = engine::Graphics::CreateHeadless(width, height);
-        engine::Graphics::SetCurrent(graphics.get());
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        render.reset();
-        engine::Graphics::SetCurrent(nullptr);
-        graphics.reset();
-    }
-    void BuildDrawn() {
-        scene = std::make_unique<engine::Scene>();
-        scene->GetRandom().SetSeed(7);
-        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
-        render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
-        render->SetDrawOnlyWhenRead(true);  // the frames between the compared ones are not drawn
-        scene->AddSystem(&engine::Input::Main());
-        scene->AddSystem(ui.get());
-        scene->AddSystem(render.get());
-        game = std::make_unique<GameScene>(*scene);
-        scene->Start();
-        Frames(1);
-    }
+    // The frames between the compared ones are not drawn.
+    void BuildDrawn() { GameFixture::BuildDrawn(width, height); }
 
     engine::Bitmap Draw(bool plain) {
         graphics->SetPlainDrawing(plain);
@@ -109,8 +83,6 @@ protected:
             << " differ at all)";
     }
 
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::RenderSystem> render;
 };
 
 TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {

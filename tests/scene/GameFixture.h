@@ -4,11 +4,14 @@
 
 #include "engine/AudioSystem.h"
 #include "engine/DataFolders.h"
+#include "engine/Device.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
 #include "engine/InputScriptPlayer.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/RectTransform.h"
+#include "engine/RenderSystem.h"
 #include "engine/Scene.h"
 #include "engine/UISystem.h"
 #include "meta/Language.h"
@@ -40,6 +43,9 @@ protected:
     void TearDown() override {
         scene.reset();  // the scene ends first: its components still reach the game's systems
         game.reset();
+        render.reset();
+        if (graphics) engine::Graphics::SetCurrent(nullptr);
+        graphics.reset();
         ui.reset();
         engine::Input::Main().Reset();
         platform::Services::Reset();
@@ -54,9 +60,27 @@ protected:
         ui = std::make_unique<engine::UISystem>(engine::Input::Main());
         scene->AddSystem(&engine::Input::Main());
         scene->AddSystem(ui.get());
+        if (graphics) {
+            render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
+            render->SetDrawOnlyWhenRead(drawOnlyWhenRead);
+            scene->AddSystem(render.get());
+        }
         game = std::make_unique<GameScene>(*scene);
         scene->Start();
         Frames(1);
+    }
+    // The same game drawn offscreen on a device screen of width x height: only the frames whose pixels are read
+    // (as headless plays), or every frame.
+    void BuildDrawn(int width, int height, bool onlyWhenRead = true) {
+        engine::Device::Profile profile = engine::Device::Get();
+        profile.screenWidth = width;
+        profile.screenHeight = height;
+        engine::Device::Configure(profile);
+        graphics = engine::Graphics::CreateHeadless(width, height);
+        ASSERT_TRUE(graphics);
+        engine::Graphics::SetCurrent(graphics.get());
+        drawOnlyWhenRead = onlyWhenRead;
+        Build();
     }
 
     void Frames(int count) {
@@ -84,5 +108,8 @@ protected:
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<engine::UISystem> ui;
     std::unique_ptr<GameScene> game;
+    std::unique_ptr<engine::Graphics> graphics;    // BuildDrawn's offscreen screen
+    std::unique_ptr<engine::RenderSystem> render;  // and what draws on it
+    bool drawOnlyWhenRead = true;
     std::string lastClickFailure;
 };

@@ -118,42 +118,13 @@ TEST_F(PopupAppearTest, TheLabelledSpinButtonTurnsTheWheelOnceAndFollowsTheHub) 
 
 namespace {
 
-// The whole scene drawn headless at 1080x1920.
+// The whole scene drawn headless.
 class DrawnScene : public GameFixture {
 protected:
-    void BuildDrawn(int width = 1080, int height = 1920) {
-        engine::Device::Profile profile = engine::Device::Get();
-        profile.screenWidth = width;
-        profile.screenHeight = height;
-        engine::Device::Configure(profile);
-        graphics = engine::Graphics::CreateHeadless(width, height);
-        engine::Graphics::SetCurrent(graphics.get());
-        scene = std::make_unique<engine::Scene>();
-        scene->GetRandom().SetSeed(7);
-        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
-        render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
-        render->SetDrawOnlyWhenRead(true);
-        scene->AddSystem(&engine::Input::Main());
-        scene->AddSystem(ui.get());
-        scene->AddSystem(render.get());
-        game = std::make_unique<GameScene>(*scene);
-        scene->Start();
-        Frames(1);
-    }
-    void TearDown() override {
-        scene.reset();
-        game.reset();
-        render.reset();
-        engine::Graphics::SetCurrent(nullptr);
-        graphics.reset();
-        GameFixture::TearDown();
-    }
     engine::Bitmap Shot() {
         Frames(1);
         return graphics->ReadPixels(0, 0, graphics->Width(), graphics->Height());
     }
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::RenderSystem> render;
 };
 
 TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {

@@ -21,33 +21,8 @@ namespace {
 
 class RideAllocation : public GameFixture {
 protected:
-    void TearDown() override {
-        GameFixture::TearDown();
-        render.reset();
-        engine::Graphics::SetCurrent(nullptr);
-        graphics.reset();
-    }
-
     // The game as it runs on a phone: every frame drawn (offscreen; a small screen keeps the test quick).
-    void BuildDrawn() {
-        engine::Device::Profile profile = engine::Device::Get();
-        profile.screenWidth = 270;
-        profile.screenHeight = 480;
-        engine::Device::Configure(profile);
-        graphics = engine::Graphics::CreateHeadless(270, 480);
-        engine::Graphics::SetCurrent(graphics.get());
-        scene = std::make_unique<engine::Scene>();
-        scene->GetRandom().SetSeed(7);
-        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
-        render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
-        render->SetDrawOnlyWhenRead(false);
-        scene->AddSystem(&engine::Input::Main());
-        scene->AddSystem(ui.get());
-        scene->AddSystem(render.get());
-        game = std::make_unique<GameScene>(*scene);
-        scene->Start();
-        Frames(1);
-    }
+    void BuildDrawn() { GameFixture::BuildDrawn(270, 480, false); }
 
     // What happened in the frames played, read from the game's state frame by frame.
     struct Events {
@@ -118,8 +93,6 @@ protected:
         return events;
     }
 
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::RenderSystem> render;
 };
 
 // Ten seconds of play (runs, tricks, the end popup, the prize wheel): only frames where something happens may
