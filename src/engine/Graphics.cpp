@@ -229,6 +229,25 @@ void Graphics::SetPlainDrawing(bool plain) {
     DropPrepared(true);
 }
 
+Graphics::PreparedKey Graphics::MakePreparedKey(const Texture& texture, const SDL_Rect& src, int w, int h, int flip,
+                                                Color color) const {
+    const SDL_Color c = ToSdl(color);
+    PreparedKey key;
+    key.serial = texture.Serial();
+    key.version = texture.Version();
+    key.sourceX = src.x;
+    key.sourceY = src.y;
+    key.sourceWidth = src.w;
+    key.sourceHeight = src.h;
+    key.width = w;
+    key.height = h;
+    key.flip = flip;
+    key.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+               (static_cast<uint32_t>(c.b) << 8) | c.a;
+    key.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    return key;
+}
+
 void Graphics::DropPrepared(bool all) {
     if (all && scratchCopy) {
         SDL_DestroyTexture(scratchCopy);
@@ -264,19 +283,7 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
     const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     if (!tinted && flip == SDL_FLIP_NONE && w == src.w && h == src.h) return false;  // a straight copy already
     if (static_cast<int64_t>(w) * h * 2 > static_cast<int64_t>(width) * height * 3) return false;
-    PreparedKey key;
-    key.serial = texture.Serial();
-    key.version = texture.Version();
-    key.sourceX = src.x;
-    key.sourceY = src.y;
-    key.sourceWidth = src.w;
-    key.sourceHeight = src.h;
-    key.width = w;
-    key.height = h;
-    key.flip = flip;
-    key.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
-               (static_cast<uint32_t>(c.b) << 8) | c.a;
-    key.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    const PreparedKey key = MakePreparedKey(texture, src, w, h, flip, color);
     Prepared* found = nullptr;
     for (Prepared& p : prepared) {
         if (p.key == key) {
@@ -409,19 +416,7 @@ bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs
     const double lx = std::hypot(xs[1] - xs[0], ys[1] - ys[0]), ly = std::hypot(xs[0] - xs[3], ys[0] - ys[3]);
     const int w = static_cast<int>(std::lround(lx)), h = static_cast<int>(std::lround(ly));
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(width) * height) return false;
-    const SDL_Color c = ToSdl(color);
-    PreparedKey key;
-    key.serial = texture.Serial();
-    key.version = texture.Version();
-    key.sourceX = src.x;
-    key.sourceY = src.y;
-    key.sourceWidth = src.w;
-    key.sourceHeight = src.h;
-    key.width = w;
-    key.height = h;
-    key.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
-               (static_cast<uint32_t>(c.b) << 8) | c.a;
-    key.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    const PreparedKey key = MakePreparedKey(texture, src, w, h, 0, color);
     const uint32_t* pixels = TurnedPixels(texture, key);
     if (!pixels) return false;
     const int stride = w + 2;

@@ -166,6 +166,8 @@ private:
     // copy is to be drawn the plain way (not prepared yet, too large, nothing to prepare).
     bool DrawPrepared(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
                       const SDL_FRect& bounds);
+    // What tells a prepared copy apart: its picture and version, its part, its size on screen, flip, tint, filter.
+    PreparedKey MakePreparedKey(const Texture& texture, const SDL_Rect& src, int w, int h, int flip, Color color) const;
     bool RenderPrepared(SDL_Texture* target, Texture& texture, const PreparedKey& key);
     // Draws an upright, unflipped copy enlarged to far more than the screen as prepared tiles (each the same
     // whichever part of the picture the screen shows, so a scrolling view keeps them); false when it is to be

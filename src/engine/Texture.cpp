@@ -33,15 +33,21 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     height = static_cast<int>(h);
     return true;
 }
-// A picture file decoded into ARGB8888 rows of width * 4 bytes; false when it cannot be read or is not that size.
-// Any thread (SDL_image must have been started on the main thread).
-bool DecodeFileArgb(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& argb, bool& opaque) {
+// A picture file as SDL_image decodes it, palettes expanded to ARGB8888; null when it cannot be read.
+SDL_Surface* LoadDirect(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (loaded && SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
         SDL_Surface* direct = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         loaded = direct;
     }
+    return loaded;
+}
+
+// A picture file decoded into ARGB8888 rows of width * 4 bytes; false when it cannot be read or is not that size.
+// Any thread (SDL_image must have been started on the main thread).
+bool DecodeFileArgb(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& argb, bool& opaque) {
+    SDL_Surface* loaded = LoadDirect(file);
     if (!loaded) return false;
     bool ok = loaded->w == width && loaded->h == height;
     if (ok) {
@@ -223,12 +229,7 @@ bool Texture::UploadFromFile(bool lockable) {
     // Straight from the decoded file to the renderer's order and into the texture: no copy stays behind. A texture
     // in main memory (the software renderer's) takes the converted pixels in place; otherwise they pass through one
     // buffer on their way to the GPU.
-    SDL_Surface* loaded = IMG_Load(source.string().c_str());
-    if (loaded && SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
-        SDL_Surface* direct = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        loaded = direct;
-    }
+    SDL_Surface* loaded = LoadDirect(source);
     if (!loaded) return false;
     bool ok = loaded->w == width && loaded->h == height;
     if (ok) {
