@@ -135,6 +135,12 @@ SettingsStore::~SettingsStore() {
     Close();
 }
 
+void SettingsStore::TellPlayerIfDue() {
+    if (!current || !current->tellDue) return;
+    current->tellDue = false;
+    current->TellPlayer();
+}
+
 void SettingsStore::SetUnsavedHandler(std::function<void()> handler) {
     unsavedHandler = std::move(handler);
     if (current) current->TellPlayer();
@@ -148,6 +154,10 @@ void SettingsStore::NoteUnsaved() {
 
 void SettingsStore::TellPlayer() {
     if (!playerTold || handlerTold || !unsavedHandler || current.get() != this) return;
+    if (SideThread::OnSideThread()) {
+        tellDue = true;
+        return;
+    }
     handlerTold = true;
     unsavedHandler();
 }
@@ -439,13 +449,13 @@ SettingsStore::Group::Group() : store(&Current()) { ++store->groupDepth; }
 
 SettingsStore::Group::~Group() {
     // A store replaced meanwhile (tests) has dropped the group with itself.
-    if (current.get() == store) store->EndGroup();
+    if (current.get() == store) Apply([this] { store->EndGroup(); });
 }
 
 void SettingsStore::SaveUnsavedIfDue(double retryAfterSeconds) {
     if (!current || current->unsaved.empty() || current->groupDepth > 0) return;
     if (SteadySeconds() - current->lastAttempt < retryAfterSeconds) return;
-    current->SaveUnsaved();
+    Apply([] { current->SaveUnsaved(); });
 }
 
 bool SettingsStore::SaveUnsaved() {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SideThread.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -39,7 +41,12 @@ namespace engine {
 // change failed. What the disk already held is never touched by a failure (each change is one transaction).
 // No error leaves this class; failures are logged and give neutral results.
 //
-// Not thread-safe: use it from the main thread (or one thread per instance).
+// Off the game's thread: Apply runs a change (with what goes with it, the encryption of its key and value) on the
+// SideThread while the caller waits, so the change is just as durable when Apply returns and its heap work is not
+// the frame's; a group's end and the retry of unsaved changes go there by themselves. The unsaved handler still
+// runs on the caller's thread, when Apply returns.
+//
+// Not thread-safe otherwise: use it from the main thread (or one thread per instance).
 class SettingsStore {
 public:
     static constexpr const char* fileName = "prefs.db";
@@ -86,6 +93,14 @@ public:
     // loop calls it every frame.
     static void SaveUnsavedIfDue(double retryAfterSeconds = retrySeconds);
 
+    // Runs `change` (calls that change the current store) on the SideThread while the caller waits, then runs the
+    // unsaved handler on the caller's thread when one of the changes could not be saved.
+    template <class Change>
+    static void Apply(Change&& change) {
+        SideThread::Run(change);
+        TellPlayerIfDue();
+    }
+
     // Keeps the current store's changes from now until its end and writes them in one transaction then
     // (see Groups above). Groups nest: the outermost one writes. Main thread, on the stack.
     class Group {
@@ -112,6 +127,8 @@ public:
     static void CloseCurrent();
 
 private:
+    // The unsaved handler's call put off while a change ran on the side thread: made now.
+    static void TellPlayerIfDue();
     enum class OpenResult { Ok, Unreadable, Failed };
     OpenResult TryOpen(std::string& error);
     OpenResult TryOpenForReading(std::string& error);
@@ -143,6 +160,7 @@ private:
     double lastAttempt = 0;  // steady-clock seconds of the last save attempt
     bool playerTold = false;   // this store has refused a change (or could not be written from the start)
     bool handlerTold = false;  // and the unsaved handler has run for it
+    bool tellDue = false;      // the handler is to run once the side thread's change has returned
     sqlite3_stmt* readStatement = nullptr;
     sqlite3_stmt* writeStatement = nullptr;
     sqlite3_stmt* deleteStatement = nullptr;

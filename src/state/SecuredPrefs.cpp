@@ -317,23 +317,33 @@ int64_t SecuredPrefs::GetLong(std::string_view key, int64_t defaultValue, bool) 
     return engine::NumberText::ParseInt64(CachedString(key)).value_or(defaultValue);
 }
 
+// Every change runs on the store's side thread (engine::SettingsStore::Apply): its encryption, its write and the
+// cache's update allocate there, not in the game's frame; it is durable when the call returns, as before.
 void SecuredPrefs::SetString(std::string_view key, std::string_view value) {
-    const bool cached = Cache().Valid();
-    const std::string stored = Encrypt(value, PassPhrase());
-    Store().Write(Encrypt(key, PassPhrase()), stored);
-    AfterOwnChange(key, cached, &stored);
+    engine::SettingsStore::Apply([&] {
+        const bool cached = Cache().Valid();
+        const std::string stored = Encrypt(value, PassPhrase());
+        Store().Write(Encrypt(key, PassPhrase()), stored);
+        AfterOwnChange(key, cached, &stored);
+    });
 }
 
-void SecuredPrefs::SetInt(std::string_view key, int32_t value) { SetString(key, engine::NumberText::Integer(value)); }
+void SecuredPrefs::SetInt(std::string_view key, int32_t value) {
+    engine::SettingsStore::Apply([&] { SetString(key, engine::NumberText::Integer(value)); });
+}
 
-void SecuredPrefs::SetLong(std::string_view key, int64_t value) { SetString(key, engine::NumberText::Integer(value)); }
+void SecuredPrefs::SetLong(std::string_view key, int64_t value) {
+    engine::SettingsStore::Apply([&] { SetString(key, engine::NumberText::Integer(value)); });
+}
 
 bool SecuredPrefs::HasKey(std::string_view key) { return Store().Contains(Encrypt(key, PassPhrase())); }
 
 void SecuredPrefs::DeleteKey(std::string_view key) {
-    const bool cached = Cache().Valid();
-    Store().Delete(Encrypt(key, PassPhrase()));
-    AfterOwnChange(key, cached, nullptr);
+    engine::SettingsStore::Apply([&] {
+        const bool cached = Cache().Valid();
+        Store().Delete(Encrypt(key, PassPhrase()));
+        AfterOwnChange(key, cached, nullptr);
+    });
 }
 
 const std::string& SecuredPrefs::PassPhrase() { return CurrentSettings().passPhrase; }

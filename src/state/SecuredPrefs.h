@@ -19,7 +19,8 @@
 // own; SetPassPhrase / SetSaltText override them at run time (tests, tools). Changing either makes values
 // written under the old ones unreadable (they come back as their stored text).
 //
-// Main thread only. No error leaves this class: Encrypt and Decrypt give their input back unchanged on any
+// Main thread only (a change runs on the store's side thread while the caller waits; see
+// engine::SettingsStore::Apply). No error leaves this class: Encrypt and Decrypt give their input back unchanged on any
 // failure, without a log line.
 class SecuredPrefs {
 public:

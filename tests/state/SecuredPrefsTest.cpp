@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "StateFixture.h"
 #include "engine/SettingsStore.h"
+#include "presentation/AllocationCounter.h"
 #include "state/SecuredPrefs.h"
 
 namespace {
@@ -175,4 +178,50 @@ TEST_F(SecuredPrefsTest, KeptReadsFollowEveryChangeOfTheStore) {
     EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 0) << "another store";
     engine::SettingsStore::OpenCurrent(folder / engine::SettingsStore::fileName);
     EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 8);
+}
+
+// A change of the profile in play (coins, level, a purchase's group) allocates nothing on the game's thread: its
+// encryption and the store's write run on the side thread while the caller waits, and the change is durable when
+// the call returns (another connection to the file reads it at once). Reads of what was written allocate nothing
+// either.
+TEST_F(SecuredPrefsTest, ChangesAllocateNothingOnTheCallersThreadAndAreOnDiskWhenTheyReturn) {
+    SecuredPrefs::SetLong("coin", 1);
+    SecuredPrefs::SetInt("level", 1);
+    ASSERT_EQ(SecuredPrefs::GetLong("coin", 0, true), 1);
+    ASSERT_EQ(SecuredPrefs::GetInt("level", 0, true), 1);
+    const auto onDisk = [&](std::string_view key) {
+        engine::SettingsStore other(folder / engine::SettingsStore::fileName);
+        return SecuredPrefs::Decrypt(other.Read(Stored(key)), pass);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"a long", [] { SecuredPrefs::SetLong("coin", 9223372036854775807LL); }, "coin", "9223372036854775807"},
+        {"an int", [] { SecuredPrefs::SetInt("level", -2147483647); }, "level", "-2147483647"},
+        {"a text", [] { SecuredPrefs::SetString("username", "a name longer than the short-string buffer"); },
+         "username", "a name longer than the short-string buffer"},
+        {"a group", [] {
+             engine::SettingsStore::Group purchase;
+             SecuredPrefs::SetLong("coin", 3);
+             SecuredPrefs::SetInt("level", 4);
+         }, "level", "4"},
+        {"a deletion", [] { SecuredPrefs::DeleteKey("username"); }, "username", ""},
+    };
+    for (const Case& c : cases) {
+        presentation::AllocationCounter::Start();
+        c.change();
+        const long allocations = presentation::AllocationCounter::Stop();
+        EXPECT_EQ(allocations, 0) << c.what << "\n" << presentation::AllocationCounter::FirstStacks();
+        EXPECT_EQ(onDisk(c.key), c.stored) << c.what;
+    }
+    presentation::AllocationCounter::Start();
+    const int64_t coin = SecuredPrefs::GetLong("coin", 0, true);
+    const int32_t level = SecuredPrefs::GetInt("level", 0, true);
+    EXPECT_EQ(presentation::AllocationCounter::Stop(), 0) << presentation::AllocationCounter::FirstStacks();
+    EXPECT_EQ(coin, 3);
+    EXPECT_EQ(level, 4);
 }

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StateFixture.h"
@@ -298,6 +299,44 @@ TEST_F(SettingsStoreTest, ChangesTheDiskRefusesAreKeptAndSavedLater) {
     EXPECT_EQ(reopened.Read("level"), "3");
     EXPECT_EQ(reopened.Read("skater"), "4");
     EXPECT_FALSE(reopened.Contains("gone"));
+}
+
+// A change handed to the side thread (Apply: how the game changes its profile) that the disk refuses tells the
+// player once, on the caller's thread, once the change has returned; a group's end and the frame loop's retry go
+// through the side thread by themselves, and what they write is there when they return.
+TEST_F(SettingsStoreTest, ChangesAppliedOnTheSideThreadTellThePlayerOnTheCallersThread) {
+    SettingsStore::OpenCurrent(file);
+    std::vector<std::thread::id> told;
+    SettingsStore::SetUnsavedHandler([&] { told.push_back(std::this_thread::get_id()); });
+    std::thread::id wroteOn;
+    SettingsStore::Apply([&] {
+        wroteOn = std::this_thread::get_id();
+        SettingsStore::Current().Write("coin", "1");
+    });
+    EXPECT_NE(wroteOn, std::this_thread::get_id()) << "the change ran on the side thread";
+    EXPECT_TRUE(told.empty()) << "saved: nobody told";
+    EXPECT_EQ(SettingsStore(file).Read("coin"), "1");
+
+    // Another connection takes the table away: every change is refused until it is back.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    Exec(other, "DROP TABLE prefs");
+    SettingsStore::Apply([&] { SettingsStore::Current().Write("coin", "2"); });
+    {
+        SettingsStore::Group purchase;
+        SettingsStore::Apply([&] { SettingsStore::Current().Write("level", "3"); });
+    }
+    ASSERT_EQ(told.size(), 1u) << "once for the spell of refused changes";
+    EXPECT_EQ(told[0], std::this_thread::get_id());
+    EXPECT_EQ(SettingsStore::Current().UnsavedChanges(), 2u);
+    Exec(other, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    sqlite3_close(other);
+    SettingsStore::SaveUnsavedIfDue(0.0);
+    EXPECT_EQ(SettingsStore::Current().UnsavedChanges(), 0u);
+    EXPECT_EQ(SettingsStore(file).Read("level"), "3");
+    EXPECT_EQ(SettingsStore(file).Read("coin"), "2");
+    SettingsStore::SetUnsavedHandler({});
+    SettingsStore::CloseCurrent();
 }
 
 // The changes of a group reach the disk together when the outermost group ends; until then reads see them and

@@ -1,0 +1,29 @@
+#pragma once
+#include <type_traits>
+
+namespace engine {
+
+// A thread of its own for the rare calls whose work allocates (the profile's encryption and store writes, a file
+// rewritten by a service stand-in): the caller hands the call over and waits until it has run there, so the call
+// keeps its meaning (done, and durable where it writes, when Run returns) while its heap work stays off the
+// game's thread, whose frames allocate nothing. Handing a call over allocates nothing.
+//
+// One call at a time (callers on several threads queue up). A call made on the side thread itself runs at once
+// (a change inside a change). An exception a call throws is thrown again to its caller. Before Start, the first
+// Run starts the thread (which allocates: a loading frame's work); after the thread has ended (process exit),
+// calls run on the caller's thread. A process forked without exec has no side thread: it must not hand calls over.
+class SideThread {
+public:
+    template <class Call>
+    static void Run(Call&& call) {
+        using Type = std::remove_reference_t<Call>;
+        Run([](void* context) { (*static_cast<Type*>(context))(); }, const_cast<void*>(static_cast<const void*>(&call)));
+    }
+    static void Run(void (*function)(void*), void* context);
+    // Whether the calling thread is the side thread (a call it runs is running).
+    static bool OnSideThread();
+    // Starts the thread now unless it runs already.
+    static void Start();
+};
+
+}  // namespace engine
