@@ -31,6 +31,9 @@ constexpr size_t maxPrepared = 512;
 constexpr size_t maxPreparedBytes = size_t{48} << 20;
 // Frames a prepared copy outlives its last draw (a popup that comes back soon finds it still made).
 constexpr int64_t preparedKeptFrames = 3;
+// Pixels of turned copies dropped lately, kept (up to this many bytes) for the next ones: a turned skater of a
+// size drawn before takes no new heap block.
+constexpr size_t maxPooledPixelBytes = size_t{8} << 20;
 
 // One axis of an upright rectangle moved onto whole pixels of the target (scale: target pixels per screen
 // pixel), returned in screen pixels. SDL truncates a rectangle's position and size separately, so two rectangles
@@ -255,6 +258,7 @@ void Graphics::DropPrepared(bool all) {
         scratchCopyWidth = scratchCopyHeight = 0;
     }
     if (all) std::vector<uint32_t>().swap(scratchPixels);
+    if (all) pixelPool.clear();
     for (size_t i = 0; i < prepared.size();) {
         Prepared& p = prepared[i];
         const bool stale = p.lastFrame + preparedKeptFrames < frameNumber;
@@ -264,6 +268,7 @@ void Graphics::DropPrepared(bool all) {
         }
         if (p.copy) SDL_DestroyTexture(p.copy);
         preparedBytes -= p.bytes;
+        KeepPixels(std::move(p.pixels));
         p = std::move(prepared.back());
         prepared.pop_back();
     }
@@ -396,6 +401,7 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
         target = scratchCopy;
         if (!RenderPrepared(target, texture, key)) return nullptr;
     }
+    if (into != &scratchPixels) *into = PooledPixels(count);
     if (into->size() < count) into->resize(count);
     std::fill(into->begin(), into->begin() + static_cast<std::ptrdiff_t>(count), 0u);
     SDL_SetRenderTarget(renderer, target);
@@ -408,6 +414,33 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
         preparedBytes += count * 4;
     }
     return into->data();
+}
+
+void Graphics::KeepPixels(std::vector<uint32_t> pixels) {
+    if (pixels.capacity() == 0) return;
+    size_t pooled = 0;
+    for (const std::vector<uint32_t>& p : pixelPool) pooled += p.capacity() * 4;
+    if (pooled + pixels.capacity() * 4 > maxPooledPixelBytes) return;
+    if (pixelPool.capacity() < maxPrepared) pixelPool.reserve(maxPrepared);
+    if (pixelPool.size() < maxPrepared) pixelPool.push_back(std::move(pixels));
+}
+
+std::vector<uint32_t> Graphics::PooledPixels(size_t count) {
+    size_t best = pixelPool.size();
+    for (size_t i = 0; i < pixelPool.size(); ++i) {
+        const size_t capacity = pixelPool[i].capacity();
+        if (capacity >= count && (best == pixelPool.size() || capacity < pixelPool[best].capacity())) best = i;
+    }
+    std::vector<uint32_t> pixels;
+    if (best < pixelPool.size()) {
+        pixels = std::move(pixelPool[best]);
+        pixelPool[best] = std::move(pixelPool.back());
+        pixelPool.pop_back();
+    } else {
+        pixels.reserve(count + count / 8);  // room for a slightly larger size of the same picture later
+    }
+    pixels.resize(count);
+    return pixels;
 }
 
 bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs[4], const double ys[4], Color color,

@@ -184,6 +184,9 @@ private:
     void ResolveClear(bool hidden);
     // Drops the prepared copies no frame drew lately (all: every one).
     void DropPrepared(bool all);
+    // A dropped turned copy's pixels kept for a later one, and a buffer of count pixels from those kept.
+    void KeepPixels(std::vector<uint32_t> pixels);
+    std::vector<uint32_t> PooledPixels(size_t count);
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;     // headless screen
@@ -218,6 +221,7 @@ private:
     size_t preparedBytes = 0;
     SDL_Texture* scratchCopy = nullptr;  // a copy drawn once is prepared here
     std::vector<uint32_t> scratchPixels;  // and a turned copy's pixels
+    std::vector<std::vector<uint32_t>> pixelPool;  // pixels of dropped turned copies, for the next ones
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;
 };
