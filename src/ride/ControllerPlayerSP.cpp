@@ -16,6 +16,7 @@
 #include "engine/NumberText.h"
 #include "engine/Random.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/SettingsStore.h"
 #include "engine/Slider.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
@@ -436,6 +437,9 @@ void ControllerPlayerSP::Claim() {
     }
 
     // A run pays its spin once and each of its trophies once, however often it is revived and claimed again.
+    // The spin and the trophies are stored together: a disk that refuses one refuses both, and a kill between
+    // them cannot keep the one without the other.
+    engine::SettingsStore::Group payment;
     if (!spinClaimed) {
         spinClaimed = true;
         Global::SetSpin(Global::spin() + 1);

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -11,7 +9,7 @@
 #include "meta/Market.h"
 #include "meta/MetaFixture.h"
 #include "services/ManagerAds.h"
-#include "state/SecuredPrefs.h"
+#include "state/RefusingDisk.h"
 
 namespace {
 using engine::SettingsStore;
@@ -173,28 +171,8 @@ TEST_F(MarketTest, BuyingWithExactlyThePriceLeavesNothingAndOneCoinShortChangesN
 TEST_F(MarketTest, APurchaseTheDiskRefusesHalfOfIsKeptWhole) {
     Global::SetCoin(1000);
     Open();
-    const std::string file = (folder / SettingsStore::fileName).string();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    const std::string skates = SecuredPrefs::Encrypt("skates", SecuredPrefs::PassPhrase());
-    for (const char* when : {"INSERT", "UPDATE"}) {
-        const std::string sql = std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
-                                " ON prefs WHEN NEW.key = '" + skates + "' BEGIN SELECT RAISE(ABORT, 'no room'); END";
-        ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    }
-    auto storedCoins = [&] {  // as the file holds it
-        const std::string sql =
-            "SELECT value FROM prefs WHERE key = '" + SecuredPrefs::Encrypt("coin", SecuredPrefs::PassPhrase()) + "'";
-        std::string value = "(none)";
-        sqlite3_exec(
-            other, sql.c_str(),
-            +[](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) = SecuredPrefs::Decrypt(values[0], SecuredPrefs::PassPhrase());
-                return 0;
-            },
-            &value, nullptr);
-        return value;
-    };
+    RefusingDisk disk(folder / SettingsStore::fileName);
+    disk.Refuse("skates");
 
     market->SelectSkater(3);  // 1.000
     market->Buy();
@@ -202,16 +180,12 @@ TEST_F(MarketTest, APurchaseTheDiskRefusesHalfOfIsKeptWhole) {
     EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0, 3}));
     EXPECT_EQ(hub->skates.items, (std::vector<int32_t>{0, 3}));
     EXPECT_EQ(SettingsStore::Current().UnsavedChanges(), 2u);
-    EXPECT_EQ(storedCoins(), "1000") << "the coins are not spent on disk without the skater";
+    EXPECT_EQ(disk.Stored("coin"), "1000") << "the coins are not spent on disk without the skater";
 
-    for (const char* when : {"INSERT", "UPDATE"}) {
-        ASSERT_EQ(sqlite3_exec(other, (std::string("DROP TRIGGER refuse_") + when).c_str(), nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    }
+    disk.TakeAll();
     SettingsStore::SaveUnsavedIfDue(0.0);
     EXPECT_EQ(SettingsStore::Current().UnsavedChanges(), 0u);
-    EXPECT_EQ(storedCoins(), "0");
-    sqlite3_close(other);
+    EXPECT_EQ(disk.Stored("coin"), "0");
 }
 
 TEST_F(MarketTest, BuyingChargesThePriceShownOnTheCard) {

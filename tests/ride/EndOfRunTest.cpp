@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/SettingsStore.h"
 #include "ride/RideFixture.h"
+#include "state/RefusingDisk.h"
 
 using namespace ride_test;
 
@@ -78,6 +80,38 @@ TEST_F(EndOfRunTest, TheEndStoresTheLevelShowsTheMapsAndTheProgressAndTheClaimPa
         DestroyScene();
         appEvents->events.clear();
         logLines.clear();
+    }
+}
+
+// A disk that takes the spin but refuses the trophies (or the other way round) must not keep the one without
+// the other: the claim's payment is one change, refused whole, kept whole in memory (the player sees both) and
+// written whole once the disk takes it.
+TEST_F(EndOfRunTest, AClaimTheDiskRefusesHalfOfIsKeptWhole) {
+    for (const char* refused : {"tTrp", "spin"}) {
+        SCOPED_TRACE(refused);
+        Global::SetSpin(2);
+        Global::SetTotalTrophy(1000);
+        BuildScene();
+        StartRun();
+        Frames(1);
+        trophyText->SetText("120");
+        controller->Finished(true);
+        RefusingDisk disk(folder / engine::SettingsStore::fileName);
+        disk.Refuse(refused);
+
+        controller->Claim();
+        EXPECT_EQ(Global::spin(), 3);
+        EXPECT_EQ(Global::totalTrophy(), 1120);
+        EXPECT_EQ(engine::SettingsStore::Current().UnsavedChanges(), 2u);
+        EXPECT_EQ(disk.Stored("spin"), "2") << "no spin on disk without the trophies";
+        EXPECT_EQ(disk.Stored("tTrp"), "1000");
+
+        disk.TakeAll();
+        engine::SettingsStore::SaveUnsavedIfDue(0.0);
+        EXPECT_EQ(engine::SettingsStore::Current().UnsavedChanges(), 0u);
+        EXPECT_EQ(disk.Stored("spin"), "3");
+        EXPECT_EQ(disk.Stored("tTrp"), "1120");
+        DestroyScene();
     }
 }
 
