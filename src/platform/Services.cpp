@@ -60,6 +60,11 @@ Advertising& Services::Ads() {
     });
 }
 
+std::shared_ptr<Advertising> Services::AdsShared() {
+    Ads();
+    return Get().ads;
+}
+
 AppEvents& Services::AppEventsService() {
     return Lazy(Get().appEvents,
                 [] { return std::make_shared<DesktopAppEvents>(PlatformOptions::Current(), SharedAnalyticsLog()); });

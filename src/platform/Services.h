@@ -30,6 +30,9 @@ public:
     static HttpClient& Http();
     static ShareSheet& Share();
     static DeviceFunctions& Device();
+    // The installed advert network as Ads() gives it, shared: whoever keeps an object that lives inside it (its
+    // rewarded video) keeps a weak_ptr to it and can tell when Install or Reset has dropped or replaced it.
+    static std::shared_ptr<Advertising> AdsShared();
 
     // Replaces one service; nullptr goes back to the desktop default on next use.
     static void Install(std::shared_ptr<Advertising> service);

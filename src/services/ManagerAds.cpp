@@ -22,7 +22,10 @@ void ManagerAds::OnStart() {
     auto& ads = platform::Services::Ads();
     ads.SetIosAppPauseOnBackground(true);
     ads.Initialize(platform::PlatformOptions::Current().adsAppId);
-    rewardBasedVideo = &ads.RewardedVideo();
+    RewardedVideo();
+}
+
+platform::RewardedVideoAd::Listener ManagerAds::RewardedVideoListener() {
     platform::RewardedVideoAd::Listener listener;
     listener.onLoaded = [this] {
         LogByName("HandleRewardBasedVideoLoaded event received");
@@ -48,12 +51,30 @@ void ManagerAds::OnStart() {
         if (isVideoWatched) SendEnd();
     };
     listener.onLeftApplication = [this] { LogByName("HandleRewardBasedVideoLeftApplication event received"); };
-    rewardBasedVideo->SetListener(std::move(listener));
+    return listener;
+}
+
+// The platform's services may be dropped or replaced while the scene lives (Services::Reset, Install): the
+// rewarded video is then taken again from the installed network, and the old one is never touched once its
+// network is gone (still alive elsewhere, it loses this manager's handlers).
+platform::RewardedVideoAd& ManagerAds::RewardedVideo() {
+    std::shared_ptr<platform::Advertising> installed = platform::Services::AdsShared();
+    if (rewardBasedVideo && rewardedVideoNetwork.lock() == installed) return *rewardBasedVideo;
+    DetachRewardedVideo();
+    rewardedVideoNetwork = installed;
+    rewardBasedVideo = &installed->RewardedVideo();
+    rewardBasedVideo->SetListener(RewardedVideoListener());
+    return *rewardBasedVideo;
+}
+
+void ManagerAds::DetachRewardedVideo() {
+    if (rewardBasedVideo && !rewardedVideoNetwork.expired()) rewardBasedVideo->SetListener({});
+    rewardBasedVideo = nullptr;
+    rewardedVideoNetwork.reset();
 }
 
 void ManagerAds::OnDestroy() {
-    if (rewardBasedVideo) rewardBasedVideo->SetListener({});
-    rewardBasedVideo = nullptr;
+    DetachRewardedVideo();
     if (bannerView) {
         bannerView->Hide();
         bannerView->SetListener({});
@@ -160,23 +181,24 @@ void ManagerAds::RequestRewardBasedVideo(bool _autoOpenWhenLoaded) {
     Loading(true);
     isRewardedVideoLoading = true;
     autoOpenRewardedVideoWhenLoaded = _autoOpenWhenLoaded;
-    if (!rewardBasedVideo) rewardBasedVideo = &platform::Services::Ads().RewardedVideo();
+    platform::RewardedVideoAd& video = RewardedVideo();
     std::string userId = Global::socialUserID();
-    if (!userId.empty()) rewardBasedVideo->SetUserId(userId);
-    if (rewardBasedVideo->IsLoaded()) {
+    if (!userId.empty()) video.SetUserId(userId);
+    if (video.IsLoaded()) {
         ShowRewardBasedVideo();
         return;
     }
-    rewardBasedVideo->Load(CreateAdRequest(), platform::PlatformOptions::Current().rewardedVideoUnitId);
+    video.Load(CreateAdRequest(), platform::PlatformOptions::Current().rewardedVideoUnitId);
 }
 
 void ManagerAds::ShowRewardBasedVideo() {
-    if (!rewardBasedVideo || !rewardBasedVideo->IsLoaded()) {
+    platform::RewardedVideoAd& video = RewardedVideo();
+    if (!video.IsLoaded()) {
         LogErrorByName("Reward based video ad is not ready yet");
         return;
     }
     Loading(false);
-    rewardBasedVideo->Show();
+    video.Show();
 }
 
 void ManagerAds::VideoWatched() {

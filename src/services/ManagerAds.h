@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "platform/Advertising.h"
 #include "platform/AdRequest.h"
 #include "platform/BannerAd.h"
 #include "platform/InterstitialAd.h"
@@ -35,6 +36,8 @@ public:
 
     std::unique_ptr<platform::BannerAd> bannerView;
     std::unique_ptr<platform::InterstitialAd> interstitial;
+    // The installed network's rewarded video, with this manager's handlers on it; valid while the network it
+    // lives in (rewardedVideoNetwork) is (see RewardedVideo).
     platform::RewardedVideoAd* rewardBasedVideo = nullptr;
     std::vector<engine::GameObject*> interstitialBlockeds;  // scene: while one shows, no interstitial
     bool autoOpenRewardedVideoWhenLoaded = false;
@@ -55,6 +58,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    platform::RewardedVideoAd& RewardedVideo();
+    void DetachRewardedVideo();
+    platform::RewardedVideoAd::Listener RewardedVideoListener();
     platform::AdRequest CreateAdRequest() const;
     void VideoWatched();
     void SendEnd();
@@ -63,4 +69,6 @@ private:
     void LogByName(const std::string& line) const;
     void LogErrorByName(const std::string& line) const;
     void Loading(bool shown) const;
+
+    std::weak_ptr<platform::Advertising> rewardedVideoNetwork;  // the network rewardBasedVideo lives in
 };

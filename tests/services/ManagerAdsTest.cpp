@@ -87,6 +87,23 @@ TEST_F(ManagerAdsTest, ARewardedVideoGrantsOnlyWhenWatchedToItsReward) {
     EXPECT_EQ(Count("#ManagerAds: Reward Video Datas Processed"), 1);
 }
 
+// The desktop services reset while the game's scene lives (a tool starting over, a test): the next rewarded
+// video comes from the fresh network and pays, and the scene ends after a second reset without touching the
+// services that are gone.
+TEST_F(ManagerAdsTest, TheServicesResetWhileTheSceneLivesAndAdvertsGoOn) {
+    Build();
+    Seconds(1.0);
+    platform::Services::Reset();
+    Global::SetCoin(1000);
+    game->ads->SetRewardBasedVideoSource("coin");
+    game->ads->RequestRewardBasedVideo(true);
+    Seconds(7.0);
+    EXPECT_EQ(Global::coin(), 1200);
+    EXPECT_EQ(Count("#ManagerAds: Reward Video Datas Processed"), 1);
+    platform::Services::Reset();
+    scene.reset();
+}
+
 TEST_F(ManagerAdsTest, WithAdvertsOffThereIsNoBannerOrInterstitialButRewardedVideosWork) {
     Global::adPerSPGame = 0;
     Build();
@@ -501,6 +518,53 @@ TEST_F(AdPolicy, AVideoClosedEarlyOrFailingGrantsNothing) {
                            "E #AdsObject: HandleRewardBasedVideoFailedToLoad event received with message: No fill",
                        }));
     EXPECT_EQ(Global::coin(), 1000);
+}
+
+// The platform's services dropped (Services::Reset) or the network replaced (Install) while the scene lives: the
+// manager takes the rewarded video of the network now installed, with its handlers, and never touches the old one
+// once that network is gone; an old network still alive elsewhere loses the handlers. The scene then ends cleanly.
+TEST_F(AdPolicy, ANetworkDroppedOrReplacedWhileTheSceneLivesIsLetGoAndTheNewOneServes) {
+    struct Case {
+        const char* name;
+        bool oldKeptAlive;
+    };
+    const Case cases[] = {{"dropped by a reset", false}, {"replaced, kept alive elsewhere", true}};
+    Global::SetCoin(1000);
+    int64_t coins = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Video().listener.onLoaded);
+        std::weak_ptr<ScriptedNetwork> old = network;
+        std::shared_ptr<ScriptedNetwork> kept = c.oldKeptAlive ? network : nullptr;
+        const size_t keptLoads = kept ? kept->video.loads.size() : 0;
+        network = std::make_shared<ScriptedNetwork>();
+        if (c.oldKeptAlive) {
+            platform::Services::Install(std::shared_ptr<platform::Advertising>(network));
+        } else {
+            platform::Services::Reset();
+            ASSERT_TRUE(old.expired());
+            platform::Services::Install(std::shared_ptr<platform::Advertising>(network));
+        }
+
+        ads->SetRewardBasedVideoSource("coin");
+        ads->RequestRewardBasedVideo(true);
+        ASSERT_EQ(Video().loads.size(), 1u) << "asked of the network now installed";
+        if (kept) {
+            EXPECT_EQ(kept->video.loads.size(), keptLoads);
+            EXPECT_FALSE(kept->video.listener.onLoaded) << "the old video loses the handlers";
+        }
+        Video().loaded = true;
+        Video().listener.onLoaded();
+        EXPECT_EQ(Video().shows, 1);
+        Video().listener.onRewarded({"coins", 1.0});
+        Video().listener.onClosed();
+        coins += ManagerAds::coinReward;
+        EXPECT_EQ(Global::coin(), coins);
+        Calls();
+    }
+    platform::Services::Reset();
+    scene.reset();  // the manager ends after its network: nothing of the dropped network is touched
+    EXPECT_FALSE(Video().listener.onLoaded) << "the last network is still held here: it loses the handlers";
 }
 
 }  // namespace
