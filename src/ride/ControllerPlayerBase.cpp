@@ -189,6 +189,8 @@ void ControllerPlayerBase::ResetRider() {
 
     SetFlipX(defaultFlipX);
     RigidbodyState(false);
+    // The help line names the ride's first move from its first frame, not what the last ride left on it.
+    if (helperText) helperText->SetKey("jump");
 }
 
 void ControllerPlayerBase::AnimRampEntering() {

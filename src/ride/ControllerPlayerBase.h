@@ -151,7 +151,7 @@ protected:
     virtual void CrashPathEnded(float fallDuration) { (void)fallDuration; }
 
     // The rider back at its start, still and path-driven: no tween, routine or pending call; tricks off,
-    // speed defaultSpeed.
+    // speed defaultSpeed; the help line at "jump".
     void ResetRider();
     // The jump's shared part: click sound, vibration, jump button off, gauge stopped, speed + fill x the hub's
     // jump multiplier.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/PhysicsWorld.h"
+#include "meta/Language.h"
 #include "ride/RideFixture.h"
 
 using namespace ride_test;
@@ -109,6 +110,27 @@ TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossi
     EXPECT_NEAR(rider->transform().Position().y, normalLaunchY, 1e-3f);
     EXPECT_FALSE(endPopupFail->activeSelf());
     EXPECT_FALSE(endPopupPass->activeSelf());
+}
+
+// The help line names the jump from a run's first frame on, through the entry, until the launch names the tricks;
+// the next run starts with the jump again, not with what the last run left on it.
+TEST_F(RunTest, TheHelpLineShowsTheJumpFromTheFirstFrameOfEveryRun) {
+    BuildScene();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        StartRun();
+        EXPECT_EQ(helperText->key, "jump");
+        int frames = 0;
+        for (; !Launched() && frames < 200; ++frames) {
+            ASSERT_EQ(helperText->key, "jump") << "frame " << frames;
+            ASSERT_EQ(helperText->text->GetText(), Language::Get("jump"));
+            Frames(1);
+        }
+        ASSERT_TRUE(Launched());
+        EXPECT_GT(frames, 30) << "the entry and the crossing";
+        EXPECT_EQ(helperText->key, "tap_to_move");
+        rider->SetActive(false);  // back to the menu
+    }
 }
 
 TEST_F(RunTest, TheLevelIsPassedAtTheFirstPhysicsStepAtTheFinishAltitude) {
