@@ -31,6 +31,8 @@ constexpr size_t maxPrepared = 512;
 constexpr size_t maxPreparedBytes = size_t{48} << 20;
 // Frames a prepared copy outlives its last draw (a popup that comes back soon finds it still made).
 constexpr int64_t preparedKeptFrames = 3;
+// Threads that decode the pictures of a Preload side by side.
+constexpr int preloadThreads = 4;
 // Pixels of turned copies dropped lately, kept (up to this many bytes) for the next ones: a turned skater of a
 // size drawn before takes no new heap block.
 constexpr size_t maxPooledPixelBytes = size_t{8} << 20;
@@ -414,6 +416,17 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
         preparedBytes += count * 4;
     }
     return into->data();
+}
+
+void Graphics::Preload(const std::vector<Texture*>& textures) {
+    if (!renderer) return;
+    std::vector<Texture*> missing;
+    for (Texture* texture : textures) {
+        if (texture && !texture->OnRenderer(rendererId)) missing.push_back(texture);
+    }
+    if (missing.empty()) return;
+    Texture::DecodeAhead(missing, preloadThreads);
+    for (Texture* texture : missing) texture->Acquire(renderer, rendererId, SmoothFiltering());
 }
 
 void Graphics::KeepPixels(std::vector<uint32_t> pixels) {

@@ -67,6 +67,11 @@ public:
 
     bool IsHeadless() const { return window == nullptr; }
 
+    // Hands these pictures to the renderer now, those it does not hold yet decoded side by side on a few threads:
+    // for pictures about to be shown (the skater's poses when a run starts), whose first draw would otherwise decode
+    // them in the middle of the ride. Does nothing while no renderer exists (headless before its first drawn frame).
+    void Preload(const std::vector<Texture*>& textures);
+
     // How the software renderer draws (the headless screen). The fast way (the default) draws an upright copy
     // that is scaled, tinted, faded or flipped in two steps: the picture at its whole-pixel size on the screen
     // with its tint (a prepared copy), then that copy blended onto the screen pixel for pixel. A prepared copy

@@ -5,6 +5,7 @@
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 #include "engine/NumberText.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -102,8 +103,8 @@ void InputScriptPlayer::FeedInput(Input& input, Scene& scene) {
             started = true;
             stage = 0;
             startTime = now;
-            Log::Info("#InputScript: line " + std::to_string(command.line) + ": " + command.source + " (frame " +
-                      std::to_string(scene.GetTime().frameCount) + ")");
+            Log::Info(LogLine("#InputScript: line ") << command.line << ": " << command.source << " (frame "
+                                                          << scene.GetTime().frameCount << ")");
         }
         const bool done = Run(command, input, scene, now);
         if (finished || !done) return;
@@ -111,7 +112,7 @@ void InputScriptPlayer::FeedInput(Input& input, Scene& scene) {
         started = false;
     }
     finished = true;
-    Log::Info("#InputScript: end of " + name + " (frame " + std::to_string(scene.GetTime().frameCount) + ")");
+    Log::Info(LogLine("#InputScript: end of ") << name << " (frame " << scene.GetTime().frameCount << ")");
     if (quitWhenDone) Device::RequestQuit();
 }
 

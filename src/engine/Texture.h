@@ -74,6 +74,8 @@ public:
     // Engine: the renderer's copy of this texture (created or refreshed as needed), sampled smoothly or not;
     // null when it cannot be made.
     SDL_Texture* Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth);
+    // Whether that renderer holds this texture's current pixels (a draw would upload nothing).
+    bool OnRenderer(uint64_t rendererId) const { return handle && handleRenderer == rendererId && !dirty; }
 
 private:
     void ReleaseHandle();

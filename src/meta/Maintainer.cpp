@@ -11,6 +11,7 @@
 #include "engine/DataFolders.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/Graphics.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
@@ -127,6 +128,16 @@ Global::SkaterType Maintainer::SkaterTypeOf(int id) {
 void Maintainer::SetSkater(Global::SkaterType& innerSkaterType, int id) { innerSkaterType = SkaterTypeOf(id); }
 
 void Maintainer::SetSkaterLocal(int id) { SetSkater(skaterType, id); }
+
+void Maintainer::PreloadSkater() {
+    engine::Graphics* graphics = engine::Graphics::Current();
+    if (!graphics) return;
+    std::vector<engine::Texture*> poses;
+    for (const std::shared_ptr<engine::Sprite>& sprite : SetOf(skaterType)) {
+        if (sprite && sprite->texture) poses.push_back(sprite->texture.get());
+    }
+    graphics->Preload(poses);
+}
 
 void Maintainer::UpdateSkater() { SetSkater(skaterType, Global::skater()); }
 

@@ -94,6 +94,9 @@ public:
 
     // ---- Skater appearance
     void SetSkaterLocal(int id);
+    // Hands every pose of the current colour variant to the renderer (Graphics::Preload): a run's start does this,
+    // so that no pose is decoded in the middle of the ride the first time it shows.
+    void PreloadSkater();
     static Global::SkaterType SkaterTypeOf(int id);
     // The pose `index` of the current colour variant; throws std::out_of_range outside the set.
     std::shared_ptr<engine::Sprite> GetSprite(int index);

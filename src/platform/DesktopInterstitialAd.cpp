@@ -22,8 +22,12 @@ void DesktopInterstitialAd::SetListener(AdListener listener) {
 
 void DesktopInterstitialAd::Fire(Core& core, unsigned generation, std::function<void()> AdListener::*event) {
     if (core.generation != generation || !(core.listener.*event)) return;
-    auto handler = core.listener.*event;  // the handler may replace the listener or destroy the advert
+    // Moved out for the call (a copy could allocate in the middle of a ride): the handler may replace the listener
+    // or destroy the advert. Put back unless a new listener took its place.
+    std::function<void()> handler = std::move(core.listener.*event);
+    core.listener.*event = nullptr;
     handler();
+    if (core.generation == generation && !(core.listener.*event)) core.listener.*event = std::move(handler);
 }
 
 void DesktopInterstitialAd::Post(const std::shared_ptr<Core>& core, std::function<void()> AdListener::*event) {

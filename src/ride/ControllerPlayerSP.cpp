@@ -81,6 +81,8 @@ void ControllerPlayerSP::OnCreate() {
 }
 
 void ControllerPlayerSP::OnActivated() {
+    // The run's start loads what the ride shows: the skater's poses are on the renderer before the first of them.
+    if (maintainer) maintainer->PreloadSkater();
     ShowObjectOf(jumpText, false);
     if (Sound()) Sound()->MusicMatchmakingPlaylist();
     ResetUI();

@@ -11,7 +11,7 @@
 #include "state/Global.h"
 #include "state/UtilScript.h"
 
-void ManagerAds::LogByName(const std::string& line) const { UtilScript::Log(gameObject().name, line); }
+void ManagerAds::LogByName(std::string_view line) const { UtilScript::Log(gameObject().name, line); }
 void ManagerAds::LogErrorByName(const std::string& line) const { UtilScript::LogError(gameObject().name, line); }
 
 void ManagerAds::Loading(bool shown) const {

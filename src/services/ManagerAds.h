@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -66,7 +67,7 @@ private:
     void SendEnd();
     bool IsInterstitialBlocked() const;
     void HandleInterstitialLoaded();
-    void LogByName(const std::string& line) const;
+    void LogByName(std::string_view line) const;
     void LogErrorByName(const std::string& line) const;
     void Loading(bool shown) const;
 

@@ -27,15 +27,21 @@ protected:
     // What happened in the frames played, read from the game's state frame by frame.
     struct Events {
         int jumps = 0, launches = 0, tricks = 0, landings = 0, levelsPassed = 0, crashes = 0, claims = 0;
-        long allocations = 0;  // the game's own, summed over the frames
+        long allocations = 0;  // the game's own, summed over the ride frames
         long sdlAllocations = 0;
-        int framesAllocating = 0;
+        int rideFrames = 0, rideFramesAllocating = 0;
+        int otherFrames = 0, otherFramesAllocating = 0;  // off the ride, and the frames a run starts or ends
         int frames = 0;
-        std::string firstStacks;
+        std::string firstStacks;  // of the first ride frames that allocate
     };
 
     ControllerPlayerSP& Rider() { return *game->player; }
     static bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+    // A run under way: the rider switched on, the run neither ended nor crashed, not paused.
+    bool UnderWay() {
+        return Rider().gameObject().activeInHierarchy() && !Rider().isFinished && !Rider().hasFallen &&
+               !Shown(game->pauseScreen);
+    }
     bool Rising() { return Rider().waypointSystemBypass && !Rider().isPeakReached; }
 
     // One frame, its allocations counted when `count`; the events it shows are added to `events`.
@@ -43,14 +49,24 @@ protected:
         const bool wasAirborne = Rider().waypointSystemBypass, wasTrick = Rider().isAnimPlaying;
         const bool wasFallen = Rider().hasFallen, claimShown = Shown(Rider().buttonClaim);
         const int64_t level = Global::level(), coins = Global::coin();
+        const bool underWay = UnderWay();
         if (count) presentation::AllocationCounter::Start();
         Frames(1);
         if (count) {
             const long n = presentation::AllocationCounter::Stop();
-            if (n > 0 && events.framesAllocating < 40) events.firstStacks += presentation::AllocationCounter::FirstStacks();
-            events.allocations += n;
-            events.framesAllocating += n > 0;
             events.sdlAllocations += presentation::AllocationCounter::SdlCount();
+            if (underWay && UnderWay()) {
+                ++events.rideFrames;
+                if (n > 0 && events.rideFramesAllocating < 10) {
+                    events.firstStacks += "frame " + std::to_string(events.frames) + ":\n" +
+                                          presentation::AllocationCounter::FirstStacks();
+                }
+                events.allocations += n;
+                events.rideFramesAllocating += n > 0;
+            } else {
+                ++events.otherFrames;
+                events.otherFramesAllocating += n > 0;
+            }
         }
         ++events.frames;
         events.launches += !wasAirborne && Rider().waypointSystemBypass;
@@ -124,12 +140,13 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
 // anything does), a second round of the same play is drawn frame by frame and its allocations counted: on malloc
 // (operator new, the C libraries and our own code alike), on the game's thread; what SDL's renderer allocates
 // inside its own blits is SDL's and left out (AllocationCounter tells them apart by the call stack). The round has
-// jumps, launches, flips, landings, a level passed, a crash, claims and the prize wheel.
-// The goal is none at all. Still allocating: the profile's writes (encryption and the store), the first drawing
-// of a skater bought between runs, a text's buffers growing for a longer text, the software renderer's prepared
-// copies growing for a size not drawn before; the bound keeps what was removed from coming back, and the message
-// names the first call stacks.
-TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
+// jumps, launches, flips, landings, a level passed, a crash, claims, the prize wheel, skaters bought and worn.
+// A ride frame (a run under way before and after it: the rider on, the run neither ended nor crashed, not paused)
+// allocates nothing at all. Not ride frames: the frame a run starts (a loading frame: the skater's poses go to the
+// renderer then), the frame it ends (the end popup, the run's analytics event, the advert check), and what is off
+// the ride (end popups, the prize wheel, the market, adverts, the pause screen); those are only bounded, to keep
+// what was removed from coming back. The message names the first call stacks.
+TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesNothingWhileRiding) {
     BuildDrawn();
     const Events warmUp = Round(false);
     ASSERT_GT(warmUp.crashes, 0) << "the warm-up round crashes too";
@@ -139,10 +156,11 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
     const Events events = Round(true);
     engine::Log::SetSink(std::move(previous));
 
-    std::printf("ride round: %d frames, %d jumps, %d launches, %d tricks, %d landings, %d levels passed, %d crashes, "
-                "%d claims, %ld of SDL's allocations\n",
-                events.frames, events.jumps, events.launches, events.tricks, events.landings, events.levelsPassed,
-                events.crashes, events.claims, events.sdlAllocations);
+    std::printf("ride round: %d frames (%d ride frames), %d jumps, %d launches, %d tricks, %d landings, %d levels "
+                "passed, %d crashes, %d claims, %ld of SDL's allocations; %d of %d other frames allocate\n",
+                events.frames, events.rideFrames, events.jumps, events.launches, events.tricks, events.landings,
+                events.levelsPassed, events.crashes, events.claims, events.sdlAllocations, events.otherFramesAllocating,
+                events.otherFrames);
     EXPECT_GT(events.jumps, 0);
     EXPECT_GT(events.launches, 0);
     EXPECT_GT(events.tricks, 0);
@@ -152,11 +170,13 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesOnFewFrames) {
     EXPECT_GT(events.claims, 0);
     EXPECT_GT(lines, 0) << "the round logs (jumps, the run's end)";
     EXPECT_GT(events.sdlAllocations, 0) << "drawn: SDL's renderer allocates, and is told apart";
-    constexpr int allocatingFramesBound = 200;
-    EXPECT_LE(events.framesAllocating, allocatingFramesBound)
-        << events.allocations << " allocations on " << events.framesAllocating << " of " << events.frames
-        << " frames; the first:\n"
+    EXPECT_GT(events.rideFrames, events.frames / 2) << "most of the round is riding";
+    EXPECT_EQ(events.rideFramesAllocating, 0)
+        << events.allocations << " allocations on " << events.rideFramesAllocating << " of " << events.rideFrames
+        << " ride frames; the first:\n"
         << events.firstStacks;
+    constexpr int otherFramesAllocatingBound = 60;
+    EXPECT_LE(events.otherFramesAllocating, otherFramesAllocatingBound) << "of " << events.otherFrames;
 }
 
 }  // namespace
