@@ -665,6 +665,7 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
                                dst.y + dst.h <= bounds.y + bounds.h;
         const bool small = static_cast<double>(dst.w) * dst.h * 4.0 <= static_cast<double>(width) * height;
         if ((seenWhole || small) && DrawPrepared(texture, src, dst, flip, color, bounds)) return;
+        if (DrawScaled(texture, src, dst, flip, color, bounds)) return;
         if (flip == SDL_FLIP_NONE && DrawTiled(texture, src, dst, color, bounds)) return;
     }
     const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -740,6 +741,38 @@ bool Graphics::DrawTiled(Texture& texture, const SDL_Rect& src, const SDL_FRect&
             DrawPrepared(texture, part, to, SDL_FLIP_NONE, color, shown);
         }
     }
+    return true;
+}
+
+bool Graphics::DrawScaled(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, Color color,
+                          const SDL_FRect& bounds) {
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > texture.Width() ||
+        src.y + src.h > texture.Height()) {
+        return false;
+    }
+    int pitch = 0;
+    const uint32_t* pixels = texture.RendererPixels(renderer, rendererId, SmoothFiltering(), pitch);
+    if (!pixels) return false;
+    // The whole pixels the plain way covers (SnapToPixels), cut to the bounds and the screen.
+    const SpanScaler::Box to{static_cast<int>(std::round(static_cast<double>(dst.x))),
+                             static_cast<int>(std::round(static_cast<double>(dst.y))),
+                             static_cast<int>(std::round(static_cast<double>(dst.x) + dst.w)),
+                             static_cast<int>(std::round(static_cast<double>(dst.y) + dst.h))};
+    const SpanScaler::Box clip{std::max(0, static_cast<int>(bounds.x)), std::max(0, static_cast<int>(bounds.y)),
+                               std::min(width, static_cast<int>(bounds.x + bounds.w)),
+                               std::min(height, static_cast<int>(bounds.y + bounds.h))};
+    SpanScaler::Style style;
+    style.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    style.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    style.smooth = SmoothFiltering() && texture.filterMode == Texture::FilterMode::Bilinear;
+    const SDL_Color c = ToSdl(color);
+    style.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+                 (static_cast<uint32_t>(c.b) << 8) | c.a;
+    style.opaque = texture.IsOpaque();
+    SDL_RenderFlush(renderer);  // what the renderer still holds lands first
+    scaler.Draw({pixels, pitch, src.x, src.y, src.w, src.h}, to, clip, style,
+                {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4});
     return true;
 }
 
@@ -838,6 +871,109 @@ void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count
         scratch[i].tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
     }
     SDL_RenderGeometry(renderer, handle, scratch.data(), count, nullptr, 0);
+}
+
+void Graphics::DrawFan(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices, int count,
+                       Color color) {
+    if (!renderer || count < 3 || color.a <= 0.0f) return;
+    if (software && DrawWedge(texture, source, corners, vertices, count, color)) return;
+    DrawTriangles(&texture, vertices, count, color);
+}
+
+bool Graphics::DrawWedge(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices,
+                         int count, Color color) {
+    if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
+    constexpr float slack = 1e-3f;
+    const float left = corners[0].x, right = corners[1].x, low = corners[0].y, high = corners[3].y;
+    const bool upright = std::fabs(corners[1].y - low) < slack && std::fabs(corners[3].x - left) < slack &&
+                         std::fabs(corners[2].x - right) < slack && std::fabs(corners[2].y - high) < slack;
+    if (!upright || right <= left || high <= low) return false;  // turned or flipped: triangles
+    // The whole pixels the quad covers (as DrawPrepared), its upright copy at that size.
+    const int x0 = static_cast<int>(std::round(left)), x1 = static_cast<int>(std::round(right));
+    const int y0 = static_cast<int>(std::round(ToSdlY(high))), y1 = static_cast<int>(std::round(ToSdlY(low)));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(width) * height) return false;
+    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                       static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    ResolveClear(false);
+    const uint32_t* pixels = TurnedPixels(texture, MakePreparedKey(texture, src, w, h, 0, color));
+    if (!pixels) return false;
+    ++drawCalls;
+    // The wedge in SDL's frame: from the centre, the first outer vertex's ray turned through the fan's angle (the
+    // sum of its triangles' signed angles) to the last one's.
+    const double cx = vertices[0].position.x, cy = ToSdlY(vertices[0].position.y);
+    auto ray = [&](int i) { return std::pair<double, double>{vertices[i].position.x - cx, ToSdlY(vertices[i].position.y) - cy}; };
+    double turn = 0.0;
+    for (int i = 0; i + 2 < count; i += 3) {
+        const auto [ax, ay] = ray(i + 1);
+        const auto [bx, by] = ray(i + 2);
+        turn += std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+    }
+    const double sense = turn < 0.0 ? -1.0 : 1.0, angle = std::fabs(turn);
+    const bool whole = angle >= 2.0 * M_PI - 1e-4;
+    const auto [sx, sy] = ray(1);
+    const auto [ex, ey] = ray(count - 1);
+    const SDL_FRect bounds = clipping ? SDL_FRect{clipBounds.x, clipBounds.y, clipBounds.width, clipBounds.height}
+                                      : SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const int rowFrom = std::max({y0, static_cast<int>(bounds.y), 0});
+    const int rowTo = std::min({y1, static_cast<int>(bounds.y + bounds.h), height});
+    const int columnFrom = std::max({x0, static_cast<int>(bounds.x), 0});
+    const int columnTo = std::min({x1, static_cast<int>(bounds.x + bounds.w), width});
+    if (rowTo <= rowFrom || columnTo <= columnFrom) return true;
+    SDL_RenderFlush(renderer);
+    const int stride = w + 2;  // the copy's pixels sit inside a one-pixel clear border
+    auto* screen = static_cast<uint8_t*>(surface->pixels);
+    for (int y = rowFrom; y < rowTo; ++y) {
+        const double py = y + 0.5 - cy;
+        // The columns whose centre lies on the wedge's side of a ray (dx, dy): a + b * (x + 0.5 - cx) >= 0.
+        auto side = [&](double dx, double dy, double flipSign, int& from, int& to) {
+            const double a = flipSign * sense * dx * py, b = -flipSign * sense * dy;
+            from = columnFrom;
+            to = columnTo;
+            if (std::fabs(b) < 1e-9) {
+                if (a < 0.0) to = from;
+                return;
+            }
+            // The column (as a position) where the side changes, kept near the row.
+            const double edge = std::clamp(-a / b + cx - 0.5, columnFrom - 1.0, columnTo + 1.0);
+            if (b > 0.0) {
+                from = std::max(from, static_cast<int>(std::ceil(edge)));
+            } else {
+                to = std::min(to, static_cast<int>(std::floor(edge)) + 1);
+            }
+            to = std::max(to, from);
+        };
+        int spans[2][2] = {{columnFrom, columnTo}, {0, 0}};
+        int spanCount = 1;
+        if (!whole) {
+            int sFrom, sTo, eFrom, eTo;
+            side(sx, sy, 1.0, sFrom, sTo);   // past the first ray in the fan's sense
+            side(ex, ey, -1.0, eFrom, eTo);  // not yet past the last one
+            if (angle <= M_PI) {
+                spans[0][0] = std::max(sFrom, eFrom);
+                spans[0][1] = std::min(sTo, eTo);
+            } else {
+                spans[0][0] = sFrom;
+                spans[0][1] = sTo;
+                spans[1][0] = eFrom;
+                spans[1][1] = eTo;
+                spanCount = 2;
+                if (sFrom == sTo || eFrom == eTo || (eFrom <= sTo && sFrom <= eTo)) {  // one span (or none)
+                    spans[0][0] = sFrom == sTo ? eFrom : eFrom == eTo ? sFrom : std::min(sFrom, eFrom);
+                    spans[0][1] = sFrom == sTo ? eTo : eFrom == eTo ? sTo : std::max(sTo, eTo);
+                    spanCount = 1;
+                }
+            }
+        }
+        auto* row = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch);
+        const uint32_t* copyRow = pixels + static_cast<ptrdiff_t>(y - y0 + 1) * stride + 1 - x0;
+        for (int k = 0; k < spanCount; ++k) {
+            if (spans[k][1] > spans[k][0]) {
+                SpanScaler::BlendRow(copyRow + spans[k][0], row + spans[k][0], spans[k][1] - spans[k][0]);
+            }
+        }
+    }
+    return true;
 }
 
 void Graphics::SetClip(const Rect* screenRect) {

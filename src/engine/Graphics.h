@@ -8,6 +8,7 @@
 #include "engine/Bitmap.h"
 #include "engine/Color.h"
 #include "engine/Rect.h"
+#include "engine/SpanScaler.h"
 #include "engine/Texture.h"
 #include "engine/Vector2.h"
 
@@ -111,6 +112,12 @@ public:
     void DrawSolidQuad(const Vector2 corners[4], Color color);
     // Triangles (3 vertices each) textured from texture, or solid when texture is null.
     void DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color);
+    // Triangles of a fan around vertices[0] (each triangle starts with it; the outer vertices follow one another)
+    // that cut a wedge out of an upright quad: the region source of texture on corners, as DrawQuad takes them.
+    // Drawn as DrawTriangles draws them; the software renderer's fast way blends the quad's prepared copy inside
+    // the wedge instead.
+    void DrawFan(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices, int count,
+                 Color color);
     // Later draws are cut to the rectangle (screen pixels, bottom-left origin); null: no clipping.
     void SetClip(const Rect* screenRect);
 
@@ -178,6 +185,14 @@ private:
     // whichever part of the picture the screen shows, so a scrolling view keeps them); false when it is to be
     // drawn otherwise.
     bool DrawTiled(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, Color color, const SDL_FRect& bounds);
+    // Draws an upright copy scaled straight into the headless screen from its picture's pixels, within bounds
+    // (the cost of the pixels seen, whatever the scale, and no copy to make or keep); false when the picture's
+    // pixels cannot be read.
+    bool DrawScaled(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
+                    const SDL_FRect& bounds);
+    // DrawFan's fast way; false when it is to be drawn as triangles.
+    bool DrawWedge(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices, int count,
+                   Color color);
     // Draws a turned copy (corners in SDL's frame: the region's bottom-left, bottom-right, top-right, top-left)
     // from the pixels of its upright prepared copy, sampled smoothly and blended straight into the headless
     // screen within bounds; false when it is to be drawn the plain way.
@@ -229,6 +244,7 @@ private:
     std::vector<std::vector<uint32_t>> pixelPool;  // pixels of dropped turned copies, for the next ones
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;
+    SpanScaler scaler;
 };
 
 }  // namespace engine

@@ -198,7 +198,14 @@ void Image::DrawRadial(Graphics& graphics, const DrawContext& context, Color c, 
         triangles[vertices++] = vertex(outline[i]);
         triangles[vertices++] = vertex(outline[i + 1]);
     }
-    graphics.DrawTriangles(texture, triangles.data(), vertices, c);
+    if (!texture) {
+        graphics.DrawTriangles(nullptr, triangles.data(), vertices, c);
+        return;
+    }
+    const Vector2 quad[4] = {m.MultiplyPoint({r.x, r.y, 0}).XY(), m.MultiplyPoint({r.x + r.width, r.y, 0}).XY(),
+                             m.MultiplyPoint({r.x + r.width, r.y + r.height, 0}).XY(),
+                             m.MultiplyPoint({r.x, r.y + r.height, 0}).XY()};
+    graphics.DrawFan(*texture, src, quad, triangles.data(), vertices, c);
 }
 
 }  // namespace engine

@@ -379,4 +379,15 @@ SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool 
     return handle;
 }
 
+const uint32_t* Texture::RendererPixels(SDL_Renderer* renderer, uint64_t rendererId, bool smooth, int& pitch) {
+    if (!Acquire(renderer, rendererId, smooth) || !handleLockable) return nullptr;
+    // A streaming texture of the software renderer is a picture in main memory: locking only points into it.
+    void* data = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(handle, nullptr, &data, &bytes) != 0) return nullptr;
+    SDL_UnlockTexture(handle);
+    pitch = bytes / 4;
+    return static_cast<const uint32_t*>(data);
+}
+
 }  // namespace engine

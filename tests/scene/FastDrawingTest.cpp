@@ -1,11 +1,17 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/Bitmap.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Graphics.h"
 #include "engine/RenderSystem.h"
 #include "meta/SpinWheel.h"
+#include "ride/Camera1.h"
+#include "ride/ControllerPlayerTut.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameFixture.h"
 
@@ -116,6 +122,39 @@ TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
     ASSERT_TRUE(game->spinWheel->spinning);
     Seconds(0.5);
     ExpectBothWaysAlike("the wheel turning over the end popup", 1);
+}
+
+// A new player's tutorial, ridden by the bot: past its start its camera zooms every frame (the world's pictures at a
+// new scale each frame) and the jump gauge's ring fills part way round.
+TEST_F(FastDrawing, TheTutorialsZoomingCameraAndTheGaugeMidFillLookTheSameBothWays) {
+    Global::SetTutorial(0);
+    BuildDrawn();
+    ASSERT_TRUE(game->tutorial);
+    AutoplayBot bot(*game, *ui);
+    engine::Input::Main().AddSource(&bot);
+    engine::Camera* camera = game->camera1->gameObject().GetComponent<engine::Camera>();
+    ASSERT_TRUE(camera);
+    bool zoomSeen = false, fillSeen = false;
+    float lastSize = camera->orthographicSize;
+    for (int i = 0; i < 60 * 60 && !(zoomSeen && fillSeen); ++i) {
+        Frames(1);
+        const float size = camera->orthographicSize;
+        const bool zooming = std::fabs(size - lastSize) > 1e-3f;
+        lastSize = size;
+        const engine::Image* ring = game->tutorial->jumpSlider2;
+        if (!zoomSeen && zooming && i > 120) {
+            zoomSeen = true;
+            ExpectBothWaysAlike("the tutorial's camera zooming", 1);
+        }
+        if (!fillSeen && ring && ring->gameObject().activeInHierarchy() && ring->fillAmount > 0.3f &&
+            ring->fillAmount < 0.45f) {
+            fillSeen = true;
+            ExpectBothWaysAlike("the jump gauge's ring a third full", 1);
+        }
+    }
+    engine::Input::Main().RemoveSource(&bot);
+    EXPECT_TRUE(zoomSeen) << "the camera never zoomed";
+    EXPECT_TRUE(fillSeen) << "the ring never filled a third";
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "engine/SpanScaler.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+namespace {
+
+// Two ARGB pixels mixed, b weighing w of 128: two channels at a time, (red, blue) and (alpha, green), truncated
+// as SDL's linear stretch truncates.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 128 - w;
+    const uint32_t rb = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w) >> 7) & 0xff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0xff00ffu) * v + ((b >> 8) & 0xff00ffu) * w) >> 7) & 0xff00ffu;
+    return rb | (ag << 8);
+}
+
+// s over d by s's alpha (k = alpha of 256: a clear pixel leaves d, an opaque one replaces it).
+inline uint32_t Blend(uint32_t s, uint32_t d) {
+    const uint32_t alpha = s >> 24, k = alpha + (alpha >> 7), inverse = 256 - k;
+    const uint32_t rb = (((s & 0xff00ffu) * k + (d & 0xff00ffu) * inverse) >> 8) & 0xff00ffu;
+    const uint32_t ag = ((((s >> 8) & 0xff00ffu) * k + ((d >> 8) & 0xff00ffu) * inverse) >> 8) & 0xff00ffu;
+    return rb | (ag << 8);
+}
+
+// The row loops, four pixels at a time where SSE2 is there (the same results as the single-pixel forms above).
+void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i vw = _mm_set1_epi16(static_cast<short>(w)), vv = _mm_set1_epi16(static_cast<short>(128 - w));
+    for (; j + 4 <= count; j += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), vv),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), vw)), 7);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), vv),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), vw)), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; j < count; ++j) out[j] = Mix(a[j], b[j], w);
+}
+
+// A channel times a tint channel / 255 (v up to 255 * 255; the SIMD form computes the same).
+inline uint32_t Modulate(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline uint32_t Tint(uint32_t s, uint32_t rgba) {
+    const uint32_t r = Modulate(((s >> 16) & 0xffu) * (rgba >> 24)), g = Modulate(((s >> 8) & 0xffu) * ((rgba >> 16) & 0xffu));
+    const uint32_t b = Modulate((s & 0xffu) * ((rgba >> 8) & 0xffu)), a = Modulate((s >> 24) * (rgba & 0xffu));
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// s, tinted by rgba (0xffffffff: as it is), over d.
+void BlendTintedRow(const uint32_t* s, uint32_t* d, int count, uint32_t rgba) {
+    int j = 0;
+    const bool tinted = rgba != 0xffffffffu;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), one = _mm_set1_epi16(1);
+    // Lanes of an unpacked pixel: blue, green, red, alpha.
+    const auto r = static_cast<short>(rgba >> 24), g = static_cast<short>((rgba >> 16) & 0xffu);
+    const auto b = static_cast<short>((rgba >> 8) & 0xffu), a = static_cast<short>(rgba & 0xffu);
+    const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
+    auto half = [&](__m128i source, __m128i target) {
+        if (tinted) {
+            const __m128i v = _mm_mullo_epi16(source, mod);
+            source = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        }
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xff), 0xff);
+        alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, alpha),
+                                            _mm_mullo_epi16(target, _mm_sub_epi16(full, alpha))), 8);
+    };
+    for (; j + 4 <= count; j += 4) {
+        const __m128i ps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        const __m128i lo = half(_mm_unpacklo_epi8(ps, zero), _mm_unpacklo_epi8(pd, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(ps, zero), _mm_unpackhi_epi8(pd, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; j < count; ++j) d[j] = Blend(tinted ? Tint(s[j], rgba) : s[j], d[j]);
+}
+
+// Where screen pixel i of count samples a source of `length` pixels: the two source pixels and the second's
+// weight (0..128). Smooth: SDL's linear stretch (16.16 fixed point, pixel centres, the ends clamped); else its
+// nearest stretch (the source pixel under the screen pixel's centre).
+struct Sampling {
+    int64_t start = 0, step = 0;
+    int length = 0;
+    bool smooth = true;
+
+    Sampling(int sourceLength, int count, bool smoothValue) : length(sourceLength), smooth(smoothValue) {
+        if (smooth) {
+            step = (static_cast<int64_t>(sourceLength) << 16) / count;
+            start = (int64_t{1} << 15) * sourceLength / count - (int64_t{1} << 15);
+        } else {
+            step = (static_cast<int64_t>(sourceLength) << 16) / count;
+            start = step / 2;
+        }
+    }
+    void At(int i, int& first, int& second, uint32_t& weight) const {
+        const int64_t position = start + step * i;
+        weight = 0;
+        if (!smooth) {
+            first = second = std::min(static_cast<int>(position >> 16), length - 1);
+            return;
+        }
+        if (position < 0) {
+            first = second = 0;
+            return;
+        }
+        const int index = static_cast<int>(position >> 16);
+        if (index > length - 2) {
+            first = second = length - 1;
+            return;
+        }
+        first = index;
+        second = index + 1;
+        weight = static_cast<uint32_t>(position >> 9) & 127u;
+    }
+};
+
+}  // namespace
+
+void SpanScaler::BlendRow(const uint32_t* s, uint32_t* d, int count) { BlendTintedRow(s, d, count, 0xffffffffu); }
+
+void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, int count) const {
+    const uint32_t* line = source.pixels + static_cast<ptrdiff_t>(row) * source.pitch;
+    const int32_t* first = firstColumn.data();
+    const int32_t* second = secondColumn.data();
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(128);
+    const auto* weights = reinterpret_cast<const __m128i*>(channelWeights.data());
+    for (; j + 4 <= count; j += 4) {
+        const __m128i pa = _mm_set_epi32(static_cast<int>(line[first[j + 3]]), static_cast<int>(line[first[j + 2]]),
+                                         static_cast<int>(line[first[j + 1]]), static_cast<int>(line[first[j]]));
+        const __m128i pb = _mm_set_epi32(static_cast<int>(line[second[j + 3]]), static_cast<int>(line[second[j + 2]]),
+                                         static_cast<int>(line[second[j + 1]]), static_cast<int>(line[second[j]]));
+        const __m128i wlo = _mm_loadu_si128(weights + j / 2), whi = _mm_loadu_si128(weights + j / 2 + 1);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_sub_epi16(whole, wlo)),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wlo)), 7);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), _mm_sub_epi16(whole, whi)),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), whi)), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; j < count; ++j) out[j] = Mix(line[first[j]], line[second[j]], columnWeight[j]);
+}
+
+void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target) {
+    const int w = dst.right - dst.left, h = dst.bottom - dst.top;
+    if (w <= 0 || h <= 0 || source.width <= 0 || source.height <= 0) return;
+    const int left = std::max(dst.left, clip.left), right = std::min(dst.right, clip.right);
+    const int top = std::max(dst.top, clip.top), bottom = std::min(dst.bottom, clip.bottom);
+    if (right <= left || bottom <= top) return;
+    const int count = right - left;
+    const auto size = static_cast<size_t>(count);
+    if (firstColumn.size() < size) {
+        firstColumn.resize(size);
+        secondColumn.resize(size);
+        columnWeight.resize(size);
+        channelWeights.resize(size * 4);
+        upper.resize(size);
+        lower.resize(size);
+        mixed.resize(size);
+    }
+    const Sampling across(source.width, w, style.smooth), down(source.height, h, style.smooth);
+    for (int j = 0; j < count; ++j) {
+        const int i = left + j - dst.left;
+        int a = 0, b = 0;
+        across.At(style.flipX ? w - 1 - i : i, a, b, columnWeight[j]);
+        firstColumn[j] = source.x + a;
+        secondColumn[j] = source.x + b;
+        std::fill_n(channelWeights.begin() + static_cast<ptrdiff_t>(j) * 4, 4, static_cast<uint16_t>(columnWeight[j]));
+    }
+    const uint32_t tint = style.rgba;
+    const bool tinted = tint != 0xffffffffu;
+    const bool straight = !tinted && style.opaque;  // written, not blended
+    // The source rows interpolated across, two at a time: consecutive screen rows mostly share them.
+    uint32_t* rows[2] = {upper.data(), lower.data()};
+    int rowOf[2] = {-1, -1};
+    auto fetch = [&](int row, int keep) {
+        if (rowOf[0] == row) return rows[0];
+        if (rowOf[1] == row) return rows[1];
+        const int slot = rowOf[0] == keep ? 1 : 0;
+        InterpolateRow(source, row, rows[slot], count);
+        rowOf[slot] = row;
+        return rows[slot];
+    };
+    for (int y = top; y < bottom; ++y) {
+        const int i = y - dst.top;
+        int a = 0, b = 0;
+        uint32_t weight = 0;
+        down.At(style.flipY ? h - 1 - i : i, a, b, weight);
+        a += source.y;
+        b += source.y;
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + left;
+        const uint32_t* first = fetch(a, weight ? b : -1);
+        const uint32_t* line = first;
+        if (weight) {
+            const uint32_t* second = fetch(b, a);
+            MixRows(first, second, weight, straight ? out : mixed.data(), count);
+            if (straight) continue;
+            line = mixed.data();
+        } else if (straight) {
+            std::memcpy(out, line, size * 4);
+            continue;
+        }
+        BlendTintedRow(line, out, count, tint);
+    }
+}
+
+}  // namespace engine
