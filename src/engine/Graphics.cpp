@@ -230,6 +230,7 @@ void Graphics::SkipFrame() {
 }
 
 void Graphics::SetPlainDrawing(bool plain) {
+    FlushScaled();
     plainDrawing = plain;
     DropPrepared(true);
 }
@@ -278,6 +279,7 @@ void Graphics::DropPrepared(bool all) {
 
 bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, Color color,
                             const SDL_FRect& bounds) {
+    FlushScaled();
     if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
     // The whole pixels the plain way covers (SnapToPixels).
     const int x0 = static_cast<int>(std::round(static_cast<double>(dst.x)));
@@ -458,6 +460,7 @@ std::vector<uint32_t> Graphics::PooledPixels(size_t count) {
 
 bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs[4], const double ys[4], Color color,
                           const SDL_FRect& bounds) {
+    FlushScaled();
     if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
     const double lx = std::hypot(xs[1] - xs[0], ys[1] - ys[0]), ly = std::hypot(xs[0] - xs[3], ys[0] - ys[3]);
     const int w = static_cast<int>(std::lround(lx)), h = static_cast<int>(std::lround(ly));
@@ -567,6 +570,7 @@ void Graphics::ResolveClear(bool hidden) {
 
 void Graphics::EndFrame() {
     if (!renderer || !inFrame) return;
+    FlushScaled();
     ResolveClear(false);
     SDL_RenderSetClipRect(renderer, nullptr);
     clipping = false;
@@ -581,6 +585,7 @@ void Graphics::EndFrame() {
 }
 
 SDL_Texture* Graphics::Prepare(Texture& texture, Color color) {
+    FlushScaled();
     SDL_Texture* handle = texture.Acquire(renderer, rendererId, SmoothFiltering());
     if (!handle) return nullptr;
     SDL_Color c = ToSdl(color);
@@ -703,6 +708,7 @@ void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corn
 }
 
 bool Graphics::DrawTiled(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, Color color, const SDL_FRect& bounds) {
+    FlushScaled();
     if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
     const double kx = static_cast<double>(dst.w) / src.w, ky = static_cast<double>(dst.h) / src.h;
     const bool tinted = ToSdl(color).r != 255 || ToSdl(color).g != 255 || ToSdl(color).b != 255 || ToSdl(color).a != 255;
@@ -770,10 +776,96 @@ bool Graphics::DrawScaled(Texture& texture, const SDL_Rect& src, const SDL_FRect
     style.rgba = (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
                  (static_cast<uint32_t>(c.b) << 8) | c.a;
     style.opaque = texture.IsOpaque();
-    SDL_RenderFlush(renderer);  // what the renderer still holds lands first
-    scaler.Draw({pixels, pitch, src.x, src.y, src.w, src.h}, to, clip, style,
-                {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4});
+    HoldScaled({{pixels, pitch, src.x, src.y, src.w, src.h}, to, clip, style, texture.Serial(), texture.Version()});
     return true;
+}
+
+void Graphics::HoldScaled(const ScaledDraw& next) {
+    if (holdingScaled) {
+        const int left = std::max(heldScaled.to.left, heldScaled.clip.left);
+        const int right = std::min(heldScaled.to.right, heldScaled.clip.right);
+        int from = 0, to = 0;
+        OpaqueRows(next, left, right, from, to);
+        DrawScaledRows(heldScaled, from, to);
+    }
+    heldScaled = next;
+    holdingScaled = true;
+}
+
+void Graphics::FlushScaled() {
+    if (!holdingScaled) return;
+    holdingScaled = false;
+    DrawScaledRows(heldScaled, 0, 0);
+}
+
+void Graphics::DrawScaledRows(const ScaledDraw& draw, int hiddenFrom, int hiddenTo) {
+    SDL_RenderFlush(renderer);  // what the renderer still holds lands first
+    const SpanScaler::Target target{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
+    if (hiddenTo <= hiddenFrom) {
+        scaler.Draw(draw.source, draw.to, draw.clip, draw.style, target);
+        return;
+    }
+    SpanScaler::Box above = draw.clip, below = draw.clip;
+    above.bottom = std::min(above.bottom, hiddenFrom);
+    below.top = std::max(below.top, hiddenTo);
+    scaler.Draw(draw.source, draw.to, above, draw.style, target);
+    scaler.Draw(draw.source, draw.to, below, draw.style, target);
+}
+
+void Graphics::OpaqueRows(const ScaledDraw& draw, int left, int right, int& from, int& to) {
+    from = to = 0;
+    const SpanScaler::Source& s = draw.source;
+    const int top = std::max(draw.to.top, draw.clip.top), bottom = std::min(draw.to.bottom, draw.clip.bottom);
+    if ((draw.style.rgba & 0xffu) != 0xffu || bottom <= top || std::max(draw.to.left, draw.clip.left) > left ||
+        std::min(draw.to.right, draw.clip.right) < right) {
+        return;
+    }
+    OpaqueBand* band = nullptr;
+    for (OpaqueBand& b : opaqueBands) {
+        if (b.serial == draw.serial && b.version == draw.version && b.x == s.x && b.y == s.y && b.width == s.width &&
+            b.height == s.height) {
+            band = &b;
+            break;
+        }
+    }
+    if (!band) {
+        // Found once per picture region: the rows scanned until their first pixel that is not opaque.
+        constexpr size_t bandsKept = 16;
+        if (opaqueBands.capacity() < bandsKept) opaqueBands.reserve(bandsKept);
+        OpaqueBand found{draw.serial, draw.version, s.x, s.y, s.width, s.height, 0, 0};
+        int runStart = -1;
+        for (int row = 0; row <= s.height; ++row) {
+            bool opaque = row < s.height;
+            const uint32_t* line = s.pixels + static_cast<ptrdiff_t>(s.y + row) * s.pitch + s.x;
+            for (int column = 0; opaque && column < s.width; ++column) opaque = (line[column] >> 24) == 0xffu;
+            if (opaque && runStart < 0) runStart = row;
+            if (!opaque && runStart >= 0) {
+                if (row - runStart > found.last - found.first) {
+                    found.first = s.y + runStart;
+                    found.last = s.y + row;
+                }
+                runStart = -1;
+            }
+        }
+        if (opaqueBands.size() < bandsKept) {
+            opaqueBands.push_back(found);
+            band = &opaqueBands.back();
+        } else {
+            band = &opaqueBands[nextOpaqueBand];
+            *band = found;
+            nextOpaqueBand = (nextOpaqueBand + 1) % bandsKept;
+        }
+    }
+    if (band->last <= band->first) return;
+    // The screen rows whose samples all lie in the band: one run, the sampling going one way down the screen.
+    for (int y = top; y < bottom; ++y) {
+        int first = 0, second = 0;
+        SpanScaler::SampledRows(s, draw.to, draw.style, y, first, second);
+        const bool covered = std::min(first, second) >= band->first && std::max(first, second) < band->last;
+        if (covered && from == to) from = y;
+        if (covered) to = y + 1;
+        if (!covered && to > from) break;
+    }
 }
 
 int Graphics::VisibleSpans(int sourceStart, int sourceLength, float start, float length, float visibleFrom,
@@ -829,6 +921,7 @@ void Graphics::DrawQuadAsTriangles(Texture& texture, const Rect& source, const V
 
 void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
     if (!renderer || color.a <= 0.0f) return;
+    FlushScaled();
     const bool axisAligned = std::fabs(corners[0].y - corners[1].y) < 1e-3f &&
                              std::fabs(corners[0].x - corners[3].x) < 1e-3f;
     if (!axisAligned) {
@@ -856,6 +949,7 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
 
 void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color) {
     if (!renderer || count < 3 || color.a <= 0.0f) return;
+    FlushScaled();
     ResolveClear(false);
     SDL_Texture* handle = nullptr;
     if (texture) {
@@ -882,6 +976,7 @@ void Graphics::DrawFan(Texture& texture, const Rect& source, const Vector2 corne
 
 bool Graphics::DrawWedge(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices,
                          int count, Color color) {
+    FlushScaled();
     if (plainDrawing || !surface || targetScaleX != 1.0f || targetScaleY != 1.0f) return false;
     constexpr float slack = 1e-3f;
     const float left = corners[0].x, right = corners[1].x, low = corners[0].y, high = corners[3].y;

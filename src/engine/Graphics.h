@@ -193,6 +193,30 @@ private:
     // DrawFan's fast way; false when it is to be drawn as triangles.
     bool DrawWedge(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices, int count,
                    Color color);
+    // A scaled draw is held until the next draw is known: when that is a scaled draw too whose opaque rows reach
+    // across the held one's visible columns, the held one leaves those rows out (they are drawn over in full).
+    struct ScaledDraw {
+        SpanScaler::Source source;
+        SpanScaler::Box to, clip;
+        SpanScaler::Style style;
+        uint64_t serial = 0;
+        uint32_t version = 0;
+    };
+    void HoldScaled(const ScaledDraw& next);
+    // Draws the held scaled draw, if any, whole: before anything else draws.
+    void FlushScaled();
+    void DrawScaledRows(const ScaledDraw& draw, int hiddenFrom, int hiddenTo);
+    // The screen rows [from, to) that draw covers with opaque pixels in every column of [left, right) (from == to:
+    // none).
+    void OpaqueRows(const ScaledDraw& draw, int left, int right, int& from, int& to);
+    // Of a picture's region (at a version): the longest run of rows whose every pixel is opaque, [first, last) as
+    // picture rows.
+    struct OpaqueBand {
+        uint64_t serial = 0;
+        uint32_t version = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        int first = 0, last = 0;
+    };
     // Draws a turned copy (corners in SDL's frame: the region's bottom-left, bottom-right, top-right, top-left)
     // from the pixels of its upright prepared copy, sampled smoothly and blended straight into the headless
     // screen within bounds; false when it is to be drawn the plain way.
@@ -245,6 +269,10 @@ private:
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;
     SpanScaler scaler;
+    ScaledDraw heldScaled;
+    bool holdingScaled = false;
+    std::vector<OpaqueBand> opaqueBands;  // the pictures' bands found so far (a few: the large scaled ones)
+    size_t nextOpaqueBand = 0;            // the entry a new band replaces once the list is full
 };
 
 }  // namespace engine

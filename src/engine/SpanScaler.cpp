@@ -128,6 +128,16 @@ struct Sampling {
 
 }  // namespace
 
+void SpanScaler::SampledRows(const Source& source, const Box& dst, const Style& style, int y, int& first,
+                             int& second) {
+    const int h = dst.bottom - dst.top, i = y - dst.top;
+    uint32_t weight = 0;
+    Sampling(source.height, h, style.smooth).At(style.flipY ? h - 1 - i : i, first, second, weight);
+    if (weight == 0) second = first;
+    first += source.y;
+    second += source.y;
+}
+
 void SpanScaler::BlendRow(const uint32_t* s, uint32_t* d, int count) { BlendTintedRow(s, d, count, 0xffffffffu); }
 
 void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, int count) const {

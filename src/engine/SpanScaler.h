@@ -35,6 +35,9 @@ public:
     // count pixels of s over d by their alpha (as Draw blends).
     static void BlendRow(const uint32_t* s, uint32_t* d, int count);
 
+    // The source rows (of the picture) that row y of dst samples: first and second, the same row when one.
+    static void SampledRows(const Source& source, const Box& dst, const Style& style, int y, int& first, int& second);
+
     // The region stretched over dst (flipped as asked), drawn where dst meets clip.
     void Draw(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target);
 
