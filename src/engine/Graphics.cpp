@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -292,56 +293,29 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
     const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     if (!tinted && flip == SDL_FLIP_NONE && w == src.w && h == src.h) return false;  // a straight copy already
     if (static_cast<int64_t>(w) * h * 2 > static_cast<int64_t>(width) * height * 3) return false;
-    const PreparedKey key = MakePreparedKey(texture, src, w, h, flip, color);
-    Prepared* found = nullptr;
-    for (Prepared& p : prepared) {
-        if (p.key == key) {
-            found = &p;
-            break;
-        }
-    }
-    SDL_Texture* copy = found ? found->copy : nullptr;
-    if (!copy) {
-        // Made to keep once the last frame drew it too (a copy that changes every frame is never kept); else made
-        // in the scratchCopy picture for this draw alone. The pixels are the same either way, so what a frame shows
-        // does not depend on the frames drawn before it.
-        const size_t bytes = static_cast<size_t>(w) * h * 4;
-        if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
-            preparedBytes + bytes <= maxPreparedBytes) {
-            found->copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (found->copy) {
-                found->bytes += bytes;
-                preparedBytes += bytes;
-                copy = found->copy;
-            }
-        } else if (!found) {
-            if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
-            if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, {}, frameNumber, 0});
-        }
-        if (!copy) {
-            if (w > scratchCopyWidth || h > scratchCopyHeight) {
-                if (scratchCopy) SDL_DestroyTexture(scratchCopy);
-                scratchCopyWidth = std::max(w, scratchCopyWidth);
-                scratchCopyHeight = std::max(h, scratchCopyHeight);
-                scratchCopy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                            scratchCopyWidth, scratchCopyHeight);
-                if (!scratchCopy) {
-                    scratchCopyWidth = scratchCopyHeight = 0;
-                    return false;
-                }
-            }
-            copy = scratchCopy;
-        }
-        if (!RenderPrepared(copy, texture, key)) return false;
-        SDL_SetTextureBlendMode(copy, texture.IsOpaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    }
-    if (found) found->lastFrame = frameNumber;
-    const int left = std::max(x0, static_cast<int>(bounds.x)), right = std::min(x1, static_cast<int>(bounds.x + bounds.w));
-    const int top = std::max(y0, static_cast<int>(bounds.y)), bottom = std::min(y1, static_cast<int>(bounds.y + bounds.h));
+    // The copy's pixels, kept once the last frame drew it too (a copy that changes every frame is never kept), else
+    // made for this draw alone: the same pixels either way, so what a frame shows does not depend on the frames
+    // drawn before it. Blended (or, opaque, copied) row by row into the screen.
+    const uint32_t* pixels = TurnedPixels(texture, MakePreparedKey(texture, src, w, h, flip, color));
+    if (!pixels) return false;
+    const int left = std::max({x0, static_cast<int>(bounds.x), 0});
+    const int right = std::min({x1, static_cast<int>(bounds.x + bounds.w), width});
+    const int top = std::max({y0, static_cast<int>(bounds.y), 0});
+    const int bottom = std::min({y1, static_cast<int>(bounds.y + bounds.h), height});
     if (right <= left || bottom <= top) return true;
-    const SDL_Rect from{left - x0, top - y0, right - left, bottom - top};
-    const SDL_Rect to{left, top, right - left, bottom - top};
-    SDL_RenderCopy(renderer, copy, &from, &to);
+    SDL_RenderFlush(renderer);
+    const bool opaque = texture.IsOpaque() && c.a == 255;
+    const int stride = w + 2;  // inside a one-pixel clear border
+    auto* screen = static_cast<uint8_t*>(surface->pixels);
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* from = pixels + static_cast<ptrdiff_t>(y - y0 + 1) * stride + 1 + (left - x0);
+        auto* to = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
+        if (opaque) {
+            std::memcpy(to, from, static_cast<size_t>(right - left) * 4);
+        } else {
+            SpanScaler::BlendRow(from, to, right - left);
+        }
+    }
     return true;
 }
 
@@ -407,7 +381,14 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
     }
     if (into != &scratchPixels) *into = PooledPixels(count);
     if (into->size() < count) into->resize(count);
-    std::fill(into->begin(), into->begin() + static_cast<std::ptrdiff_t>(count), 0u);
+    // The border cleared; the pixels inside are read over.
+    uint32_t* bordered = into->data();
+    std::fill_n(bordered, w + 2, 0u);
+    std::fill_n(bordered + static_cast<ptrdiff_t>(h + 1) * (w + 2), w + 2, 0u);
+    for (int row = 1; row <= h; ++row) {
+        bordered[static_cast<ptrdiff_t>(row) * (w + 2)] = 0u;
+        bordered[static_cast<ptrdiff_t>(row) * (w + 2) + w + 1] = 0u;
+    }
     SDL_SetRenderTarget(renderer, target);
     const SDL_Rect rect{0, 0, w, h};
     const int read = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, into->data() + (w + 2) + 1, (w + 2) * 4);
