@@ -56,21 +56,35 @@ inline uint32_t Tint(uint32_t s, uint32_t rgba) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// s, tinted by rgba (0xffffffff: as it is), over d.
-void BlendTintedRow(const uint32_t* s, uint32_t* d, int count, uint32_t rgba) {
+// count pixels tinted by rgba in place.
+void TintRow(uint32_t* s, int count, uint32_t rgba) {
     int j = 0;
-    const bool tinted = rgba != 0xffffffffu;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     // Lanes of an unpacked pixel: blue, green, red, alpha.
     const auto r = static_cast<short>(rgba >> 24), g = static_cast<short>((rgba >> 16) & 0xffu);
     const auto b = static_cast<short>((rgba >> 8) & 0xffu), a = static_cast<short>(rgba & 0xffu);
     const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
+    auto half = [&](__m128i source) {
+        const __m128i v = _mm_mullo_epi16(source, mod);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; j + 4 <= count; j += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + j),
+                         _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero))));
+    }
+#endif
+    for (; j < count; ++j) s[j] = Tint(s[j], rgba);
+}
+
+// s over d. Four pixels at a time; four clear ones leave d, four opaque ones replace it.
+void BlendRows(const uint32_t* s, uint32_t* d, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
     auto half = [&](__m128i source, __m128i target) {
-        if (tinted) {
-            const __m128i v = _mm_mullo_epi16(source, mod);
-            source = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-        }
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xff), 0xff);
         alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7));
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, alpha),
@@ -78,13 +92,19 @@ void BlendTintedRow(const uint32_t* s, uint32_t* d, int count, uint32_t rgba) {
     };
     for (; j + 4 <= count; j += 4) {
         const __m128i ps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i alpha = _mm_and_si128(ps, alphas);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), ps);
+            continue;
+        }
         const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
         const __m128i lo = half(_mm_unpacklo_epi8(ps, zero), _mm_unpacklo_epi8(pd, zero));
         const __m128i hi = half(_mm_unpackhi_epi8(ps, zero), _mm_unpackhi_epi8(pd, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; j < count; ++j) d[j] = Blend(tinted ? Tint(s[j], rgba) : s[j], d[j]);
+    for (; j < count; ++j) d[j] = Blend(s[j], d[j]);
 }
 
 // Where screen pixel i of count samples a source of `length` pixels: the two source pixels and the second's
@@ -138,7 +158,7 @@ void SpanScaler::SampledRows(const Source& source, const Box& dst, const Style& 
     second += source.y;
 }
 
-void SpanScaler::BlendRow(const uint32_t* s, uint32_t* d, int count) { BlendTintedRow(s, d, count, 0xffffffffu); }
+void SpanScaler::BlendRow(const uint32_t* s, uint32_t* d, int count) { BlendRows(s, d, count); }
 
 void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, int count) const {
     const uint32_t* line = source.pixels + static_cast<ptrdiff_t>(row) * source.pitch;
@@ -191,8 +211,10 @@ void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, con
         std::fill_n(channelWeights.begin() + static_cast<ptrdiff_t>(j) * 4, 4, static_cast<uint16_t>(columnWeight[j]));
     }
     const uint32_t tint = style.rgba;
+    // The tint is applied to the source rows once they are interpolated across (the mix of tinted pixels is the
+    // tinted mix, up to rounding).
     const bool tinted = tint != 0xffffffffu;
-    const bool straight = !tinted && style.opaque;  // written, not blended
+    const bool straight = style.opaque && (tint & 0xffu) == 0xffu;  // written, not blended
     // The source rows interpolated across, two at a time: consecutive screen rows mostly share them.
     uint32_t* rows[2] = {upper.data(), lower.data()};
     int rowOf[2] = {-1, -1};
@@ -201,6 +223,7 @@ void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, con
         if (rowOf[1] == row) return rows[1];
         const int slot = rowOf[0] == keep ? 1 : 0;
         InterpolateRow(source, row, rows[slot], count);
+        if (tinted) TintRow(rows[slot], count, tint);
         rowOf[slot] = row;
         return rows[slot];
     };
@@ -223,7 +246,7 @@ void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, con
             std::memcpy(out, line, size * 4);
             continue;
         }
-        BlendTintedRow(line, out, count, tint);
+        BlendRows(line, out, count);
     }
 }
 
