@@ -69,6 +69,9 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
                           "check", [&market] { market.Use(); });
     market.marketUseButtonObject = &use.gameObject();
     market.marketUseButton = &use;
+    // "In use" greys the button once, as any control that cannot be used now; it stays opaque, since over this
+    // see-through screen a half-transparent button would let the world show through it and look dimmed twice.
+    use.colors.disabledColor.a = 1.0f;
     market.marketUseButtonText = use.gameObject().FindChild("UseButtonLabel")->GetComponent<LanguageSetterText>();
 
     // The twelve cards, in market order, four to a row.

@@ -5,6 +5,8 @@
 #include "engine/AnimationClip.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Button.h"
+#include "engine/Color.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
@@ -104,6 +106,35 @@ TEST_F(MetaGameTest, AWornSkaterIsStillWornAfterARestartAndTheRideShowsItsColour
     Seconds(2.0);
     auto* rider = game->rider->GetComponent<engine::SpriteRenderer>();
     EXPECT_NE(std::find(red.begin(), red.end(), rider->sprite), red.end()) << "and so does the ride's";
+}
+
+// The use button of the skater in use is greyed once, as a control that cannot be used now, and stays opaque over
+// the see-through market (the world must not show through it); its label keeps its colour. Usable, it is drawn
+// as made.
+TEST_F(MetaGameTest, TheInUseButtonIsGreyedOnceAndStaysOpaque) {
+    Global::SetCoin(600);
+    BuildMenu();
+    ASSERT_TRUE(Click("MarketButton"));
+    ASSERT_TRUE(Click("MarketCard1"));
+    ASSERT_TRUE(Click("BuyButton"));
+    auto* button = scene->Find("UseButton")->GetComponent<engine::Image>();
+    auto* label = scene->Find("UseButtonLabel")->GetComponent<engine::Text>();
+    const engine::Color labelColour = label->color;
+    auto drawn = [&] {
+        Frames(1);
+        return button->color * button->Tint();
+    };
+    EXPECT_EQ(drawn(), engine::Color::White()) << "usable";
+    ASSERT_TRUE(Click("UseButton"));
+    const engine::Color inUse = drawn();
+    EXPECT_EQ(inUse.a, 1.0f) << "opaque";
+    EXPECT_LT(inUse.r, 0.9f) << "greyed";
+    EXPECT_EQ(inUse.r, inUse.g);
+    EXPECT_EQ(inUse.g, inUse.b);
+    EXPECT_EQ(label->color, labelColour) << "the label is not dimmed again";
+    ASSERT_TRUE(Click("MarketCard0"));
+    EXPECT_EQ(drawn(), engine::Color::White()) << "owned and not in use: usable again";
+    EXPECT_EQ(label->color, labelColour);
 }
 
 TEST_F(MetaGameTest, TheLanguageCycleRefreshesEveryLabelHiddenScreensToo) {
