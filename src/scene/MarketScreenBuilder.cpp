@@ -5,12 +5,14 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "meta/AnimIdlePreview.h"
 #include "meta/LanguageSetterText.h"
 #include "meta/Maintainer.h"
 #include "meta/Market.h"
+#include "meta/OverYPhoneRect.h"
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
 #include "scene/UiFactory.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr int columns = 4;
 constexpr float cardWidth = 230.0f, cardHeight = 240.0f;
 constexpr float cardStepX = 250.0f, cardStepY = 255.0f;
+// The selection (price, buy or use) and the cards, from the bottom of the screen up.
+constexpr float bottomHeight = 1220.0f;
+// Canvas units the name comes down and the selection and cards rise on a tall phone.
+constexpr float tallNameDrop = 240.0f, tallBottomRise = 130.0f;
 }  // namespace
 
 void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
@@ -56,16 +62,19 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& name = ui.Label(screen, "MarketSkaterName", "skater_0", true, {0.5f, 1.0f}, {860.0f, 110.0f},
                                 {0.0f, -270.0f}, nameStyle);
     market.skaterText = name.GetComponent<LanguageSetterText>();
-    GameObject& pricePill = ui.Picture(screen, "MarketPricePill", "pill", {0.5f, 0.0f}, {340.0f, 100.0f},
+    // The selection (price, buy or use) over the cards, in one group that rises on a tall phone.
+    GameObject& bottom = ui.Rect(screen, "MarketBottom", {0.5f, 0.0f}, {1080.0f, bottomHeight},
+                                 {0.0f, bottomHeight * 0.5f});
+    GameObject& pricePill = ui.Picture(bottom, "MarketPricePill", "pill", {0.5f, 0.0f}, {340.0f, 100.0f},
                                        {0.0f, 1160.0f});
     ui.Picture(pricePill, "MarketPriceIcon", "icon_coin", {0.0f, 0.5f}, {80.0f, 80.0f}, {40.0f, 0.0f});
     GameObject& price = ui.Label(pricePill, "MarketPrice", "0", false, {0.5f, 0.5f}, {230.0f, 90.0f}, {38.0f, 2.0f},
                                  counter);
     market.marketPriceText = price.GetComponent<engine::Text>();
-    auto& buy = ui.Button(screen, "BuyButton", "button_gold", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "buy",
+    auto& buy = ui.Button(bottom, "BuyButton", "button_gold", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "buy",
                           "coin", [&market] { market.Buy(); });
     market.marketBuyButtonObject = &buy.gameObject();
-    auto& use = ui.Button(screen, "UseButton", "button_primary", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "use",
+    auto& use = ui.Button(bottom, "UseButton", "button_primary", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "use",
                           "check", [&market] { market.Use(); });
     market.marketUseButtonObject = &use.gameObject();
     market.marketUseButton = &use;
@@ -76,7 +85,7 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // The twelve cards, in market order, four to a row.
     // A dark tray, so the cards not selected (tinted half transparent) stand back from the selected one.
-    GameObject& cards = ui.Picture(screen, "MarketCards", "panel", {0.5f, 0.0f}, {1040.0f, 800.0f}, {0.0f, 535.0f});
+    GameObject& cards = ui.Picture(bottom, "MarketCards", "panel", {0.5f, 0.0f}, {1040.0f, 800.0f}, {0.0f, 535.0f});
     cards.GetComponent<engine::Image>()->color = Color{0.16f, 0.18f, 0.32f, 0.95f};
     for (int id = 0; id < Market::skaterCount; ++id) {
         const int row = id / columns, column = id % columns;
@@ -96,5 +105,14 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         image.sprite = GameArt::Pose(anim.skaterType, anim.moves.front());  // until its preview first runs
         market.skaterAnims[static_cast<size_t>(id)] = &anim;
     }
+
+    // A tall phone has room above and below the layout drawn for 1080x1920: the name comes down toward the menu's
+    // skater (who wears the selection) and the selection and the cards rise, as the menu's top and bottom do.
+    GameObject& nameOnTall = ui.Rect(screen, "MarketSkaterNameOnTallPhone", {0.5f, 1.0f}, {860.0f, 110.0f},
+                                     {0.0f, -270.0f - tallNameDrop});
+    name.AddComponent<OverYPhoneRect>().placeholder = nameOnTall.GetComponent<engine::RectTransform>();
+    GameObject& bottomOnTall = ui.Rect(screen, "MarketBottomOnTallPhone", {0.5f, 0.0f}, {1080.0f, bottomHeight},
+                                       {0.0f, bottomHeight * 0.5f + tallBottomRise});
+    bottom.AddComponent<OverYPhoneRect>().placeholder = bottomOnTall.GetComponent<engine::RectTransform>();
     screen.SetActive(false);
 }

@@ -8,6 +8,8 @@
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Rect.h"
+#include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "meta/LanguageRegistry.h"
@@ -256,6 +258,38 @@ TEST_P(TallPhoneMenu, UsesTheOverVariantsOnlyOnATallPhone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TallPhoneMenu, ::testing::Values(1920, 2340),
+                         [](const auto& info) { return "1080x" + std::to_string(info.param); });
+
+// The market on a tall phone uses its height as the menu does: the skater's name comes down toward the menu's
+// skater and the selection and the cards rise from the bottom; on a 16:9 phone nothing moves. Either way the
+// name stays below the header and above the selection, and the cards above the banner.
+class TallPhoneMarket : public MetaGameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TallPhoneMarket, TheNameComesDownAndTheSelectionAndCardsRiseOnlyOnATallPhone) {
+    engine::Device::Profile phone;
+    phone.screenHeight = GetParam();
+    UseDevice(phone);
+    const bool tall = GetParam() == 2340;
+    BuildMenu();
+    ASSERT_TRUE(Click("MarketButton"));
+    Frames(1);
+    auto box = [&](const char* name) { return scene->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect(); };
+    const float height = static_cast<float>(GetParam());
+    const engine::Rect title = box("MarketTitle"), name = box("MarketSkaterName"), price = box("MarketPricePill"),
+                       use = box("UseButton"), cards = box("MarketCards");
+    // Screen pixels from the bottom; the canvas is as wide as the 1080 px screen, so units are pixels.
+    EXPECT_NEAR(height - (name.y + name.height * 0.5f), tall ? 510.0f : 270.0f, 1.0f);
+    EXPECT_NEAR(use.y + use.height * 0.5f, tall ? 1150.0f : 1020.0f, 1.0f);
+    EXPECT_NEAR(cards.y + cards.height * 0.5f, tall ? 665.0f : 535.0f, 1.0f);
+    EXPECT_NEAR(price.y + price.height * 0.5f - (use.y + use.height * 0.5f), 140.0f, 1.0f) << "the selection keeps together";
+    EXPECT_LT(name.y + name.height, title.y) << "below the header";
+    EXPECT_GT(name.y, price.y + price.height) << "above the selection";
+    EXPECT_GT(cards.y, 130.0f) << "above the banner";
+    EXPECT_TRUE(Click("MarketCard4")) << "the cards are where the player presses them";
+    EXPECT_EQ(game->market->skaterID, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TallPhoneMarket, ::testing::Values(1920, 2340),
                          [](const auto& info) { return "1080x" + std::to_string(info.param); });
 
 }  // namespace
