@@ -68,12 +68,12 @@ struct BenchScene {
             const float x = static_cast<float>((i % 5) * 200 - 400), y = static_cast<float>((i / 5) * 170 - 800);
             GameObject& button = scene.CreateObject("Button" + std::to_string(i), &canvas);
             auto& rect = button.AddComponent<RectTransform>();
-            rect.sizeDelta = {180, 150};
-            rect.anchoredPosition = {x, y};
+            rect.SetSizeDelta({180, 150});
+            rect.SetAnchoredPosition({x, y});
             button.AddComponent<Image>().color = Color::FromRgb(0x2244AA);
             button.AddComponent<Button>();
             GameObject& icon = scene.CreateObject("Icon" + std::to_string(i), &button);
-            icon.AddComponent<RectTransform>().sizeDelta = {60, 60};
+            icon.AddComponent<RectTransform>().SetSizeDelta({60, 60});
             auto& image = icon.AddComponent<Image>();
             image.sprite = sprite;
             image.type = Image::Type::Filled;

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/HookGuard.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ Random& Component::random() const { return owner->scene().GetRandom(); }
 void Component::SetEnabled(bool value) {
     if (enabledSelf == value || destroyed) return;
     enabledSelf = value;
+    if (owner) LayoutRebuilder::MarkForRebuild(*owner);
     if (!created) return;
     if (value && owner->activeInHierarchy()) {
         Activate();

@@ -64,6 +64,8 @@ public:
     size_t RoutineCount() const;
 
 protected:
+    // The object, or null before the component is added to one.
+    GameObject* Owner() const { return owner; }
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/HookGuard.h"
+#include "engine/LayoutRebuilder.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -23,6 +25,7 @@ void GameObject::SetActive(bool value) {
     if (activeFlag == value || destroyed) return;
     bool wasActive = activeInHierarchy();
     activeFlag = value;
+    LayoutRebuilder::MarkForRebuild(*this);
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && owner.IsStarted()) PropagateActivation(nowActive);
 }
@@ -55,10 +58,12 @@ void GameObject::SetParent(GameObject* newParent) {
         if (p == this) return;  // would make a cycle
     }
     bool wasActive = activeInHierarchy();
+    if (parentObject) LayoutRebuilder::MarkChildLeft(*parentObject);
     auto& oldList = parentObject ? parentObject->childObjects : owner.roots;
     std::erase(oldList, this);
     parentObject = newParent;
     (newParent ? newParent->childObjects : owner.roots).push_back(this);
+    LayoutRebuilder::MarkForRebuild(*this);
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && owner.IsStarted()) PropagateActivation(nowActive);
 }
@@ -82,6 +87,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c->owner = this;
     components.push_back(std::move(component));
     typedCache.clear();
+    if (!rectTransformValue) rectTransformValue = dynamic_cast<RectTransform*>(c);
+    LayoutRebuilder::MarkForRebuild(*this);
     if (owner.IsStarted() && activeInHierarchy()) {
         c->created = true;
         owner.RegisterCreated(c);

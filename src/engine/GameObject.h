@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class RectTransform;
 class Scene;
 
 // An object of the scene: a name, a tag, an active flag, a parent and children, a transform and components.
@@ -91,6 +92,7 @@ public:
 
 private:
     friend class Scene;
+    friend class LayoutRebuilder;
     void AttachComponent(std::unique_ptr<Component> component);
     template <typename T>
     const std::vector<void*>& Typed() const {
@@ -114,6 +116,7 @@ private:
     Transform transformValue;
     bool activeFlag = true;
     bool destroyed = false;
+    RectTransform* rectTransformValue = nullptr;  // the first one added: the layout's marks find it without a lookup
     GameObject* parentObject = nullptr;
     std::vector<GameObject*> childObjects;
     std::vector<std::unique_ptr<Component>> components;

@@ -2,9 +2,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/RectTransform.h"
 
 namespace engine {
+
+Graphic::~Graphic() {
+    if (measuredByLayout) LayoutRebuilder::ForgetMeasured(*this);
+}
 
 RectTransform* Graphic::rectTransform() const {
     if (!cachedRect) cachedRect = gameObject().GetComponent<RectTransform>();

@@ -16,6 +16,8 @@ class Texture;
 // lies below from the pointer.
 class Graphic : public Component {
 public:
+    ~Graphic() override;
+
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -40,6 +42,11 @@ public:
         (void)context, (void)width, (void)height;
         return false;
     }
+    // Engine: what a layout measures of the graphic for a preferred size (a fitter or a layout group reading
+    // it): NoteMeasured keeps it, MeasureChanged tells whether it has changed since. The UI checks the graphics
+    // it measured before every layout, so their fields need no setters.
+    virtual bool MeasureChanged() const { return false; }
+    virtual void NoteMeasured() {}
 
 protected:
     Color DrawColor(const DrawContext& context) const;
@@ -50,6 +57,8 @@ protected:
 private:
     Color tint = Color::White();
     mutable RectTransform* cachedRect = nullptr;
+    friend class LayoutRebuilder;
+    bool measuredByLayout = false;  // in the layout's list of measured graphics
 };
 
 }  // namespace engine

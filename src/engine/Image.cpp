@@ -18,8 +18,22 @@ void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !sprite) return;
     const float unitsPerPixel = 100.0f / sprite->pixelsPerUnit;
-    rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = {sprite->rect.width * unitsPerPixel, sprite->rect.height * unitsPerPixel};
+    rt->SetAnchors(rt->anchorMin(), rt->anchorMin());
+    rt->SetSizeDelta({sprite->rect.width * unitsPerPixel, sprite->rect.height * unitsPerPixel});
+}
+
+bool Image::MeasureChanged() const {
+    if (sprite.get() != measuredSprite) return true;
+    return sprite && (sprite->rect.width != measuredRect.width || sprite->rect.height != measuredRect.height ||
+                      sprite->pixelsPerUnit != measuredPixelsPerUnit);
+}
+
+void Image::NoteMeasured() {
+    measuredSprite = sprite.get();
+    if (sprite) {
+        measuredRect = sprite->rect;
+        measuredPixelsPerUnit = sprite->pixelsPerUnit;
+    }
 }
 
 void Image::Draw(Graphics& graphics, const DrawContext& context) {

@@ -35,8 +35,14 @@ public:
     void Draw(Graphics& graphics, const DrawContext& context) override;
     // A plain colour or an opaque picture shown whole, opaque, upright over the whole screen.
     bool CoversScreen(const DrawContext& context, int width, int height) const override;
+    // The sprite and its size.
+    bool MeasureChanged() const override;
+    void NoteMeasured() override;
 
 private:
+    const Sprite* measuredSprite = nullptr;
+    Rect measuredRect;
+    float measuredPixelsPerUnit = 0.0f;
     void DrawSliced(Graphics& graphics, const DrawContext& context, Color color);
     void DrawRadial(Graphics& graphics, const DrawContext& context, Color color, float amount);
 };

@@ -7,6 +7,7 @@
 #include "engine/ContentSizeFitter.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/Graphic.h"
 #include "engine/Image.h"
 #include "engine/LayoutElement.h"
 #include "engine/Text.h"
@@ -29,6 +30,27 @@ Matrix4 LocalMatrix(const Transform& t) { return Matrix4::TRS(t.localPosition, t
 
 bool Walked(const GameObject* object) { return object->activeSelf() && !object->IsDestroyed(); }
 
+bool Same(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool Same(const Matrix4& a, const Matrix4& b) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (a.m[r][c] != b.m[r][c]) return false;
+        }
+    }
+    return true;
+}
+
+// The graphics a layout measured for a preferred size, checked for changes before each layout.
+std::vector<Graphic*>& Measured() {
+    static std::vector<Graphic*> list;
+    return list;
+}
+
+size_t passCount = 0;
+
 float CanvasScale(const Canvas& canvas, int screenWidth, int screenHeight) {
     if (canvas.scaleMode == Canvas::ScaleMode::ConstantPixelSize) {
         return canvas.constantScaleFactor > 0.0f ? canvas.constantScaleFactor : 1.0f;
@@ -41,23 +63,50 @@ float CanvasScale(const Canvas& canvas, int screenWidth, int screenHeight) {
 struct LayoutRebuilder::Pass {
     float scale = 1.0f;
 
+    static RectTransform* RectOf(const GameObject& object) { return object.rectTransformValue; }
+
+    static void SetSize(RectTransform& rt, Axis axis, float size) {
+        if (axis == Axis::Horizontal) {
+            rt.sizeDeltaValue.x = size - rt.parentSize.x * (rt.anchorMaxValue.x - rt.anchorMinValue.x);
+        } else {
+            rt.sizeDeltaValue.y = size - rt.parentSize.y * (rt.anchorMaxValue.y - rt.anchorMinValue.y);
+        }
+    }
+
+    // The rectangle's screen matrix, and the transform it was made from.
+    static void Place(RectTransform& rt, const Matrix4& matrix) {
+        const Transform& t = rt.transform();
+        rt.screenMatrix = matrix;
+        rt.placedPosition = t.localPosition;
+        rt.placedAngles = t.localEulerAngles;
+        rt.placedScale = t.localScale;
+    }
+
+    static void Measure(Graphic& graphic) {
+        if (!graphic.measuredByLayout) {
+            graphic.measuredByLayout = true;
+            Measured().push_back(&graphic);
+        }
+        graphic.NoteMeasured();
+    }
+
     static void SyncMoved(RectTransform& rt) {
         // Code moved the local position since the last layout: keep the move in anchoredPosition.
         const Vector3& local = rt.transform().localPosition;
         if (rt.laidOut && (local.x != rt.writtenLocalPosition.x || local.y != rt.writtenLocalPosition.y)) {
-            rt.anchoredPosition.x += local.x - rt.writtenLocalPosition.x;
-            rt.anchoredPosition.y += local.y - rt.writtenLocalPosition.y;
+            rt.anchoredPositionValue.x += local.x - rt.writtenLocalPosition.x;
+            rt.anchoredPositionValue.y += local.y - rt.writtenLocalPosition.y;
         }
     }
 
     static void Anchor(RectTransform& rt, const Rect& parentRect) {
         const Vector2 parentSize{parentRect.width, parentRect.height};
-        const Vector2 span = rt.anchorMax - rt.anchorMin;
-        const Vector2 size{parentSize.x * span.x + rt.sizeDelta.x, parentSize.y * span.y + rt.sizeDelta.y};
-        const Vector2 reference{parentRect.x + parentSize.x * (rt.anchorMin.x + span.x * rt.pivot.x),
-                                parentRect.y + parentSize.y * (rt.anchorMin.y + span.y * rt.pivot.y)};
-        const Vector2 local = reference + rt.anchoredPosition;
-        rt.computedRect = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+        const Vector2 span = rt.anchorMaxValue - rt.anchorMinValue;
+        const Vector2 size{parentSize.x * span.x + rt.sizeDeltaValue.x, parentSize.y * span.y + rt.sizeDeltaValue.y};
+        const Vector2 reference{parentRect.x + parentSize.x * (rt.anchorMinValue.x + span.x * rt.pivotValue.x),
+                                parentRect.y + parentSize.y * (rt.anchorMinValue.y + span.y * rt.pivotValue.y)};
+        const Vector2 local = reference + rt.anchoredPositionValue;
+        rt.computedRect = {-rt.pivotValue.x * size.x, -rt.pivotValue.y * size.y, size.x, size.y};
         rt.parentSize = parentSize;
         Vector3& position = rt.transform().localPosition;
         position.x = local.x;
@@ -76,7 +125,7 @@ struct LayoutRebuilder::Pass {
 
     static float ChildWidth(const RectTransform& rt, const VerticalLayoutGroup& group, float inner) {
         if (group.childControlWidth) return inner;
-        if (rt.anchorMax.x == rt.anchorMin.x || !rt.laidOut) return rt.sizeDelta.x;
+        if (rt.anchorMaxValue.x == rt.anchorMinValue.x || !rt.laidOut) return rt.sizeDeltaValue.x;
         return rt.computedRect.width;
     }
 
@@ -87,7 +136,7 @@ struct LayoutRebuilder::Pass {
                 return Fit(fitter->verticalFit, child, Axis::Vertical, width);
             }
         }
-        if (rt.anchorMax.y == rt.anchorMin.y || !rt.laidOut) return rt.sizeDelta.y;
+        if (rt.anchorMaxValue.y == rt.anchorMinValue.y || !rt.laidOut) return rt.sizeDeltaValue.y;
         return rt.computedRect.height;
     }
 
@@ -105,14 +154,16 @@ struct LayoutRebuilder::Pass {
             return GroupSize(object, *group, axis, width, false);
         }
         if (Text* text = Enabled<Text>(object)) {
+            Measure(*text);
             return horizontal ? text->PreferredWidth(scale) : text->PreferredHeight(width, scale);
         }
+        if (Image* image = Enabled<Image>(object)) Measure(*image);
         if (const Image* image = Enabled<Image>(object); image && image->sprite) {
             const float unitsPerPixel = 100.0f / image->sprite->pixelsPerUnit;
             return (horizontal ? image->sprite->rect.width : image->sprite->rect.height) * unitsPerPixel;
         }
         if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
-            if (!rt->laidOut) return horizontal ? rt->sizeDelta.x : rt->sizeDelta.y;
+            if (!rt->laidOut) return horizontal ? rt->sizeDeltaValue.x : rt->sizeDeltaValue.y;
             return horizontal ? rt->computedRect.width : rt->computedRect.height;
         }
         return 0.0f;
@@ -159,7 +210,7 @@ struct LayoutRebuilder::Pass {
     void LayOutGroup(GameObject& object, RectTransform& rt, const VerticalLayoutGroup& group,
                      const ContentSizeFitter* fitter, const Rect& parentRect) {
         if (fitter && fitter->verticalFit != FitMode::Unconstrained) {
-            rt.SetSizeWithCurrentAnchors(Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
+            SetSize(rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
                                                              rt.computedRect.width));
             Anchor(rt, parentRect);
         }
@@ -171,10 +222,10 @@ struct LayoutRebuilder::Pass {
             const float w = ChildWidth(*childRect, group, inner);
             const float h = ChildHeight(*child, *childRect, group, w);
             const float offset = group.childControlWidth ? 0.0f : (inner - w) * AnchorX(group.childAlignment);
-            childRect->anchorMin = childRect->anchorMax = {0.0f, 1.0f};
-            childRect->sizeDelta = {w, h};
-            childRect->anchoredPosition = {group.paddingLeft + offset + w * childRect->pivot.x,
-                                           -(y + h * (1.0f - childRect->pivot.y))};
+            childRect->anchorMinValue = childRect->anchorMaxValue = {0.0f, 1.0f};
+            childRect->sizeDeltaValue = {w, h};
+            childRect->anchoredPositionValue = {group.paddingLeft + offset + w * childRect->pivotValue.x,
+                                           -(y + h * (1.0f - childRect->pivotValue.y))};
             y += h + group.spacing;
         }
     }
@@ -183,22 +234,23 @@ struct LayoutRebuilder::Pass {
         Rect rect = parentRect;
         Matrix4 matrix;
         if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+            rt->layoutDirty = rt->childLayoutDirty = false;
             SyncMoved(*rt);
             Anchor(*rt, parentRect);
             const ContentSizeFitter* fitter = Enabled<ContentSizeFitter>(object);
             if (fitter && fitter->horizontalFit != FitMode::Unconstrained) {
-                rt->SetSizeWithCurrentAnchors(Axis::Horizontal, Fit(fitter->horizontalFit, object, Axis::Horizontal, 0));
+                SetSize(*rt, Axis::Horizontal, Fit(fitter->horizontalFit, object, Axis::Horizontal, 0));
                 Anchor(*rt, parentRect);
             }
             if (const VerticalLayoutGroup* group = Enabled<VerticalLayoutGroup>(object)) {
                 LayOutGroup(object, *rt, *group, fitter, parentRect);
             } else if (fitter && fitter->verticalFit != FitMode::Unconstrained) {
-                rt->SetSizeWithCurrentAnchors(Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
+                SetSize(*rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
                                                                   rt->computedRect.width));
                 Anchor(*rt, parentRect);
             }
             matrix = parentMatrix * LocalMatrix(object.transform());
-            rt->screenMatrix = matrix;
+            Place(*rt, matrix);
             rect = rt->computedRect;
         } else {
             matrix = parentMatrix * LocalMatrix(object.transform());
@@ -209,17 +261,46 @@ struct LayoutRebuilder::Pass {
         }
     }
 
+    // Lays out below an object whose own layout holds: only the marked parts, from the rectangles and
+    // matrices of the last layout.
+    void Marked(GameObject& object, const Rect& parentRect, const Matrix4& parentMatrix) {
+        RectTransform* rt = RectOf(object);
+        if (rt && rt->layoutDirty) {
+            ++passCount;
+            Node(object, parentRect, parentMatrix);
+            return;
+        }
+        Rect rect = parentRect;
+        Matrix4 matrix;
+        if (rt) {
+            if (!rt->childLayoutDirty) return;
+            rt->childLayoutDirty = false;
+            rect = rt->computedRect;
+            matrix = rt->screenMatrix;
+        } else {
+            matrix = parentMatrix * LocalMatrix(object.transform());
+        }
+        const auto& children = object.children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (Walked(children[i])) Marked(*children[i], rect, matrix);
+        }
+    }
+
     // The root canvas' rectangle and matrix; its own transform does not move it.
-    static void CanvasFrame(Canvas& canvas, int screenWidth, int screenHeight, float& scale, Rect& rect,
-                            Matrix4& matrix) {
+    static void Frame(Canvas& canvas, int screenWidth, int screenHeight, float& scale, Rect& rect, Matrix4& matrix) {
         scale = CanvasScale(canvas, screenWidth, screenHeight);
         const float w = screenWidth / scale, h = screenHeight / scale;
         rect = {-w * 0.5f, -h * 0.5f, w, h};
         matrix = Matrix4::TRS({screenWidth * 0.5f, screenHeight * 0.5f, 0.0f}, {0, 0, 0}, {scale, scale, 1.0f});
+    }
+
+    static void CanvasFrame(Canvas& canvas, int screenWidth, int screenHeight, float& scale, Rect& rect,
+                            Matrix4& matrix) {
+        Frame(canvas, screenWidth, screenHeight, scale, rect, matrix);
         if (RectTransform* rt = canvas.gameObject().GetComponent<RectTransform>()) {
             rt->computedRect = rect;
-            rt->screenMatrix = matrix;
-            rt->parentSize = {w, h};
+            Place(*rt, matrix);
+            rt->parentSize = {rect.width, rect.height};
             rt->writtenLocalPosition = rt->transform().localPosition.XY();
             rt->laidOut = true;
         }
@@ -227,10 +308,12 @@ struct LayoutRebuilder::Pass {
 };
 
 void LayoutRebuilder::LayoutCanvas(Canvas& canvas, int screenWidth, int screenHeight) {
+    ++passCount;
     Pass pass;
     Rect rect;
     Matrix4 matrix;
     Pass::CanvasFrame(canvas, screenWidth, screenHeight, pass.scale, rect, matrix);
+    if (RectTransform* rt = Pass::RectOf(canvas.gameObject())) rt->layoutDirty = rt->childLayoutDirty = false;
     const auto& children = canvas.gameObject().children();
     for (size_t i = 0; i < children.size(); ++i) {
         if (Walked(children[i])) pass.Node(*children[i], rect, matrix);
@@ -245,6 +328,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& target) {
         LayoutCanvas(*canvas, screenWidth, screenHeight);
         return;
     }
+    ++passCount;
     static std::vector<GameObject*> chain;
     chain.clear();
     for (GameObject* o = target.gameObject().parent(); o && o != &canvas->gameObject(); o = o->parent()) {
@@ -264,7 +348,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& target) {
         }
         matrix = matrix * LocalMatrix(o->transform());
         if (rt) {
-            rt->screenMatrix = matrix;
+            Pass::Place(*rt, matrix);
             rect = rt->computedRect;
         }
     }
@@ -279,9 +363,85 @@ void LayoutRebuilder::ApplyFit(RectTransform& rect, RectTransform::Axis axis) {
     if (mode == FitMode::Unconstrained) return;
     Pass pass;
     pass.scale = canvas->scaleFactor();
-    rect.SetSizeWithCurrentAnchors(axis, pass.Fit(mode, rect.gameObject(), axis, rect.rect().width));
+    Pass::SetSize(rect, axis, pass.Fit(mode, rect.gameObject(), axis, rect.rect().width));
     ForceRebuildLayoutImmediate(rect);
 }
+
+bool LayoutRebuilder::LayoutChanges(Canvas& canvas, int screenWidth, int screenHeight) {
+    RectTransform* rt = Pass::RectOf(canvas.gameObject());
+    Pass pass;
+    Rect rect;
+    Matrix4 matrix;
+    Pass::Frame(canvas, screenWidth, screenHeight, pass.scale, rect, matrix);
+    // A new screen size or canvas scale lays out the whole canvas.
+    if (!rt || !rt->laidOut || rt->layoutDirty || !Same(rect, rt->computedRect) || !Same(matrix, rt->screenMatrix)) {
+        LayoutCanvas(canvas, screenWidth, screenHeight);
+        return true;
+    }
+    if (!rt->childLayoutDirty) return false;
+    rt->childLayoutDirty = false;
+    const size_t before = passCount;
+    const auto& children = canvas.gameObject().children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (Walked(children[i])) pass.Marked(*children[i], rect, matrix);
+    }
+    return passCount != before;
+}
+
+void LayoutRebuilder::MarkForRebuild(GameObject& object) {
+    GameObject* root = &object;
+    while (root && !root->rectTransformValue) root = root->parent();
+    if (!root) return;
+    // The layout groups above place it and take their size from it: they lay out again with it.
+    for (GameObject* p = root->parent(); p && p->rectTransformValue && p->GetComponent<VerticalLayoutGroup>();
+         p = p->parent()) {
+        root = p;
+    }
+    root->rectTransformValue->layoutDirty = true;
+    for (GameObject* p = root->parent(); p; p = p->parent()) {
+        if (RectTransform* rt = p->rectTransformValue) rt->childLayoutDirty = true;
+    }
+}
+
+void LayoutRebuilder::MarkChildLeft(GameObject& parent) {
+    if (parent.rectTransformValue && parent.GetComponent<VerticalLayoutGroup>()) MarkForRebuild(parent);
+}
+
+void LayoutRebuilder::MarkChangedMeasures() {
+    for (Graphic* graphic : Measured()) {
+        if (!graphic->MeasureChanged()) continue;
+        graphic->NoteMeasured();
+        MarkForRebuild(graphic->gameObject());
+    }
+}
+
+void LayoutRebuilder::ForgetMeasured(Graphic& graphic) {
+    std::erase(Measured(), &graphic);
+    graphic.measuredByLayout = false;
+}
+
+Matrix4 LayoutRebuilder::Follow(GameObject& object, const Matrix4& parentMatrix, bool& moved) {
+    const Transform& t = object.transform();
+    RectTransform* rt = Pass::RectOf(object);
+    if (!rt) {
+        moved = true;  // nothing remembers its transform
+        return parentMatrix * LocalMatrix(t);
+    }
+    if (!rt->laidOut) return rt->screenMatrix;
+    const bool own = !(t.localPosition == rt->placedPosition && t.localEulerAngles == rt->placedAngles &&
+                       t.localScale == rt->placedScale);
+    if (own) {
+        Pass::SyncMoved(*rt);
+        rt->writtenLocalPosition = t.localPosition.XY();
+    }
+    if (own || moved) {
+        Pass::Place(*rt, parentMatrix * LocalMatrix(t));
+        moved = true;
+    }
+    return rt->screenMatrix;
+}
+
+size_t LayoutRebuilder::PassCount() { return passCount; }
 
 float LayoutRebuilder::PreferredSize(GameObject& object, RectTransform::Axis axis, float width, float scaleFactor) {
     Pass pass;

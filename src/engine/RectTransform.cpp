@@ -4,22 +4,62 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/LayoutRebuilder.h"
 
 namespace engine {
 
+namespace {
+// Assigns and tells whether the value changed.
+bool Assign(Vector2& field, Vector2 value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+void RectTransform::MarkLayoutDirty() {
+    if (Owner()) LayoutRebuilder::MarkForRebuild(gameObject());
+}
+
+void RectTransform::SetAnchorMin(Vector2 value) {
+    if (Assign(anchorMinValue, value)) MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchorMax(Vector2 value) {
+    if (Assign(anchorMaxValue, value)) MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    const bool changed = Assign(anchorMinValue, min);
+    if (Assign(anchorMaxValue, max) || changed) MarkLayoutDirty();
+}
+
+void RectTransform::SetPivot(Vector2 value) {
+    if (Assign(pivotValue, value)) MarkLayoutDirty();
+}
+
+void RectTransform::SetSizeDelta(Vector2 value) {
+    if (Assign(sizeDeltaValue, value)) MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 value) {
+    if (Assign(anchoredPositionValue, value)) MarkLayoutDirty();
+}
+
 void RectTransform::Stretch(float inset) {
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    sizeDelta = {-2.0f * inset, -2.0f * inset};
-    anchoredPosition = {0.0f, 0.0f};
+    SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    SetSizeDelta({-2.0f * inset, -2.0f * inset});
+    SetAnchoredPosition({0.0f, 0.0f});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Vector2 value = sizeDeltaValue;
     if (axis == Axis::Horizontal) {
-        sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+        value.x = size - parentSize.x * (anchorMaxValue.x - anchorMinValue.x);
     } else {
-        sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+        value.y = size - parentSize.y * (anchorMaxValue.y - anchorMinValue.y);
     }
+    SetSizeDelta(value);
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/HookGuard.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/SettingsStore.h"
 
@@ -146,7 +147,8 @@ void Scene::DestroyNow(GameObject* object) {
             c->destroyed = true;
         }
     }
-    // Unlink and free.
+    // Unlink and free; the parent's layout group closes the gap.
+    if (object->parentObject) LayoutRebuilder::MarkChildLeft(*object->parentObject);
     auto& siblings = object->parentObject ? object->parentObject->childObjects : roots;
     std::erase(siblings, object);
     for (GameObject* o : order) {

@@ -55,7 +55,7 @@ Vector2 ScrollRect::Clamp() {
         else if (c[2] < v[2]) offset.x = v[2] - c[2];
     }
     if (offset.x != 0.0f || offset.y != 0.0f) {
-        content->anchoredPosition = content->anchoredPosition + offset;
+        content->SetAnchoredPosition(content->anchoredPosition() + offset);
         LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     }
     return offset;
@@ -65,7 +65,7 @@ void ScrollRect::ScrollBy(Vector2 delta) {
     if (!content) return;
     if (!vertical) delta.y = 0.0f;
     if (!horizontal) delta.x = 0.0f;
-    content->anchoredPosition = content->anchoredPosition + delta;
+    content->SetAnchoredPosition(content->anchoredPosition() + delta);
     const Vector2 pushedBack = Clamp();
     if (pushedBack.y != 0.0f) velocity.y = 0.0f;
     if (pushedBack.x != 0.0f) velocity.x = 0.0f;

@@ -49,11 +49,9 @@ void Slider::UpdateVisuals() {
     const bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
     auto span = [&](RectTransform& rt, float from, float to) {
         if (vertical) {
-            rt.anchorMin.y = from;
-            rt.anchorMax.y = to;
+            rt.SetAnchors({rt.anchorMin().x, from}, {rt.anchorMax().x, to});
         } else {
-            rt.anchorMin.x = from;
-            rt.anchorMax.x = to;
+            rt.SetAnchors({from, rt.anchorMin().y}, {to, rt.anchorMax().y});
         }
     };
     if (fillRect) {

@@ -86,6 +86,20 @@ float Text::PreferredHeight(float width, float scaleFactor) {
            scaleFactor;
 }
 
+bool Text::MeasureChanged() const {
+    return measured.fontSize != fontSize || measured.wrap != wrap || measured.lineSpacing != lineSpacing ||
+           measured.text != text || measured.font != font;
+}
+
+void Text::NoteMeasured() {
+    // In place: the copies keep their buffers, so measuring again allocates nothing once they have grown.
+    measured.text.assign(text);
+    measured.font.assign(font);
+    measured.fontSize = fontSize;
+    measured.wrap = wrap;
+    measured.lineSpacing = lineSpacing;
+}
+
 Vector2 Text::PreferredSize() {
     RectTransform* rt = rectTransform();
     Canvas* canvas = rt ? rt->RootCanvas() : nullptr;

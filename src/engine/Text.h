@@ -52,6 +52,9 @@ public:
     int FittedFontSize();
 
     void Draw(Graphics& graphics, const DrawContext& context) override;
+    // The text, font, size, wrap and spacing.
+    bool MeasureChanged() const override;
+    void NoteMeasured() override;
     const TextImageCache& DisplayCache() const { return display; }
 
 private:
@@ -71,6 +74,13 @@ private:
         bool wrap = false;
         int size = 0;
     } fit;
+    // What the layout last measured.
+    struct Measured {
+        std::string text, font;
+        int fontSize = -1;
+        bool wrap = false;
+        float lineSpacing = -1;
+    } measured;
 };
 
 }  // namespace engine

@@ -92,19 +92,35 @@ void UISystem::PrepareFrame(Scene& scene) {
         canvases[j] = c;
     }
     const int w = Device::ScreenWidth(), h = Device::ScreenHeight();
+    LayoutRebuilder::MarkChangedMeasures();
     for (Canvas* canvas : canvases) {
-        LayoutRebuilder::LayoutCanvas(*canvas, w, h);
-        Collect(canvas->gameObject(), false, {}, 1.0f, true, canvas->scaleFactor());
+        LayoutRebuilder::LayoutChanges(*canvas, w, h);
+        GameObject& root = canvas->gameObject();
+        if (RectTransform* rt = root.GetComponent<RectTransform>()) {
+            CollectOwn(root, rt, false, {}, 1.0f, true, canvas->scaleFactor(), rt->LocalToScreen(), false);
+        } else {
+            // Without a rectangle of its own the canvas still places its children on the screen.
+            const float s = canvas->scaleFactor();
+            const Matrix4 matrix = Matrix4::TRS({w * 0.5f, h * 0.5f, 0.0f}, {0, 0, 0}, {s, s, 1.0f});
+            CollectOwn(root, nullptr, false, {}, 1.0f, true, s, matrix, false);
+        }
     }
 }
 
-void UISystem::Collect(GameObject& object, bool clipped, Rect clip, float alpha, bool blocks, float scaleFactor) {
+void UISystem::Collect(GameObject& object, bool clipped, Rect clip, float alpha, bool blocks, float scaleFactor,
+                       const Matrix4& parentMatrix, bool parentMoved) {
     if (!Walked(&object)) return;
+    bool moved = parentMoved;
+    const Matrix4 matrix = LayoutRebuilder::Follow(object, parentMatrix, moved);
+    CollectOwn(object, object.GetComponent<RectTransform>(), clipped, clip, alpha, blocks, scaleFactor, matrix, moved);
+}
+
+void UISystem::CollectOwn(GameObject& object, RectTransform* rt, bool clipped, Rect clip, float alpha, bool blocks,
+                          float scaleFactor, const Matrix4& matrix, bool moved) {
     if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
         blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
     }
-    RectTransform* rt = object.GetComponent<RectTransform>();
     object.ForEachComponent<Graphic>([&](Graphic& graphic) {
         if (rt && graphic.IsActiveAndEnabled()) entries.push_back({&graphic, rt, alpha, scaleFactor, blocks, clipped, clip});
     });
@@ -118,7 +134,9 @@ void UISystem::Collect(GameObject& object, bool clipped, Rect clip, float alpha,
         }
     }
     const auto& children = object.children();
-    for (size_t i = 0; i < children.size(); ++i) Collect(*children[i], clipped, clip, alpha, blocks, scaleFactor);
+    for (size_t i = 0; i < children.size(); ++i) {
+        Collect(*children[i], clipped, clip, alpha, blocks, scaleFactor, matrix, moved);
+    }
 }
 
 size_t UISystem::FirstShown(const Graphics& graphics) const {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Matrix4.h"
 #include "engine/Rect.h"
 #include "engine/SceneSystem.h"
 
@@ -34,8 +35,8 @@ public:
     void OnFrameBegin(Scene& scene) override;
     void OnSceneDestroyed(Scene& scene) override;
 
-    // Lays out every canvas and gathers what to draw and hit; cheap to repeat. Called before the pointer is
-    // handled and before drawing.
+    // Lays out what changed in the canvases (LayoutRebuilder), follows the transforms that moved and gathers
+    // what to draw and hit; cheap to repeat. Called before the pointer is handled and before drawing.
     void PrepareFrame(Scene& scene);
     // Draws the canvases as of PrepareFrame. Unless the graphics draw the plain way, what an opaque graphic over
     // the whole screen hides is left out (HidesWorld tells the renderer the world is hidden too).
@@ -74,7 +75,10 @@ private:
     };
 
     void FindCanvases(GameObject& object);
-    void Collect(GameObject& object, bool clipped, Rect clip, float alpha, bool blocks, float scaleFactor);
+    void Collect(GameObject& object, bool clipped, Rect clip, float alpha, bool blocks, float scaleFactor,
+                 const Matrix4& parentMatrix, bool parentMoved);
+    void CollectOwn(GameObject& object, RectTransform* rt, bool clipped, Rect clip, float alpha, bool blocks,
+                    float scaleFactor, const Matrix4& matrix, bool moved);
     void HandlePointers(Scene& scene);
     // The last entry covering the whole screen opaque (0 when none, or when drawing the plain way).
     size_t FirstShown(const Graphics& graphics) const;

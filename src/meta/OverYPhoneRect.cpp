@@ -8,5 +8,5 @@ void OverYPhoneRect::OnCreate() { thisRect = gameObject().GetComponent<engine::R
 
 void OverYPhoneRect::OnStart() {
     if (!Global::isOverYPhone() || !thisRect || !placeholder) return;
-    thisRect->anchoredPosition = placeholder->anchoredPosition;
+    thisRect->SetAnchoredPosition(placeholder->anchoredPosition());
 }

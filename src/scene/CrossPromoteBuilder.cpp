@@ -78,7 +78,7 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     viewport.AddComponent<engine::RectMask2D>();
     GameObject& content = ui.Rect(viewport, "MoreGamesContent", {0.5f, 1.0f}, {800.0f, 0.0f}, {});
     auto& contentRect = *content.GetComponent<engine::RectTransform>();
-    contentRect.pivot = {0.5f, 1.0f};
+    contentRect.SetPivot({0.5f, 1.0f});
     auto& column = content.AddComponent<engine::VerticalLayoutGroup>();
     column.spacing = 30.0f;
     column.paddingTop = column.paddingBottom = 30.0f;

@@ -19,9 +19,9 @@ using engine::Vector2;
 GameObject& UiFactory::Rect(GameObject& parent, std::string name, Vector2 anchor, Vector2 size, Vector2 position) {
     GameObject& object = scene.CreateObject(std::move(name), &parent);
     auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.sizeDelta = size;
-    rect.anchoredPosition = position;
+    rect.SetAnchor(anchor);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
     return object;
 }
 

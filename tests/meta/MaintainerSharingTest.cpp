@@ -295,9 +295,8 @@ protected:
         for (bool top : {false, true}) {
             auto& half = scene->CreateObject(top ? "Top" : "Bottom", &canvas);
             auto& rect = half.AddComponent<engine::RectTransform>();
-            rect.anchorMin = {0.0f, top ? 0.5f : 0.0f};
-            rect.anchorMax = {1.0f, top ? 1.0f : 0.5f};
-            rect.sizeDelta = {0.0f, 0.0f};
+            rect.SetAnchors({0.0f, top ? 0.5f : 0.0f}, {1.0f, top ? 1.0f : 0.5f});
+            rect.SetSizeDelta({0.0f, 0.0f});
             half.AddComponent<engine::Image>().color = top ? engine::Color{0, 0, 1, 1} : engine::Color{1, 0, 0, 1};
         }
         engine::GameObject& overlay = scene->CreateObject("ShotOverlay");
@@ -306,7 +305,7 @@ protected:
         game->hub->ssCanvas->sortingOrder = 600;
         auto& frame = scene->CreateObject("ShotFrame", &overlay);
         game->hub->ssCanvasImage = &frame.AddComponent<engine::RectTransform>();
-        game->hub->ssCanvasImage->sizeDelta = {600.0f, 400.0f};
+        game->hub->ssCanvasImage->SetSizeDelta({600.0f, 400.0f});
         overlay.SetActive(false);
     }
     void TearDown() override {

@@ -243,24 +243,24 @@ TEST_P(TallPhoneTest, EachMenuAnimationPlaysItsOverVariantOnlyOnATallPhone) {
 TEST_P(TallPhoneTest, AnElementMovesToItsPlaceholderOnItsFirstFrameOnlyOnATallPhone) {
     const bool tall = GetParam();
     auto& placeholder = scene->CreateObject("Placeholder").AddComponent<engine::RectTransform>();
-    placeholder.anchoredPosition = {0, 300};
+    placeholder.SetAnchoredPosition({0, 300});
     auto& element = scene->CreateObject("Element");
     auto& rect = element.AddComponent<engine::RectTransform>();
-    rect.anchoredPosition = {0, 100};
+    rect.SetAnchoredPosition({0, 100});
     element.AddComponent<OverYPhoneRect>().placeholder = &placeholder;
     scene->Start();
-    EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 100.0f);  // not before its first frame
+    EXPECT_FLOAT_EQ(rect.anchoredPosition().y, 100.0f);  // not before its first frame
     Frames(1);
-    EXPECT_FLOAT_EQ(rect.anchoredPosition.y, tall ? 300.0f : 100.0f);
-    rect.anchoredPosition = {0, 50};
+    EXPECT_FLOAT_EQ(rect.anchoredPosition().y, tall ? 300.0f : 100.0f);
+    rect.SetAnchoredPosition({0, 50});
     Frames(1);
-    EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 50.0f);  // only once
+    EXPECT_FLOAT_EQ(rect.anchoredPosition().y, 50.0f);  // only once
 
     auto& lost = scene->CreateObject("NoPlaceholder");
-    lost.AddComponent<engine::RectTransform>().anchoredPosition = {0, 70};
+    lost.AddComponent<engine::RectTransform>().SetAnchoredPosition({0, 70});
     lost.AddComponent<OverYPhoneRect>();
     Frames(1);
-    EXPECT_FLOAT_EQ(lost.GetComponent<engine::RectTransform>()->anchoredPosition.y, 70.0f);  // nowhere to go
+    EXPECT_FLOAT_EQ(lost.GetComponent<engine::RectTransform>()->anchoredPosition().y, 70.0f);  // nowhere to go
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TallPhoneTest, ::testing::Values(false, true),

@@ -260,19 +260,19 @@ TEST_F(UiScene, DraggingAListScrollsItAndCancelsTheClick) {
     inject.TouchUp(0, {540, 1230});
     Frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"Entry0.down", "Entry0.up"}));
-    EXPECT_NEAR(contentRect->anchoredPosition.y, 130, 0.5f);
+    EXPECT_NEAR(contentRect->anchoredPosition().y, 130, 0.5f);
     EXPECT_EQ(HandlerAt({540, 1100}), scene.Find("Entry1"));
 
     // The content never leaves the viewport uncovered.
     list.ScrollBy({0, 5000});
-    EXPECT_NEAR(contentRect->anchoredPosition.y, 600, 0.5f);
+    EXPECT_NEAR(contentRect->anchoredPosition().y, 600, 0.5f);
     EXPECT_NEAR(list.verticalNormalizedPosition(), 0.0f, 1e-4f);
     list.SetVerticalNormalizedPosition(1.0f);
-    EXPECT_NEAR(contentRect->anchoredPosition.y, 0, 0.5f);
+    EXPECT_NEAR(contentRect->anchoredPosition().y, 0, 0.5f);
     inject.Scroll(-2);
     inject.MouseMove({540, 960});
     Frame();
-    EXPECT_NEAR(contentRect->anchoredPosition.y, 2 * list.scrollSensitivity, 0.5f) << "the wheel scrolls down";
+    EXPECT_NEAR(contentRect->anchoredPosition().y, 2 * list.scrollSensitivity, 0.5f) << "the wheel scrolls down";
 }
 
 TEST_F(UiScene, InputFieldEditsFiresHandlersAndEndsWhenPressedElsewhere) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "PresentationFixture.h"
 #include "engine/ContentSizeFitter.h"
 #include "engine/LayoutElement.h"
 #include "engine/LayoutRebuilder.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/UISystem.h"
 #include "engine/VerticalLayoutGroup.h"
@@ -114,10 +117,10 @@ TEST_F(LayoutScene, MovingTheLocalPositionMovesTheAnchoredPosition) {
     // A tween moves the local position (canvas units relative to the parent's pivot).
     item.transform().localPosition.x += 200;
     ui.PrepareFrame(scene);
-    EXPECT_NEAR(rect->anchoredPosition.x, 250, 0.01f);
+    EXPECT_NEAR(rect->anchoredPosition().x, 250, 0.01f);
     EXPECT_NEAR(rect->ScreenCenter().x, 125, 0.01f);
     ui.PrepareFrame(scene);  // stays put: no double counting
-    EXPECT_NEAR(rect->anchoredPosition.x, 250, 0.01f);
+    EXPECT_NEAR(rect->anchoredPosition().x, 250, 0.01f);
 }
 
 TEST_F(LayoutScene, SizeFitterFollowsWrappedTextAtOnceOnRebuild) {
@@ -189,6 +192,111 @@ TEST_F(LayoutScene, VerticalListStacksActiveChildrenAndSizesTheContent) {
     ui.PrepareFrame(scene);
     ExpectRect(hidden.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 185, 530, 70);
     EXPECT_NEAR(content.GetComponent<RectTransform>()->Size().y, 305, 0.01f);
+}
+
+// Each change the layout reads lays out once, at the next frame, and leaves the rectangles where a whole layout
+// puts them; a frame with nothing changed lays out nothing, and neither does a text no layout measures nor a
+// transform a tween moves (the screen matrices follow it).
+class ChangedLayoutScene : public LayoutScene {
+protected:
+    void Gather(GameObject& object, std::vector<GameObject*>& objects, std::vector<Rect>& rects) {
+        if (!object.activeSelf()) return;
+        if (auto* rt = object.GetComponent<RectTransform>()) {
+            objects.push_back(&object);
+            rects.push_back(rt->rect());
+            rects.push_back(rt->ScreenRect());
+        }
+        for (GameObject* child : object.children()) Gather(*child, objects, rects);
+    }
+    // The rectangles the frame left against a whole layout of the canvas.
+    void ExpectAsWholeLayout(GameObject& canvas, const char* after) {
+        std::vector<GameObject*> objects, again;
+        std::vector<Rect> laid, whole;
+        Gather(canvas, objects, laid);
+        LayoutRebuilder::LayoutCanvas(*canvas.GetComponent<Canvas>(), Device::ScreenWidth(), Device::ScreenHeight());
+        Gather(canvas, again, whole);
+        ASSERT_EQ(laid.size(), whole.size()) << after;
+        for (size_t i = 0; i < laid.size(); ++i) {
+            const Rect& a = laid[i];
+            const Rect& b = whole[i];
+            EXPECT_TRUE(std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f &&
+                        std::fabs(a.width - b.width) < 0.01f && std::fabs(a.height - b.height) < 0.01f)
+                << after << ": '" << objects[i / 2]->name << "' " << (i % 2 ? "on screen" : "rect") << " at " << a.x
+                << ", " << a.y << " " << a.width << " x " << a.height << ", a whole layout: " << b.x << ", " << b.y
+                << " " << b.width << " x " << b.height;
+        }
+    }
+};
+
+TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
+    ScreenScope screen(1080, 1920);
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& panel = MakeRect(scene, "Panel", canvas, {0.5f, 0.5f}, {500, 500});
+    GameObject& badge = MakeRect(scene, "Badge", panel, {1, 1}, {80, 80}, {-10, -10}, {1, 1});
+    GameObject& list = MakeRect(scene, "List", canvas, {0, 1}, {600, 0}, {0, 0}, {0, 1});
+    list.AddComponent<VerticalLayoutGroup>().spacing = 5;
+    list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    GameObject& first = MakeRect(scene, "First", list, {0.5f, 0.5f}, {100, 100});
+    GameObject& second = MakeRect(scene, "Second", list, {0.5f, 0.5f}, {100, 50});
+    GameObject& caption = MakeRect(scene, "Caption", list, {0.5f, 0.5f}, {100, 10});
+    auto& captionText = caption.AddComponent<Text>();
+    captionText.text = "one";
+    caption.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    GameObject& score = MakeRect(scene, "Score", panel, {0.5f, 0.5f}, {300, 60});
+    auto& scoreText = score.AddComponent<Text>();
+    scoreText.text = "0";
+    GameObject& elsewhere = MakeRect(scene, "Elsewhere", canvas, {0, 0}, {50, 50}, {100, 100});
+    scene.Start();
+    ui.PrepareFrame(scene);
+    auto* panelRect = panel.GetComponent<RectTransform>();
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        size_t layouts;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0},
+        {"a size", [&] { panelRect->SetSizeDelta({600, 400}); }, 1},
+        {"the same size again", [&] { panelRect->SetSizeDelta({600, 400}); }, 0},
+        {"the anchors", [&] { badge.GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0}); }, 1},
+        {"a pivot", [&] { badge.GetComponent<RectTransform>()->SetPivot({0, 0}); }, 1},
+        {"a position", [&] { panelRect->SetAnchoredPosition({0, 200}); }, 1},
+        {"a stretch", [&] { elsewhere.GetComponent<RectTransform>()->Stretch(30); }, 1},
+        {"a fitted text", [&] { captionText.text = "one two three four five six seven eight nine ten eleven"; }, 1},
+        {"a fitted text's size", [&] { captionText.fontSize = 60; }, 1},
+        {"a text no layout measures", [&] { scoreText.text = "12345"; }, 0},
+        {"a tween's scale and turn", [&] {
+             panel.transform().localScale = {0.5f, 0.5f, 1};
+             panel.transform().localEulerAngles = {0, 0, 30};
+         }, 0},
+        {"a tween's move", [&] { badge.transform().localPosition.x += 25; }, 0},
+        {"a child of the list hidden", [&] { first.SetActive(false); }, 1},
+        {"a child of the list shown", [&] { first.SetActive(true); }, 1},
+        {"a child of the list switched off from layout", [&] { second.AddComponent<LayoutElement>().ignoreLayout = true; }, 1},
+        {"its layout element switched off", [&] { second.GetComponent<LayoutElement>()->SetEnabled(false); }, 1},
+        {"a child moved out of the list", [&] { second.SetParent(&panel); }, 2},
+        {"a child moved into the list", [&] { second.SetParent(&list); }, 1},
+        {"a child of the list destroyed", [&] { scene.Destroy(first); scene.Tick(0.0); }, 1},
+        {"a hidden object", [&] { elsewhere.SetActive(false); }, 0},
+        {"a new object", [&] { MakeRect(scene, "New", panel, {0.5f, 0}, {40, 40}); }, 1},
+        {"the screen", [&] {
+             Device::Profile profile = Device::Get();
+             profile.screenWidth = 720;
+             profile.screenHeight = 1280;
+             Device::Configure(profile);
+         }, 1},
+        {"nothing, after all that", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const size_t before = LayoutRebuilder::PassCount();
+        ui.PrepareFrame(scene);
+        EXPECT_EQ(LayoutRebuilder::PassCount() - before, step.layouts) << "layouts after " << step.change;
+        ui.PrepareFrame(scene);
+        EXPECT_EQ(LayoutRebuilder::PassCount() - before, step.layouts) << "layouts again after " << step.change;
+        ExpectAsWholeLayout(canvas, step.change);
+    }
 }
 
 }  // namespace

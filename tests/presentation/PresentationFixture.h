@@ -58,10 +58,10 @@ inline engine::GameObject& MakeRect(engine::Scene& scene, const std::string& nam
                                     engine::Vector2 pivot = {0.5f, 0.5f}) {
     engine::GameObject& object = scene.CreateObject(name, &parent);
     auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.sizeDelta = size;
-    rect.anchoredPosition = position;
-    rect.pivot = pivot;
+    rect.SetAnchor(anchor);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    rect.SetPivot(pivot);
     return object;
 }
 

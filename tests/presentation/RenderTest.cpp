@@ -383,7 +383,7 @@ TEST_F(HeadlessRender, NineSliceSlicesMeetAtEveryScaleAndQuality) {
                           {150, {0.5f, 0.5f}, 2},   {270, {1.1f, 2.9f}, 1},     {210, {-0.6f, 3.3f}, 0}};
     for (const Case& k : cases) {
         c.referenceResolution = {k.referenceWidth, k.referenceWidth * 2};
-        rect.anchoredPosition = k.position;
+        rect.SetAnchoredPosition(k.position);
         graphics->SetQualityLevel(k.quality);
         Frame();
         const Bitmap b = Screen();

@@ -250,7 +250,7 @@ TEST_P(TallPhoneMenu, UsesTheOverVariantsOnlyOnATallPhone) {
     auto* entrance = scene->Find("MenuBottom")->GetComponent<engine::AnimationPlayer>();
     ASSERT_NE(entrance->clip(), nullptr);
     EXPECT_EQ(entrance->clip()->name(), tall ? "MenuEnter_over" : "MenuEnter");
-    const float topY = scene->Find("MenuTop")->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+    const float topY = scene->Find("MenuTop")->GetComponent<engine::RectTransform>()->anchoredPosition().y;
     EXPECT_FLOAT_EQ(topY, tall ? -560.0f : -440.0f);
     // The bottom group ends higher on a tall phone.
     const float playY = scene->Find("PlayButton")->GetComponent<engine::RectTransform>()->ScreenCenter().y;
