@@ -12,6 +12,7 @@
 #include "engine/Graphics.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/RenderSystem.h"
@@ -112,5 +113,41 @@ void BM_UiLayoutAndRaycast150Elements(benchmark::State& state) {
     Log::SetQuiet(false);
 }
 BENCHMARK(BM_UiLayoutAndRaycast150Elements)->Unit(benchmark::kMicrosecond);
+
+// The same with one button resized every frame (its subtree laid out again), and with a whole layout of the
+// canvas every frame: what a frame costs when something changed, and what every frame cost before the UI laid
+// out only what changed.
+void BM_UiLayoutOneChangeAndRaycast150Elements(benchmark::State& state) {
+    Log::SetQuiet(true);
+    BenchScene bench;
+    bench.scene.Tick(1.0 / 60.0);
+    RectTransform* button = bench.scene.Find("Button7")->GetComponent<RectTransform>();
+    int frame = 0;
+    const size_t before = LayoutRebuilder::PassCount();
+    for (auto _ : state) {
+        button->SetSizeDelta({180.0f + static_cast<float>(++frame % 2), 150.0f});
+        bench.ui.PrepareFrame(bench.scene);
+        benchmark::DoNotOptimize(bench.ui.Raycast({540, 960}));
+    }
+    state.counters["layoutsPerFrame"] =
+        static_cast<double>(LayoutRebuilder::PassCount() - before) / static_cast<double>(state.iterations());
+    Log::SetQuiet(false);
+}
+BENCHMARK(BM_UiLayoutOneChangeAndRaycast150Elements)->Unit(benchmark::kMicrosecond);
+
+void BM_UiWholeLayoutAndRaycast150Elements(benchmark::State& state) {
+    Log::SetQuiet(true);
+    BenchScene bench;
+    bench.scene.Tick(1.0 / 60.0);
+    for (auto _ : state) {
+        for (Canvas* canvas : bench.ui.Canvases()) {
+            LayoutRebuilder::LayoutCanvas(*canvas, Device::ScreenWidth(), Device::ScreenHeight());
+        }
+        bench.ui.PrepareFrame(bench.scene);
+        benchmark::DoNotOptimize(bench.ui.Raycast({540, 960}));
+    }
+    Log::SetQuiet(false);
+}
+BENCHMARK(BM_UiWholeLayoutAndRaycast150Elements)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
