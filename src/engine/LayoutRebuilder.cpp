@@ -45,8 +45,8 @@ bool Same(const Matrix4& a, const Matrix4& b) {
 
 // The graphics a layout measured for a preferred size, checked for changes before each layout.
 std::vector<Graphic*>& Measured() {
-    static std::vector<Graphic*> list;
-    return list;
+    static auto* list = new std::vector<Graphic*>();  // never destroyed: graphics may outlive static destruction
+    return *list;
 }
 
 size_t passCount = 0;
@@ -348,7 +348,9 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& target) {
         }
         matrix = matrix * LocalMatrix(o->transform());
         if (rt) {
-            Pass::Place(*rt, matrix);
+            // Not Place: the ancestor's other children still hang from its old matrix, and the UI's gathering
+            // refreshes them when it finds the ancestor's transform changed since it was placed.
+            rt->screenMatrix = matrix;
             rect = rt->computedRect;
         }
     }

@@ -271,6 +271,10 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
              panel.transform().localEulerAngles = {0, 0, 30};
          }, 0},
         {"a tween's move", [&] { badge.transform().localPosition.x += 25; }, 0},
+        {"a tween's scale, and a rebuild forced below", [&] {
+             panel.transform().localScale = {0.8f, 0.8f, 1};
+             LayoutRebuilder::ForceRebuildLayoutImmediate(*badge.GetComponent<RectTransform>());
+         }, 1},
         {"a child of the list hidden", [&] { first.SetActive(false); }, 1},
         {"a child of the list shown", [&] { first.SetActive(true); }, 1},
         {"a child of the list switched off from layout", [&] { second.AddComponent<LayoutElement>().ignoreLayout = true; }, 1},
@@ -289,8 +293,8 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
         {"nothing, after all that", [] {}, 0},
     };
     for (const Step& step : steps) {
-        step.apply();
         const size_t before = LayoutRebuilder::PassCount();
+        step.apply();
         ui.PrepareFrame(scene);
         EXPECT_EQ(LayoutRebuilder::PassCount() - before, step.layouts) << "layouts after " << step.change;
         ui.PrepareFrame(scene);
