@@ -210,8 +210,7 @@ struct LayoutRebuilder::Pass {
     void LayOutGroup(GameObject& object, RectTransform& rt, const VerticalLayoutGroup& group,
                      const ContentSizeFitter* fitter, const Rect& parentRect) {
         if (fitter && fitter->verticalFit != FitMode::Unconstrained) {
-            SetSize(rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
-                                                             rt.computedRect.width));
+            SetSize(rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical, rt.computedRect.width));
             Anchor(rt, parentRect);
         }
         const float inner = rt.computedRect.width - group.paddingLeft - group.paddingRight;
@@ -225,7 +224,7 @@ struct LayoutRebuilder::Pass {
             childRect->anchorMinValue = childRect->anchorMaxValue = {0.0f, 1.0f};
             childRect->sizeDeltaValue = {w, h};
             childRect->anchoredPositionValue = {group.paddingLeft + offset + w * childRect->pivotValue.x,
-                                           -(y + h * (1.0f - childRect->pivotValue.y))};
+                                                -(y + h * (1.0f - childRect->pivotValue.y))};
             y += h + group.spacing;
         }
     }
@@ -245,8 +244,7 @@ struct LayoutRebuilder::Pass {
             if (const VerticalLayoutGroup* group = Enabled<VerticalLayoutGroup>(object)) {
                 LayOutGroup(object, *rt, *group, fitter, parentRect);
             } else if (fitter && fitter->verticalFit != FitMode::Unconstrained) {
-                SetSize(*rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical,
-                                                                  rt->computedRect.width));
+                SetSize(*rt, Axis::Vertical, Fit(fitter->verticalFit, object, Axis::Vertical, rt->computedRect.width));
                 Anchor(*rt, parentRect);
             }
             matrix = parentMatrix * LocalMatrix(object.transform());

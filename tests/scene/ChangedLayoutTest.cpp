@@ -61,9 +61,8 @@ protected:
         before.clear();
         after.clear();
         for (engine::Canvas* canvas : ui->Canvases()) Gather(canvas->gameObject(), before);
-        for (engine::Canvas* canvas : ui->Canvases()) {
-            engine::LayoutRebuilder::LayoutCanvas(*canvas, engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
-        }
+        const int width = engine::Device::ScreenWidth(), height = engine::Device::ScreenHeight();
+        for (engine::Canvas* canvas : ui->Canvases()) engine::LayoutRebuilder::LayoutCanvas(*canvas, width, height);
         for (engine::Canvas* canvas : ui->Canvases()) Gather(canvas->gameObject(), after);
         ASSERT_EQ(before.size(), after.size());
         for (size_t i = 0; i < before.size(); ++i) {
