@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 struct Screen {
     int width, height;
 };
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.width << "x" << screen.height; }
 
 class ChangedLayout : public GameFixture, public ::testing::WithParamInterface<Screen> {
 protected:
@@ -155,8 +157,13 @@ wait 0.6
     Checked(180);  // the end popup and what follows it
 
     phase = "the tutorial";
+    // A fresh game, ended in the fixture's order.
     scene.reset();
     game.reset();
+    render.reset();
+    engine::Graphics::SetCurrent(nullptr);
+    graphics.reset();
+    ui.reset();
     Global::SetTutorial(0);
     BuildDrawn(GetParam().width, GetParam().height);
     Checked(10 * 60);
