@@ -367,7 +367,7 @@ void LayoutRebuilder::ApplyFit(RectTransform& rect, RectTransform::Axis axis) {
     ForceRebuildLayoutImmediate(rect);
 }
 
-bool LayoutRebuilder::LayoutChanges(Canvas& canvas, int screenWidth, int screenHeight) {
+void LayoutRebuilder::LayoutChanges(Canvas& canvas, int screenWidth, int screenHeight) {
     RectTransform* rt = Pass::RectOf(canvas.gameObject());
     Pass pass;
     Rect rect;
@@ -376,16 +376,14 @@ bool LayoutRebuilder::LayoutChanges(Canvas& canvas, int screenWidth, int screenH
     // A new screen size or canvas scale lays out the whole canvas.
     if (!rt || !rt->laidOut || rt->layoutDirty || !Same(rect, rt->computedRect) || !Same(matrix, rt->screenMatrix)) {
         LayoutCanvas(canvas, screenWidth, screenHeight);
-        return true;
+        return;
     }
-    if (!rt->childLayoutDirty) return false;
+    if (!rt->childLayoutDirty) return;
     rt->childLayoutDirty = false;
-    const size_t before = passCount;
     const auto& children = canvas.gameObject().children();
     for (size_t i = 0; i < children.size(); ++i) {
         if (Walked(children[i])) pass.Marked(*children[i], rect, matrix);
     }
-    return passCount != before;
 }
 
 void LayoutRebuilder::MarkForRebuild(GameObject& object) {
@@ -417,7 +415,6 @@ void LayoutRebuilder::MarkChangedMeasures() {
 
 void LayoutRebuilder::ForgetMeasured(Graphic& graphic) {
     std::erase(Measured(), &graphic);
-    graphic.measuredByLayout = false;
 }
 
 Matrix4 LayoutRebuilder::Follow(GameObject& object, const Matrix4& parentMatrix, bool& moved) {

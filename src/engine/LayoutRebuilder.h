@@ -22,8 +22,8 @@ public:
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
     // Engine: lays out a whole root canvas for a screen of that many pixels.
     static void LayoutCanvas(Canvas& canvas, int screenWidth, int screenHeight);
-    // Engine: lays out what was marked in a root canvas (all of it for a new screen size); whether anything was.
-    static bool LayoutChanges(Canvas& canvas, int screenWidth, int screenHeight);
+    // Engine: lays out what was marked in a root canvas (all of it for a new screen size or canvas scale).
+    static void LayoutChanges(Canvas& canvas, int screenWidth, int screenHeight);
     // Engine: marks what lays out the object: its nearest rectangle, widened to the layout groups above it.
     static void MarkForRebuild(GameObject& object);
     // Engine: a child left the object (moved away or destroyed): marks the object when a layout group in it
@@ -31,6 +31,7 @@ public:
     static void MarkChildLeft(GameObject& parent);
     // Engine: marks the measured graphics whose content changed since they were measured.
     static void MarkChangedMeasures();
+    // Engine: a measured graphic is going away.
     static void ForgetMeasured(Graphic& graphic);
     // Engine: after the layout, brings an object's screen matrix up to date with its transform (a tween moved
     // it, or moved sets: its parent's matrix changed); returns the matrix its children hang from and sets moved

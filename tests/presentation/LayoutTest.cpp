@@ -246,6 +246,12 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
     auto& scoreText = score.AddComponent<Text>();
     scoreText.text = "0";
     GameObject& elsewhere = MakeRect(scene, "Elsewhere", canvas, {0, 0}, {50, 50}, {100, 100});
+    GameObject& holder = scene.CreateObject("Holder", &panel);  // no rectangle of its own
+    holder.transform().localPosition = {-100, 0, 0};
+    MakeRect(scene, "Held", holder, {0.5f, 0.5f}, {40, 40}, {10, 0});
+    GameObject& measuredOnce = MakeRect(scene, "MeasuredOnce", canvas, {0.5f, 0}, {200, 50});
+    auto& measuredOnceText = measuredOnce.AddComponent<Text>();
+    measuredOnceText.text = "hi";
     scene.Start();
     ui.PrepareFrame(scene);
     auto* panelRect = panel.GetComponent<RectTransform>();
@@ -271,6 +277,11 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
              panel.transform().localEulerAngles = {0, 0, 30};
          }, 0},
         {"a tween's move", [&] { badge.transform().localPosition.x += 25; }, 0},
+        {"a tween of an object without a rectangle", [&] { holder.transform().localScale = {1.5f, 1.5f, 1}; }, 0},
+        {"a text code measured once", [&] {
+             LayoutRebuilder::PreferredSize(measuredOnce, RectTransform::Axis::Horizontal, 0, 1);
+             measuredOnceText.text = "hello";
+         }, 1},
         {"a tween's scale, and a rebuild forced below", [&] {
              panel.transform().localScale = {0.8f, 0.8f, 1};
              LayoutRebuilder::ForceRebuildLayoutImmediate(*badge.GetComponent<RectTransform>());
@@ -285,6 +296,7 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
         {"a child of the list destroyed", [&] { scene.Destroy(first); scene.Tick(0.0); }, 1},
         {"a hidden object", [&] { elsewhere.SetActive(false); }, 0},
         {"a new object", [&] { MakeRect(scene, "New", panel, {0.5f, 0}, {40, 40}); }, 1},
+        {"a layout group on the canvas itself", [&] { canvas.AddComponent<VerticalLayoutGroup>().spacing = 10; }, 1},
         {"the screen", [&] {
              Device::Profile profile = Device::Get();
              profile.screenWidth = 720;
@@ -302,6 +314,20 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
         EXPECT_EQ(LayoutRebuilder::PassCount() - before, step.layouts) << "layouts again after " << step.change;
         ExpectAsWholeLayout(canvas, step.change);
     }
+}
+
+// A canvas without a rectangle of its own still lays out its children over the whole screen, once.
+TEST_F(ChangedLayoutScene, ACanvasWithoutItsOwnRectangleLaysOutItsChildren) {
+    ScreenScope screen(1080, 1920);
+    GameObject& canvas = scene.CreateObject("Bare");
+    canvas.AddComponent<Canvas>();
+    GameObject& corner = MakeRect(scene, "Corner", canvas, {1, 1}, {200, 100}, {-10, -20}, {1, 1});
+    scene.Start();
+    ui.PrepareFrame(scene);
+    ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 870, 1800, 200, 100);
+    corner.transform().localScale = {0.5f, 0.5f, 1};
+    ui.PrepareFrame(scene);
+    ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 970, 1850, 100, 50);
 }
 
 }  // namespace
