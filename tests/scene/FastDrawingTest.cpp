@@ -67,6 +67,8 @@ protected:
         for (int y = 0; y < plain.Height(); ++y) {
             for (int x = 0; x < plain.Width(); ++x) {
                 const uint8_t* q = fast.PixelAt(x, y);
+                const uint8_t* p = plain.PixelAt(x, y);
+                if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) continue;  // within any range that holds p
                 int d = 0;
                 for (int c = 0; c < 3; ++c) {
                     int low = 255, high = 0;
