@@ -933,12 +933,14 @@ void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count
     FlushScaled();
     ResolveClear(false);
     SDL_Texture* handle = nullptr;
+    const SDL_Color c = ToSdl(color);
     if (texture) {
         handle = Prepare(*texture, Color::White());
         if (!handle) return;
+        // The colour rides on the vertices: an opaque picture drawn translucent still blends.
+        if (c.a != 255) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     }
     ++drawCalls;
-    const SDL_Color c = ToSdl(color);
     scratch.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         scratch[i].position = {vertices[i].position.x, ToSdlY(vertices[i].position.y)};

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <fstream>
@@ -192,6 +193,129 @@ TEST_F(HeadlessRender, ImagesFillRadiallyAndAlongAnAxis) {
     radial.SetFillAmount(0.0f);
     Frame();
     EXPECT_EQ(At(Screen(), 75, 275), black);
+}
+
+// The software renderer's fast way against its plain way, frame by frame: the largest channel difference over
+// the screen's pixels, skipping those `skip` names.
+template <typename Skip>
+int LargestDifference(const Bitmap& a, const Bitmap& b, Skip skip) {
+    int worst = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (skip(x, a.Height() - 1 - y)) continue;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.PixelAt(x, y)[c] - b.PixelAt(x, y)[c]));
+        }
+    }
+    return worst;
+}
+
+TEST_F(HeadlessRender, ARadialFillOfAPictureIsCutAtTheSameEdgesBothWays) {
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};  // one canvas unit per pixel
+    Image& radial = MakeRect(scene, "Radial", canvas, {0.5f, 0.5f}, {120, 100}, {0, 100}).AddComponent<Image>();
+    // An opaque gradient, drawn tinted and translucent.
+    auto texture = std::make_shared<Texture>(20, 20);
+    std::vector<uint8_t> pixels(20 * 20 * 4, 255);
+    for (int i = 0; i < 20 * 20; ++i) {
+        pixels[i * 4] = static_cast<uint8_t>(200 + 2 * (i % 20));
+        pixels[i * 4 + 1] = static_cast<uint8_t>(100 + 3 * (i / 20));
+        pixels[i * 4 + 2] = 50;
+    }
+    texture->UpdatePixels(20, 20, pixels.data());
+    radial.sprite = Sprite::Create(texture, {0.5f, 0.5f}, 20.0f);
+    radial.type = Image::Type::Filled;
+    radial.fillMethod = Image::FillMethod::Radial360;
+    radial.color = Color{0.5f, 1.0f, 1.0f, 0.8f};
+    constexpr float pi = 3.14159265f;
+    // Centre (100, 300) from the bottom-left; the wedge's rays from the top (origin Top), within 1.5 pixels of
+    // which the two ways may cut a pixel differently.
+    for (int origin : {0, 2}) {
+        for (bool clockwise : {true, false}) {
+            for (float amount : {0.1f, 0.3f, 0.5f, 0.62f, 0.9f, 1.0f}) {
+                radial.fillOrigin = origin;
+                radial.fillClockwise = clockwise;
+                radial.SetFillAmount(amount);
+                const float start = origin == 0 ? -pi / 2 : pi / 2;
+                const float end = start + (clockwise ? -1.0f : 1.0f) * amount * 2.0f * pi;
+                auto nearRay = [&](int x, int y) {
+                    const float dx = x + 0.5f - 100.0f, dy = y + 0.5f - 300.0f;
+                    for (float angle : {start, end}) {
+                        const float along = dx * std::cos(angle) + dy * std::sin(angle);
+                        if (along > -1.5f && std::fabs(dx * std::sin(angle) - dy * std::cos(angle)) < 1.5f) return true;
+                    }
+                    return false;
+                };
+                graphics->SetPlainDrawing(true);
+                Frame();
+                const Bitmap plain = Screen();
+                graphics->SetPlainDrawing(false);
+                Frame();
+                const Bitmap fast = Screen();
+                SCOPED_TRACE(::testing::Message() << "origin " << origin << (clockwise ? " clockwise " : " counter ")
+                                                  << amount);
+                EXPECT_LE(LargestDifference(plain, fast, nearRay), 4);
+                // Inside and outside the wedge, away from its rays: halfway along the sweep, and opposite it.
+                const float middle = (start + end) * 0.5f;
+                const Rgb inside = At(fast, 100 + static_cast<int>(std::lround(30 * std::cos(middle))),
+                                      300 + static_cast<int>(std::lround(30 * std::sin(middle))));
+                EXPECT_NE(inside, black);
+                if (amount < 0.9f) {
+                    EXPECT_EQ(At(fast, 100 - static_cast<int>(std::lround(30 * std::cos(middle))),
+                                 300 - static_cast<int>(std::lround(30 * std::sin(middle)))),
+                              black);
+                }
+            }
+        }
+    }
+}
+
+// Pictures scaled straight into the screen from their pixels, one over another: the lower one leaves out the rows
+// the upper one covers with opaque pixels across the screen, which must be exactly those rows (a row more shows
+// the clear through the upper one's clear or half-clear rows, a row less is only slower). Both pictures are read
+// from files, as the game's art is.
+TEST_F(HeadlessRender, ScaledPicturesUnderAnOpaqueBandLookTheSameBothWays) {
+    const auto folder = FreshFolder("scaled-bands");
+    Bitmap sky(64, 128, Bitmap::Format::Rgba32);  // a gentle gradient: the two ways may sample it a pixel apart
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = sky.PixelAt(x, y);
+            p[0] = static_cast<uint8_t>(2 * x), p[1] = static_cast<uint8_t>(2 * y), p[2] = 128, p[3] = 255;
+        }
+    }
+    // The ground: clear rows, a half-clear one, opaque rows 9..31, a half-clear one, clear rows.
+    Bitmap ground(64, 40, Bitmap::Format::Rgba32);
+    for (int y = 0; y < 40; ++y) {
+        const int alpha = y < 8 || y > 32 ? 0 : y == 8 || y == 32 ? 128 : 255;
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = ground.PixelAt(x, y);
+            p[0] = 220, p[1] = static_cast<uint8_t>(100 + y), p[2] = static_cast<uint8_t>(3 * x);
+            p[3] = static_cast<uint8_t>(alpha);
+        }
+    }
+    ASSERT_TRUE(sky.SavePng(folder / "sky.png"));
+    ASSERT_TRUE(ground.SavePng(folder / "ground.png"));
+    // 320 x 640 and 320 x 200 pixels on the 200 x 400 screen: wider than it, neither seen whole.
+    SpriteRenderer& back = AddSprite("Sky", Sprite::Create(Texture::Open(folder / "sky.png"), {0.5f, 0.5f}, 20.0f),
+                                     {0.13f, 0.2f, 0});
+    SpriteRenderer& front =
+        AddSprite("Ground", Sprite::Create(Texture::Open(folder / "ground.png"), {0.5f, 0.5f}, 20.0f), {-0.07f, -0.9f, 0});
+    front.sortingOrder = 1;
+    front.color = Color{0.8f, 0.9f, 1.0f, 1.0f};
+    for (float zoom : {2.0f, 1.83f, 1.37f}) {
+        for (bool flipped : {false, true}) {
+            camera->orthographicSize = zoom;
+            back.flipX = flipped;
+            front.flipY = flipped;
+            graphics->SetPlainDrawing(true);
+            Frame();
+            const Bitmap plain = Screen();
+            graphics->SetPlainDrawing(false);
+            Frame();
+            const Bitmap fast = Screen();
+            SCOPED_TRACE(::testing::Message() << "camera size " << zoom << (flipped ? ", flipped" : ""));
+            EXPECT_LE(LargestDifference(plain, fast, [](int, int) { return false; }), 4);
+        }
+    }
 }
 
 TEST_F(HeadlessRender, TextsDrawTurkishAndSpanishLettersAndAreMadeOnlyWhenChanged) {
