@@ -8,6 +8,7 @@
 //   second, with and without drawing every frame;
 // - memory: the peak of those runs, and of 10 s of play in a window.
 // Every run starts on a new data folder (a first start: the profile is made).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -120,10 +121,21 @@ void Report(benchmark::State& state, const Run& run, double gameSeconds) {
     }
 }
 
+// A desktop's display always has clients of its own (window manager, panels). An X server with none resets itself
+// when its last client leaves (Xvfb builds its keyboard map again), and a client connecting meanwhile waits for
+// that: run after run, each window would wait for the reset its predecessor caused. The window benchmarks keep a
+// connection of their own open while they run, as a desktop session does.
 bool HasDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY")) return true;
-    state.SkipWithError("no display ($DISPLAY)");
-    return false;
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display ($DISPLAY)");
+        return false;
+    }
+    static const bool connected = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!connected) {
+        state.SkipWithError((std::string("cannot connect to the display: ") + SDL_GetError()).c_str());
+        return false;
+    }
+    return true;
 }
 
 constexpr const char* gameFirstFrame = "#Window: first frame shown";

@@ -335,7 +335,9 @@ int Application::Start() {
         // A window draws its first frame at once: its pictures decode side by side first (headless draws only the
         // frames it reads, and loads on first use).
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        firstFrameLoader = std::make_unique<FirstFrameLoader>(std::clamp(cores, 1, 4));
+        // Meanwhile the main thread gets the window ready for its first present.
+        firstFrameLoader = std::make_unique<FirstFrameLoader>(std::clamp(cores, 1, 4),
+                                                              [w = window.get()] { w->PrepareFirstPresent(); });
         scenePtr->AddSystem(firstFrameLoader.get());
     }
     scenePtr->AddSystem(renderSystem.get());

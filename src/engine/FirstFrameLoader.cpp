@@ -26,7 +26,7 @@ void FirstFrameLoader::OnRender(Scene& scene) {
             shown.push_back(raw->texture.get());
         }
     }
-    Texture::DecodeAhead(shown, threads);
+    Texture::DecodeAhead(shown, threads, alongside);
     StartupTimeline::Mark("pictures");
 }
 

@@ -27,9 +27,8 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 constexpr double angleEpsilon = 1e-4;  // degrees
 
-// Prepared copies: at most this many (seen ones included), this many bytes, each at most 1.5 screens.
+// Prepared copies: at most this many (seen ones included), each at most 1.5 screens.
 constexpr size_t maxPrepared = 512;
-constexpr size_t maxPreparedBytes = size_t{48} << 20;
 // Frames a prepared copy outlives its last draw (a popup that comes back soon finds it still made).
 constexpr int64_t preparedKeptFrames = 3;
 // Threads that decode the pictures of a Preload side by side.
@@ -109,10 +108,15 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
     graphics->height = std::max(1, height);
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!software) graphics->renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!graphics->renderer) graphics->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!graphics->renderer) {
-        error = SDL_GetError();
-        return nullptr;
+        // Without a GPU the screen is drawn as headless draws it, into a surface in main memory (the fast way
+        // included), and each frame is copied into the window's own surface: no renderer of the window at all.
+        if (!graphics->CreateHeadlessRenderer()) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        Log::Info("#Graphics: renderer software, into the window's surface");
+        return graphics;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(graphics->renderer, &info);
@@ -138,11 +142,12 @@ Graphics::~Graphics() {
         SDL_DestroyRenderer(renderer);
     }
     if (surface) SDL_FreeSurface(surface);
+    if (presentScaled) SDL_FreeSurface(presentScaled);
 }
 
 bool Graphics::CreateTargets() {
     if (!renderer) return true;  // a headless screen not made yet
-    if (window) {
+    if (window && !surface) {
         screenTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!screenTarget) {
             Log::Error(std::string("#Graphics: cannot create the screen target: ") + SDL_GetError());
@@ -187,7 +192,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
     DestroyTargets();
     width = newWidth;
     height = newHeight;
-    if (window) {
+    if (window && !surface) {
         CreateTargets();
         return;
     }
@@ -228,6 +233,11 @@ void Graphics::SkipFrame() {
     frameRequested = false;
     skipped = true;
     ++skippedFrames;
+}
+
+void Graphics::SetPreparedLimit(size_t bytes) {
+    preparedLimit = bytes;
+    DropPrepared(true);
 }
 
 void Graphics::SetPlainDrawing(bool plain) {
@@ -355,7 +365,7 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
     const size_t count = static_cast<size_t>(w + 2) * (h + 2);
     std::vector<uint32_t>* into = &scratchPixels;
     if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
-            preparedBytes + count * 4 <= maxPreparedBytes) {
+            preparedBytes + count * 4 <= preparedLimit) {
         into = &found->pixels;
     } else if (!found) {
         if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
@@ -1095,11 +1105,19 @@ Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {
     return bitmap;
 }
 
+void Graphics::DrawableSize(int& drawableWidth, int& drawableHeight) const {
+    drawableWidth = drawableHeight = 0;
+    if (!window) return;
+    if (surface) SDL_GetWindowSizeInPixels(window, &drawableWidth, &drawableHeight);
+    else if (renderer) SDL_GetRendererOutputSize(renderer, &drawableWidth, &drawableHeight);
+}
+
 Graphics::Viewport Graphics::WindowViewport() const {
     Viewport viewport;
     if (!window || !renderer) return viewport;
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    DrawableSize(outputWidth, outputHeight);
+    if (outputWidth <= 0 || outputHeight <= 0) return viewport;
     const double scale = std::min(static_cast<double>(outputWidth) / width, static_cast<double>(outputHeight) / height);
     viewport.width = std::max(1, static_cast<int>(std::lround(width * scale)));
     viewport.height = std::max(1, static_cast<int>(std::lround(height * scale)));
@@ -1111,6 +1129,10 @@ Graphics::Viewport Graphics::WindowViewport() const {
 void Graphics::PresentToWindow() {
     if (!window || !renderer) return;
     if (inFrame) EndFrame();
+    if (surface) {
+        PresentSurface();
+        return;
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -1119,6 +1141,65 @@ void Graphics::PresentToWindow() {
     SDL_Rect dst{v.x, v.y, v.width, v.height};
     SDL_RenderCopy(renderer, screenTarget, nullptr, &dst);
     SDL_RenderPresent(renderer);
+}
+
+SDL_Surface* Graphics::WindowSurface() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);  // made again by SDL when the window's size changed
+    if (!shown) {
+        if (!presentFailed) Log::Error(std::string("#Graphics: cannot reach the window's surface: ") + SDL_GetError());
+        presentFailed = true;
+        return nullptr;
+    }
+    presentFailed = false;
+    return shown;
+}
+
+void Graphics::PrepareWindowSurface() {
+    if (!window || !surface) return;
+    SDL_Surface* shown = WindowSurface();
+    if (!shown) return;
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+void Graphics::PresentSurface() {
+    SDL_Surface* shown = WindowSurface();
+    if (!shown) return;
+    const Viewport v = WindowViewport();
+    const SDL_Rect dst{v.x, v.y, v.width, v.height};
+    // The bars beside the screen (a window of another aspect) are black.
+    const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, shown->w, dst.y},
+                              {0, dst.y + dst.h, shown->w, shown->h - dst.y - dst.h},
+                              {0, dst.y, dst.x, dst.h},
+                              {dst.x + dst.w, dst.y, shown->w - dst.x - dst.w, dst.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
+    }
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    if (dst.w == width && dst.h == height) {
+        SDL_Rect at = dst;
+        SDL_BlitSurface(surface, nullptr, shown, &at);
+    } else {
+        // Scaled smoothly; SDL's smooth stretch wants the same pixel format on both sides.
+        SDL_Surface* into = shown;
+        if (shown->format->format != surface->format->format) {
+            if (!presentScaled || presentScaled->w != dst.w || presentScaled->h != dst.h) {
+                if (presentScaled) SDL_FreeSurface(presentScaled);
+                presentScaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, surface->format->format);
+                if (!presentScaled) return;
+                SDL_SetSurfaceBlendMode(presentScaled, SDL_BLENDMODE_NONE);
+            }
+            into = presentScaled;
+        }
+        SDL_Rect at = into == shown ? dst : SDL_Rect{0, 0, dst.w, dst.h};
+        if (SDL_SoftStretchLinear(surface, nullptr, into, &at) != 0) SDL_BlitScaled(surface, nullptr, into, &at);
+        if (into != shown) {
+            at = dst;
+            SDL_BlitSurface(into, nullptr, shown, &at);
+        }
+    }
+    SDL_UpdateWindowSurface(window);
 }
 
 }  // namespace engine

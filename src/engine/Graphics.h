@@ -26,7 +26,8 @@ namespace engine {
 // engine::Device::ScreenWidth/Height). Two back ends with the same results:
 // - headless: SDL's software renderer on an SDL_Surface in main memory; no display, no GPU, no SDL video;
 // - window: the window's renderer (GPU when available, vsync when available) drawing into a texture of the
-//   screen's size, which Window shows letterboxed.
+//   screen's size, which Window shows letterboxed; without a GPU, the headless way into a surface in main memory
+//   whose pixels each frame are copied (scaled, letterboxed) into the window's own surface.
 // Quality levels: 2 draws at the full render resolution with smooth filtering, 1 at 0.75 of it (scaled up to
 // the screen, smooth), 0 at 0.5 with nearest-pixel filtering, the cheapest.
 //
@@ -41,8 +42,9 @@ public:
     };
 
     static std::unique_ptr<Graphics> CreateHeadless(int width, int height);
-    // Null, with error set, when the window has no usable renderer. software: SDL's software renderer into the
-    // window's surface (no GPU to draw on); else the accelerated one, or the software one when there is none.
+    // Null, with error set, when the window has no usable renderer. software: SDL's software renderer into a
+    // surface shown in the window's surface (no GPU to draw on); else the accelerated renderer, or that software
+    // one when there is none.
     static std::unique_ptr<Graphics> CreateForWindow(SDL_Window* window, int width, int height, bool vsync,
                                                      bool software, std::string& error);
     Graphics(const Graphics&) = delete;
@@ -85,6 +87,10 @@ public:
     // Prepared copies held now, and their bytes.
     size_t PreparedCopies() const { return prepared.size(); }
     size_t PreparedBytes() const { return preparedBytes; }
+    // The most bytes of prepared copies kept at once (48 MiB by default); copies beyond it are drawn in two steps
+    // every frame. A lower limit drops the kept copies.
+    void SetPreparedLimit(size_t bytes);
+    size_t PreparedLimit() const { return preparedLimit; }
     bool HasVsync() const { return vsync; }
 
     // A frame: BeginFrame clears the screen, the draw calls follow, EndFrame finishes the screen's pixels.
@@ -127,11 +133,16 @@ public:
 
     // Window: shows the screen letterboxed in the window and presents it.
     void PresentToWindow();
+    // Window drawn into a surface in main memory: makes the window's own surface now and shows it black, so that
+    // the first present only copies (the shared memory with the display is then in place on both sides).
+    void PrepareWindowSurface();
     // Where the screen appears in the window's drawable, in drawable pixels.
     struct Viewport {
         int x = 0, y = 0, width = 0, height = 0;
     };
     Viewport WindowViewport() const;
+    // The window's drawable area in pixels (0 x 0 headless).
+    void DrawableSize(int& drawableWidth, int& drawableHeight) const;
 
     SDL_Renderer* Renderer() const { return renderer; }
     uint64_t RendererId() const { return rendererId; }
@@ -139,6 +150,8 @@ public:
 private:
     Graphics() = default;
     bool CreateHeadlessRenderer();
+    SDL_Surface* WindowSurface();
+    void PresentSurface();
     bool EnsureRenderer();
     bool CreateTargets();
     void DestroyTargets();
@@ -233,7 +246,9 @@ private:
     std::vector<uint32_t> PooledPixels(size_t count);
 
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;     // headless screen
+    SDL_Surface* surface = nullptr;     // headless screen, and a window's without a GPU
+    SDL_Surface* presentScaled = nullptr;  // the screen scaled to the window, when the window's format differs
+    bool presentFailed = false;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* screenTarget = nullptr;  // window screen
     SDL_Texture* sceneTarget = nullptr;   // reduced render scale
@@ -263,6 +278,7 @@ private:
     int64_t frameNumber = 0;  // frames begun
     std::vector<Prepared> prepared;
     size_t preparedBytes = 0;
+    size_t preparedLimit = size_t{48} << 20;
     SDL_Texture* scratchCopy = nullptr;  // a copy drawn once is prepared here
     std::vector<uint32_t> scratchPixels;  // and a turned copy's pixels
     std::vector<std::vector<uint32_t>> pixelPool;  // pixels of dropped turned copies, for the next ones

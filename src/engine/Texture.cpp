@@ -152,7 +152,7 @@ const uint8_t* Texture::Pixels() {
     return pixels.data();
 }
 
-void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
+void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, const std::function<void()>& alongside) {
     struct Job {
         Texture* texture;
         std::filesystem::path file;
@@ -166,7 +166,10 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
         if (std::any_of(jobs.begin(), jobs.end(), [t](const Job& j) { return j.texture == t; })) continue;
         jobs.push_back({t, t->source, {}, false, false});
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+        if (alongside) alongside();
+        return;
+    }
     // SDL_image starts its PNG reader on first use, which is not safe on two threads at once. SDL shares one
     // description of each pixel format between the surfaces of that format: those of decoded files are made here,
     // before the threads, and held until they are done.
@@ -185,7 +188,8 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
             j.ok = DecodeFileArgb(j.file, j.texture->width, j.texture->height, j.argb, j.opaque);
         }
     };
-    const int helpers = std::clamp(std::min(threads, static_cast<int>(jobs.size())) - 1, 0, 15);
+    // With work of its own alongside, this thread decodes only once that is done: one more helper.
+    const int helpers = std::clamp(std::min(threads, static_cast<int>(jobs.size())) - (alongside ? 0 : 1), 0, 15);
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(helpers));
     for (int i = 0; i < helpers; ++i) {
@@ -194,6 +198,7 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads) {
             SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start drops it itself
         });
     }
+    if (alongside) alongside();
     work();  // this thread decodes too
     for (std::thread& t : pool) t.join();
     for (SDL_PixelFormat* format : formats) {

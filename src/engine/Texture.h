@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,10 @@ public:
     // Decodes the files of the opened textures among these that are not decoded yet, on up to `threads` threads at
     // once, and keeps their pixels in the renderer's order for their first upload; returns when all are decoded.
     // For the pictures a frame is about to show: they decode side by side instead of one after another in its draw.
-    // A file that cannot be decoded here is left to the first draw (which logs it).
-    static void DecodeAhead(const std::vector<Texture*>& textures, int threads);
+    // A file that cannot be decoded here is left to the first draw (which logs it). alongside (may be empty) runs on
+    // the calling thread once the helper threads have started, before it decodes too; it must not touch textures.
+    static void DecodeAhead(const std::vector<Texture*>& textures, int threads,
+                            const std::function<void()>& alongside = {});
     // Whether pixels decoded ahead wait for the first upload.
     bool DecodedAhead() const { return !ahead.empty(); }
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).

@@ -17,6 +17,8 @@
 
 namespace engine {
 namespace {
+constexpr size_t windowPreparedBytes = size_t{2} << 20;
+
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -96,6 +98,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     }
     w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, software, error);
     if (!w->graphicsValue) return nullptr;
+    // Drawn in main memory, the window's screen and its own surface take two screens already: few prepared copies
+    // are kept (the GPU's renderer keeps none).
+    w->graphicsValue->SetPreparedLimit(windowPreparedBytes);
     StartupTimeline::Mark("renderer");
     SDL_StopTextInput();
     w->lastPresent = std::chrono::steady_clock::now();
@@ -118,14 +123,14 @@ float Window::ScreenDpi() const {
 float Window::DrawableScaleX() const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+    graphicsValue->DrawableSize(dw, dh);
     return ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
 }
 
 float Window::DrawableScaleY() const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+    graphicsValue->DrawableSize(dw, dh);
     return wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
 }
 
@@ -225,7 +230,7 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int dw = 0, dh = 0;
-            SDL_GetRendererOutputSize(graphicsValue->Renderer(), &dw, &dh);
+            graphicsValue->DrawableSize(dw, dh);
             Vector2 p;
             const bool inside = DrawableToScreen(event.tfinger.x * dw, event.tfinger.y * dh, p);
             InputEvent::Type type = event.type == SDL_FINGERDOWN   ? InputEvent::Type::FingerDown
@@ -260,6 +265,10 @@ void Window::Handle(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void Window::PrepareFirstPresent() {
+    if (presents == 0) graphicsValue->PrepareWindowSurface();
 }
 
 void Window::Present() {

@@ -41,6 +41,10 @@ public:
     // Dots per inch of the device screen's pixels as the window shows them; 0 when the display reports none.
     float ScreenDpi() const;
 
+    // Before the first frame, while other threads work: the window's surface made and shown black, so that the
+    // first present only copies the frame (no GPU: drawn in main memory).
+    void PrepareFirstPresent();
+
     bool PumpEvents() override;
     void Present() override;
     // Present paces the frames itself (vsync, or a wait up to the target frame rate).

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Bitmap.h"
@@ -139,4 +140,36 @@ TEST(DecodeAhead, TheFirstFrameLoaderTakesTheActivePicturesOnceOnly) {
     EXPECT_FALSE(hidden->texture->DecodedAhead());
     EXPECT_FALSE(later->texture->DecodedAhead()) << "after the first frame everything loads on first use";
     scene.RemoveSystem(&loader);
+}
+
+// The work the loader's owner runs alongside the decoding (the window's first present made ready) runs once, on the
+// thread that draws, before the first frame is drawn: with pictures to decode and with none.
+TEST(DecodeAhead, TheLoadersAlongsideWorkRunsOnceOnTheDrawingThread) {
+    for (const bool withPictures : {true, false}) {
+        SCOPED_TRACE(withPictures ? "pictures" : "no pictures");
+        Scene scene;
+        int runs = 0;
+        std::thread::id ranOn;
+        std::shared_ptr<Sprite> sprite;
+        bool decodedWhenItRan = true;
+        FirstFrameLoader loader(3, [&] {
+            ++runs;
+            ranOn = std::this_thread::get_id();
+            if (sprite) decodedWhenItRan = sprite->texture->DecodedAhead();
+        });
+        scene.AddSystem(&loader);
+        if (withPictures) {
+            sprite = Sprite::Create(Texture::Open(art / "bg" / "map_01_ground.png"));
+            scene.CreateObject("Shown").AddComponent<SpriteRenderer>().sprite = sprite;
+        }
+        scene.Tick(1.0 / 60.0);
+        scene.Tick(1.0 / 60.0);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        if (withPictures) {
+            EXPECT_FALSE(decodedWhenItRan) << "it runs while the pictures decode, not after";
+            EXPECT_TRUE(sprite->texture->DecodedAhead());
+        }
+        scene.RemoveSystem(&loader);
+    }
 }

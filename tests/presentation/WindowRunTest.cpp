@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,8 +15,23 @@
 #include <vector>
 #include <algorithm>
 
+#include <SDL.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VORLO_LEAK_CHECKS 1
+#endif
+#endif
+#if !defined(VORLO_LEAK_CHECKS) && defined(__SANITIZE_ADDRESS__)
+#define VORLO_LEAK_CHECKS 1
+#endif
+#if VORLO_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "PresentationFixture.h"
 #include "engine/Bitmap.h"
+#include "engine/Graphics.h"
 
 using namespace presentation;
 
@@ -187,4 +203,105 @@ TEST(WindowRun, DrawsTheMenuAsHeadlessDoesAndLogsItsStartUp) {
         EXPECT_LT(closest, 0.02);
     }
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// The colour the window's own surface shows at a point of the window, as 0xRRGGBB.
+uint32_t Shown(SDL_Window* window, int x, int y) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || x < 0 || y < 0 || x >= shown->w || y >= shown->h) return 0xdeadbeef;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4, 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+    return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+// SDL's video and the X libraries keep allocations of their own modules, unloaded again at the end, which
+// LeakSanitizer (sanitized builds) cannot tell from the game's: what is allocated while one of these lives is not
+// counted (the game's drawing is leak-checked headless).
+class LeaksOfTheDisplaysLibraries {
+public:
+#if VORLO_LEAK_CHECKS
+    LeaksOfTheDisplaysLibraries() { __lsan_disable(); }
+    ~LeaksOfTheDisplaysLibraries() { __lsan_enable(); }
+#endif
+};
+
+// The window's size as SDL knows it once the display has applied a change.
+bool WaitForWindowSize(SDL_Window* window, int width, int height) {
+    for (int i = 0; i < 200; ++i) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        if (w == width && h == height) return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+}  // namespace
+
+// Without a GPU the window's frames are drawn in main memory as headless draws them and copied into the window's
+// own surface: black before the first frame, the screen scaled to fit, black bars beside it when the window has
+// another shape.
+TEST(WindowSurface, ShowsTheScreenScaledToFitWithBlackBars) {
+    const VirtualDisplay display;
+    if (display.Name().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    const char* previousDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = previousDisplay ? previousDisplay : "";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    const LeaksOfTheDisplaysLibraries unchecked;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("surface", 0, 0, 100, 200, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::string error;
+    {
+        auto graphics = engine::Graphics::CreateForWindow(window, 200, 400, false, true, error);
+        ASSERT_TRUE(graphics) << error;
+        graphics->PrepareWindowSurface();
+        EXPECT_EQ(Shown(window, 50, 100), 0x000000u) << "black until the first frame";
+
+        // The screen: blue, its lower half red (screen pixels from the bottom-left).
+        auto drawFrame = [&] {
+            graphics->BeginFrame(engine::Color{0, 0, 1, 1});
+            const engine::Vector2 lower[4] = {{0, 0}, {200, 0}, {200, 200}, {0, 200}};
+            graphics->DrawSolidQuad(lower, engine::Color{1, 0, 0, 1});
+            graphics->PresentToWindow();
+        };
+        struct Case {
+            int windowWidth, windowHeight;
+            int screenX, screenY, screenWidth, screenHeight;  // where the screen shows in the window
+        };
+        for (const Case& c : {Case{100, 200, 0, 0, 100, 200}, Case{200, 400, 0, 0, 200, 400},
+                              Case{300, 200, 100, 0, 100, 200}, Case{100, 300, 0, 50, 100, 200}}) {
+            SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+            SDL_SetWindowSize(window, c.windowWidth, c.windowHeight);
+            ASSERT_TRUE(WaitForWindowSize(window, c.windowWidth, c.windowHeight));
+            drawFrame();
+            const engine::Graphics::Viewport v = graphics->WindowViewport();
+            EXPECT_EQ(v.x, c.screenX);
+            EXPECT_EQ(v.y, c.screenY);
+            EXPECT_EQ(v.width, c.screenWidth);
+            EXPECT_EQ(v.height, c.screenHeight);
+            const int midX = c.screenX + c.screenWidth / 2;
+            EXPECT_EQ(Shown(window, midX, c.screenY + c.screenHeight / 4), 0x0000ffu) << "upper half";
+            EXPECT_EQ(Shown(window, midX, c.screenY + c.screenHeight * 3 / 4), 0xff0000u) << "lower half";
+            EXPECT_EQ(Shown(window, c.screenX + 1, c.screenY + 1), 0x0000ffu) << "the screen's corner";
+            if (c.screenX > 0) {
+                EXPECT_EQ(Shown(window, c.screenX / 2, c.windowHeight / 2), 0x000000u) << "left bar";
+                EXPECT_EQ(Shown(window, c.windowWidth - 1 - c.screenX / 2, c.windowHeight / 2), 0x000000u) << "right bar";
+            }
+            if (c.screenY > 0) {
+                EXPECT_EQ(Shown(window, c.windowWidth / 2, c.screenY / 2), 0x000000u) << "top bar";
+                EXPECT_EQ(Shown(window, c.windowWidth / 2, c.windowHeight - 1 - c.screenY / 2), 0x000000u)
+                    << "bottom bar";
+            }
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (previousDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
