@@ -349,7 +349,8 @@ bool Graphics::RenderPrepared(SDL_Texture* target, Texture& texture, const Prepa
     return true;
 }
 
-const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key) {
+const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key, Prepared** kept) {
+    if (kept) *kept = nullptr;
     Prepared* found = nullptr;
     for (Prepared& p : prepared) {
         if (p.key == key) {
@@ -359,13 +360,15 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
     }
     if (found && !found->pixels.empty()) {
         found->lastFrame = frameNumber;
+        if (kept) *kept = found;
         return found->pixels.data();
     }
     const int w = key.width, h = key.height;
     const size_t count = static_cast<size_t>(w + 2) * (h + 2);
+    const size_t held = count + ReachEntries(h);  // the pixels, then room for their reach
     std::vector<uint32_t>* into = &scratchPixels;
     if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
-            preparedBytes + count * 4 <= preparedLimit) {
+            preparedBytes + held * 4 <= preparedLimit) {
         into = &found->pixels;
     } else if (!found) {
         if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
@@ -389,8 +392,8 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
         target = scratchCopy;
         if (!RenderPrepared(target, texture, key)) return nullptr;
     }
-    if (into != &scratchPixels) *into = PooledPixels(count);
-    if (into->size() < count) into->resize(count);
+    if (into != &scratchPixels) *into = PooledPixels(held);
+    if (into->size() < held) into->resize(held);
     // The border cleared; the pixels inside are read over.
     uint32_t* bordered = into->data();
     std::fill_n(bordered, w + 2, 0u);
@@ -405,10 +408,39 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key)
     SDL_SetRenderTarget(renderer, nullptr);
     if (read != 0) return nullptr;
     if (into != &scratchPixels) {
-        found->bytes += count * 4;
-        preparedBytes += count * 4;
+        found->bytes += held * 4;
+        preparedBytes += held * 4;
+        found->reachKnown = false;
+        if (kept) *kept = found;
     }
     return into->data();
+}
+
+const int32_t* Graphics::TurnedReach(Prepared& copy) {
+    const int w = copy.key.width, h = copy.key.height, stride = w + 2;
+    auto* reach = reinterpret_cast<int32_t*>(copy.pixels.data() + static_cast<size_t>(stride) * (h + 2));
+    if (copy.reachKnown) return reach;
+    // For rows r and r + 1 of the bordered copy together: the first and the last column of a pixel that is not
+    // clear (none: first > last). The border rows are clear.
+    int previousFirst = stride, previousLast = -1;
+    for (int r = 1; r <= h + 1; ++r) {
+        int first = stride, last = -1;
+        if (r <= h) {
+            const uint32_t* line = copy.pixels.data() + static_cast<ptrdiff_t>(r) * stride;
+            for (int x = 1; x <= w; ++x) {
+                if (line[x] != 0) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        }
+        reach[(r - 1) * 2] = std::min(previousFirst, first);
+        reach[(r - 1) * 2 + 1] = std::max(previousLast, last);
+        previousFirst = first;
+        previousLast = last;
+    }
+    copy.reachKnown = true;
+    return reach;
 }
 
 void Graphics::Preload(const std::vector<Texture*>& textures) {
@@ -457,8 +489,10 @@ bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs
     const int w = static_cast<int>(std::lround(lx)), h = static_cast<int>(std::lround(ly));
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(width) * height) return false;
     const PreparedKey key = MakePreparedKey(texture, src, w, h, 0, color);
-    const uint32_t* pixels = TurnedPixels(texture, key);
+    Prepared* kept = nullptr;
+    const uint32_t* pixels = TurnedPixels(texture, key, &kept);
     if (!pixels) return false;
+    const int32_t* reach = kept ? TurnedReach(*kept) : nullptr;  // a copy made for this draw alone goes without
     const int stride = w + 2;
 
     // A screen point q lands on the copy at u = (q - topLeft) . across, v = (q - topLeft) . down (copy pixels),
@@ -473,6 +507,7 @@ bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs
     SDL_RenderFlush(renderer);
     auto* screen = static_cast<uint8_t*>(surface->pixels);
     constexpr double one = 65536.0;
+    const int64_t dsu = static_cast<int64_t>(ux * one), dsv = static_cast<int64_t>(vx * one);
     for (int y = top; y < bottom; ++y) {
         const double qy = y + 0.5 - ys[3];
         // Sample position (in the bordered copy, pixel centres at whole numbers) along the row: s = s0 + x * ds.
@@ -492,24 +527,37 @@ bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs
         };
         limit(su0, ux, w + 2.0);
         limit(sv0, vx, h + 2.0);
-        const int first = static_cast<int>(std::ceil(from)), last = std::min(static_cast<int>(std::floor(to)), right - left - 1);
+        int first = static_cast<int>(std::ceil(from)), last = std::min(static_cast<int>(std::floor(to)), right - left - 1);
+        if (last < first) continue;
+        // Samples in 16.16 fixed point, stepped along the row. The run's ends move in to samples whose four pixels
+        // lie in the copy (the steps may stray a little past its edge) and, for a kept copy, touch its reach (a
+        // round picture turned leaves the corners of its square out); then no sample in between needs a check.
+        const int64_t suFirst = static_cast<int64_t>((su0 + first * ux) * one);
+        const int64_t svFirst = static_cast<int64_t>((sv0 + first * vx) * one);
+        const int firstColumn = first;
+        auto touches = [&](int x) {
+            const int64_t iu = (suFirst + (x - firstColumn) * dsu) >> 16, iv = (svFirst + (x - firstColumn) * dsv) >> 16;
+            if (iu < 0 || iu > w || iv < 0 || iv > h) return false;
+            return !reach || (iu + 1 >= reach[iv * 2] && iu <= reach[iv * 2 + 1]);
+        };
+        while (first <= last && !touches(first)) ++first;
+        while (last >= first && !touches(last)) --last;
         if (last < first) continue;
         auto* row = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
-        int64_t su = static_cast<int64_t>((su0 + first * ux) * one), sv = static_cast<int64_t>((sv0 + first * vx) * one);
-        const int64_t dsu = static_cast<int64_t>(ux * one), dsv = static_cast<int64_t>(vx * one);
+        int64_t su = suFirst + (first - firstColumn) * dsu, sv = svFirst + (first - firstColumn) * dsv;
+        // Each neighbour's channels spread to 16 bits apiece in one 64-bit word (blue, red, green, alpha from the
+        // low end), so one multiply weighs all four; a weight of at most 256 keeps each product within its 16 bits.
+        constexpr uint64_t lanes = 0x00ff00ff00ff00ffull;
+        auto spread = [](uint32_t p) { return (p & 0xff00ffull) | (static_cast<uint64_t>(p & 0xff00ff00u) << 24); };
         for (int x = first; x <= last; ++x, su += dsu, sv += dsv) {
-            const int iu = std::clamp(static_cast<int>(su >> 16), 0, w), iv = std::clamp(static_cast<int>(sv >> 16), 0, h);
-            const uint32_t fu = static_cast<uint32_t>(su >> 8) & 0xff, fv = static_cast<uint32_t>(sv >> 8) & 0xff;
-            const uint32_t* p = pixels + static_cast<ptrdiff_t>(iv) * stride + iu;
+            const uint32_t* p = pixels + static_cast<ptrdiff_t>(sv >> 16) * stride + (su >> 16);
             const uint32_t p00 = p[0], p01 = p[1], p10 = p[stride], p11 = p[stride + 1];
             if ((p00 | p01 | p10 | p11) == 0) continue;
-            // Two channels at a time: (red, blue) and (alpha, green), 8 bits of weight.
-            auto mix = [](uint32_t a, uint32_t b, uint32_t f) {
-                const uint32_t rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
-                const uint32_t ag = ((((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) >> 8) & 0xff00ff;
-                return rb | (ag << 8);
-            };
-            const uint32_t s = mix(mix(p00, p01, fu), mix(p10, p11, fu), fv);
+            const uint32_t fu = static_cast<uint32_t>(su >> 8) & 0xff, fv = static_cast<uint32_t>(sv >> 8) & 0xff;
+            const uint64_t upper = ((spread(p00) * (256 - fu) + spread(p01) * fu) >> 8) & lanes;
+            const uint64_t lower = ((spread(p10) * (256 - fu) + spread(p11) * fu) >> 8) & lanes;
+            const uint64_t mixed = ((upper * (256 - fv) + lower * fv) >> 8) & lanes;
+            const uint32_t s = static_cast<uint32_t>(mixed & 0xff00ff) | static_cast<uint32_t>((mixed >> 24) & 0xff00ff00u);
             const uint32_t alpha = s >> 24;
             if (alpha == 0) continue;
             uint32_t& d = row[x];

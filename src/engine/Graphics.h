@@ -183,10 +183,14 @@ private:
     struct Prepared {
         PreparedKey key;
         SDL_Texture* copy = nullptr;  // null while only seen once
-        std::vector<uint32_t> pixels;  // for turned copies: the copy's pixels with a clear border, rows from the top
+        // The copy's pixels with a clear border, rows from the top; after them room for their reach (TurnedReach).
+        std::vector<uint32_t> pixels;
         int64_t lastFrame = 0;        // the frame that last drew (or saw) it
         size_t bytes = 0;
+        bool reachKnown = false;      // the reach after the pixels is worked out
     };
+    // Entries of a copy's reach: two for each pair of neighbouring rows of a copy h high inside its border.
+    static size_t ReachEntries(int h) { return static_cast<size_t>(h + 1) * 2; }
     // Draws an upright copy (SDL's frame, dst not yet on whole pixels) from its prepared copy; false when the
     // copy is to be drawn the plain way (not prepared yet, too large, nothing to prepare).
     bool DrawPrepared(Texture& texture, const SDL_Rect& source, const SDL_FRect& dst, int flip, Color color,
@@ -236,7 +240,11 @@ private:
     bool DrawTurned(Texture& texture, const SDL_Rect& source, const double xs[4], const double ys[4], Color color,
                     const SDL_FRect& bounds);
     // The upright copy's pixels for a turned draw, kept or made for this draw alone; null when they cannot be made.
-    const uint32_t* TurnedPixels(Texture& texture, const PreparedKey& key);
+    // kept: the prepared copy holding them, null when made for this draw alone.
+    const uint32_t* TurnedPixels(Texture& texture, const PreparedKey& key, Prepared** kept = nullptr);
+    // A kept copy's reach, worked out on first use: for each pair of neighbouring rows r, r + 1 of the bordered
+    // copy, the first and the last column holding a pixel that is not clear (first > last: none).
+    const int32_t* TurnedReach(Prepared& copy);
     // The frame's clear, put off until the first draw: done now unless that draw hides the whole screen.
     void ResolveClear(bool hidden);
     // Drops the prepared copies no frame drew lately (all: every one).
