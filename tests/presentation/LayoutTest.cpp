@@ -9,7 +9,9 @@
 #include "engine/LayoutElement.h"
 #include "engine/LayoutRebuilder.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/Texture.h"
 #include "engine/UISystem.h"
 #include "engine/VerticalLayoutGroup.h"
 
@@ -60,8 +62,8 @@ protected:
 
 TEST_F(LayoutScene, AnchorsPivotsAndScaleGiveScreenRectangles) {
     GameObject& canvas = MakeCanvas(scene);
-    GameObject& panel = MakeRect(scene, "Panel", canvas, {0, 0}, {0, 0});
-    panel.GetComponent<RectTransform>()->Stretch(40);
+    GameObject& panel = MakeRect(scene, "Panel", canvas, {0, 0}, {0, 0}, {7, 9});
+    panel.GetComponent<RectTransform>()->Stretch(40);  // from wherever it was
     GameObject& corner = MakeRect(scene, "Corner", panel, {1, 1}, {200, 100}, {-10, -20}, {1, 1});
     GameObject& centred = MakeRect(scene, "Centred", panel, {0.5f, 0.5f}, {300, 300}, {0, 100});
     scene.Start();
@@ -72,6 +74,13 @@ TEST_F(LayoutScene, AnchorsPivotsAndScaleGiveScreenRectangles) {
         ExpectRect(corner.GetComponent<RectTransform>()->ScreenRect(), 830, 1760, 200, 100);
         ExpectRect(centred.GetComponent<RectTransform>()->ScreenRect(), 390, 910, 300, 300);
         ExpectRect(corner.GetComponent<RectTransform>()->rect(), -200, -100, 200, 100);
+        // A size set along each axis whatever the anchors' span.
+        auto* middle = centred.GetComponent<RectTransform>();
+        middle->SetAnchors({0.25f, 0.25f}, {0.75f, 0.75f});
+        middle->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
+        middle->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 200);
+        ui.PrepareFrame(scene);
+        ExpectRect(middle->ScreenRect(), 390, 960, 300, 200);
     }
     {
         // Half the reference screen: the same layout in canvas units, half the pixels.
@@ -242,6 +251,9 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
     auto& captionText = caption.AddComponent<Text>();
     captionText.text = "one";
     caption.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    GameObject& icon = MakeRect(scene, "Icon", list, {0.5f, 0.5f}, {100, 10});
+    auto& iconImage = icon.AddComponent<Image>();
+    icon.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     GameObject& score = MakeRect(scene, "Score", panel, {0.5f, 0.5f}, {300, 60});
     auto& scoreText = score.AddComponent<Text>();
     scoreText.text = "0";
@@ -271,6 +283,8 @@ TEST_F(ChangedLayoutScene, LaysOutOnlyWhenSomethingChanged) {
         {"a stretch", [&] { elsewhere.GetComponent<RectTransform>()->Stretch(30); }, 1},
         {"a fitted text", [&] { captionText.text = "one two three four five six seven eight nine ten eleven"; }, 1},
         {"a fitted text's size", [&] { captionText.fontSize = 60; }, 1},
+        {"a fitted picture", [&] { iconImage.sprite = Sprite::Create(Texture::Create(64, 32), {0.5f, 0.5f}, 100); }, 1},
+        {"the fitted picture's size", [&] { iconImage.sprite->rect.height = 16; }, 1},
         {"a text no layout measures", [&] { scoreText.text = "12345"; }, 0},
         {"a tween's scale and turn", [&] {
              panel.transform().localScale = {0.5f, 0.5f, 1};
