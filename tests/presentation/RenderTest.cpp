@@ -301,8 +301,11 @@ TEST_F(HeadlessRender, ScaledPicturesUnderAnOpaqueBandLookTheSameBothWays) {
         AddSprite("Ground", Sprite::Create(Texture::Open(folder / "ground.png"), {0.5f, 0.5f}, 20.0f), {-0.07f, -0.9f, 0});
     front.sortingOrder = 1;
     front.color = Color{0.8f, 0.9f, 1.0f, 1.0f};
-    for (float zoom : {2.0f, 1.83f, 1.37f}) {
+    for (float zoom : {2.0f, 1.83f, 1.37f, 1.61f}) {
         for (bool flipped : {false, true}) {
+            // The last size takes the sky's nearest pixels (the two ways split a picture at the screen's edge
+            // differently, which moves a nearest row's edge: only a gentle gradient hides that).
+            back.sprite->texture->filterMode = zoom == 1.61f ? Texture::FilterMode::Point : Texture::FilterMode::Bilinear;
             camera->orthographicSize = zoom;
             back.flipX = flipped;
             front.flipY = flipped;
