@@ -26,6 +26,7 @@
 #include "platform/Services.h"
 #include "scene/AutoplayBot.h"
 #include "meta/SpinWheel.h"
+#include "ride/ControllerPlayerSP.h"
 #include "scene/GameScene.h"
 #include "state/Global.h"
 
@@ -139,24 +140,56 @@ void BM_PrizeWheelFramePlainDrawing(benchmark::State& state) { PrizeWheelFrames(
 BENCHMARK(BM_PrizeWheelFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_PrizeWheelFramePlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(60);
 
-// Ten seconds of the bot's play with drawing, after start-up: allocations per frame, the game's own (everything not
-// made inside SDL's renderer) and SDL's.
+// Ten seconds of the bot's play with drawing, after the first run of a level: allocations per frame, the game's own (everything not
+// made inside SDL's renderer) and SDL's; and those of the ride frames alone (a run under way before and after the
+// frame: the rider on, the run neither ended nor crashed, not paused), which should be none.
 void BM_AllocationsPerRideFrame(benchmark::State& state) {
     HeadlessGame game(true);
-    for (int i = 0; i < 120; ++i) game.Frame();
+    GameScene& scene = game.Game();
+    auto underWay = [&scene] {
+        const ControllerPlayerSP* rider = scene.player;
+        return rider && rider->gameObject().activeInHierarchy() && !rider->isFinished && !rider->hasFallen &&
+               !(scene.pauseScreen && scene.pauseScreen->activeInHierarchy());
+    };
+    // Warm-up: the tutorial (a new profile rides it first) and the first run of a level, to its end: every screen of
+    // the ride has been seen (loaded on first use).
+    bool seenRiding = false;
+    for (int i = 0; i < 60 * 180; ++i) {
+        game.Frame();
+        if (underWay()) {
+            seenRiding = true;
+        } else if (seenRiding) {
+            break;
+        }
+    }
+    if (!seenRiding) {
+        state.SkipWithError("the bot never rode a level");
+        return;
+    }
     for (auto _ : state) {
         int64_t gameTotal = 0, sdlTotal = 0, framesAllocating = 0;
+        int64_t rideFrames = 0, rideTotal = 0, rideFramesAllocating = 0;
         for (int i = 0; i < 600; ++i) {
+            const bool wasUnderWay = underWay();
             bench::MallocCounter::Start();
             game.Frame();
             const bench::MallocCounter::Counts counts = bench::MallocCounter::Stop();
             gameTotal += counts.game;
             sdlTotal += counts.sdl;
             framesAllocating += counts.game > 0;
+            if (wasUnderWay && underWay()) {
+                ++rideFrames;
+                rideTotal += counts.game;
+                rideFramesAllocating += counts.game > 0;
+            }
         }
         state.counters["gameAllocationsPerFrame"] = static_cast<double>(gameTotal) / 600.0;
         state.counters["framesWithGameAllocations"] = static_cast<double>(framesAllocating);
         state.counters["sdlAllocationsPerFrame"] = static_cast<double>(sdlTotal) / 600.0;
+        state.counters["rideFrames"] = static_cast<double>(rideFrames);
+        state.counters["gameAllocationsPerRideFrame"] =
+            rideFrames ? static_cast<double>(rideTotal) / static_cast<double>(rideFrames) : 0.0;
+        state.counters["rideFramesWithGameAllocations"] = static_cast<double>(rideFramesAllocating);
     }
 }
 BENCHMARK(BM_AllocationsPerRideFrame)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -89,6 +89,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     typedCache.clear();
     if (!rectTransformValue) rectTransformValue = dynamic_cast<RectTransform*>(c);
     LayoutRebuilder::MarkForRebuild(*this);
+    if (typedCache.capacity() < typedCacheRoom) typedCache.reserve(typedCacheRoom);
     if (owner.IsStarted() && activeInHierarchy()) {
         c->created = true;
         owner.RegisterCreated(c);

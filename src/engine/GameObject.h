@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -56,13 +57,13 @@ public:
     // components only grows, and adding one clears the cache): the per-frame walks cost no dynamic_cast.
     template <typename T>
     T* GetComponent() const {
-        const std::vector<void*>& found = Typed<T>();
+        const std::span<void* const> found = Typed<T>();
         return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     // Calls visit(T&) for every component of type T, in the order they were added.
     template <typename T, typename Visit>
     void ForEachComponent(Visit&& visit) const {
-        const std::vector<void*>& found = Typed<T>();
+        const std::span<void* const> found = Typed<T>();
         for (size_t i = 0; i < found.size(); ++i) visit(*static_cast<T*>(found[i]));
     }
     template <typename T>
@@ -95,20 +96,37 @@ private:
     friend class LayoutRebuilder;
     void AttachComponent(std::unique_ptr<Component> component);
     template <typename T>
-    const std::vector<void*>& Typed() const {
+    std::span<void* const> Typed() const {
         const std::type_info* type = &typeid(T);
         for (const TypedComponents& entry : typedCache)
-            if (entry.type == type) return entry.components;
-        TypedComponents entry{type, {}};
+            if (entry.type == type) return entry.View();
+        TypedComponents entry{type};
         for (auto& c : components)
-            if (T* typed = dynamic_cast<T*>(c.get())) entry.components.push_back(static_cast<void*>(typed));
+            if (T* typed = dynamic_cast<T*>(c.get())) entry.Add(static_cast<void*>(typed));
         typedCache.push_back(std::move(entry));
-        return typedCache.back().components;
+        return typedCache.back().View();
     }
+    // The components of one type (T* as void*, in component order). One of them, the common case, is kept in place:
+    // a first lookup in the middle of a ride takes no heap block (the cache's room is made when components are added).
     struct TypedComponents {
-        const std::type_info* type;
-        std::vector<void*> components;  // T* as void*, in component order
+        const std::type_info* type = nullptr;
+        void* only = nullptr;           // the single one, while there is just one
+        std::vector<void*> components;  // all of them, once there are two or more
+        void Add(void* component) {
+            if (!only && components.empty()) {
+                only = component;
+                return;
+            }
+            if (components.empty()) components.push_back(only);
+            components.push_back(component);
+            only = nullptr;
+        }
+        std::span<void* const> View() const {
+            if (!components.empty()) return components;
+            return only ? std::span<void* const>(&only, 1) : std::span<void* const>();
+        }
     };
+    static constexpr size_t typedCacheRoom = 4;  // types looked up per object before the cache grows
     mutable std::vector<TypedComponents> typedCache;
     void PropagateActivation(bool nowActive);
 
