@@ -273,7 +273,9 @@ TEST_P(TallPhoneMarket, TheNameComesDownAndTheSelectionAndCardsRiseOnlyOnATallPh
     BuildMenu();
     ASSERT_TRUE(Click("MarketButton"));
     Frames(1);
-    auto box = [&](const char* name) { return scene->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect(); };
+    auto box = [&](const std::string& name) {
+        return scene->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+    };
     const float height = static_cast<float>(GetParam());
     const engine::Rect title = box("MarketTitle"), name = box("MarketSkaterName"), price = box("MarketPricePill"),
                        use = box("UseButton"), cards = box("MarketCards");
@@ -285,6 +287,23 @@ TEST_P(TallPhoneMarket, TheNameComesDownAndTheSelectionAndCardsRiseOnlyOnATallPh
     EXPECT_LT(name.y + name.height, title.y) << "below the header";
     EXPECT_GT(name.y, price.y + price.height) << "above the selection";
     EXPECT_GT(cards.y, 130.0f) << "above the banner";
+    EXPECT_GE(cards.x, 0.0f);
+    EXPECT_LE(cards.x + cards.width, 1080.0f);
+    // Every card inside the tray, none over another.
+    std::vector<engine::Rect> placed;
+    for (int id = 0; id < Market::skaterCount; ++id) {
+        SCOPED_TRACE(id);
+        const engine::Rect card = box("MarketCard" + std::to_string(id));
+        EXPECT_GE(card.x, cards.x);
+        EXPECT_LE(card.x + card.width, cards.x + cards.width);
+        EXPECT_GE(card.y, cards.y);
+        EXPECT_LE(card.y + card.height, cards.y + cards.height);
+        for (const engine::Rect& other : placed) {
+            EXPECT_FALSE(card.x < other.x + other.width && other.x < card.x + card.width &&
+                         card.y < other.y + other.height && other.y < card.y + card.height);
+        }
+        placed.push_back(card);
+    }
     EXPECT_TRUE(Click("MarketCard4")) << "the cards are where the player presses them";
     EXPECT_EQ(game->market->skaterID, 4);
 }

@@ -187,13 +187,29 @@ public:
         bool loaded = false;
         int shows = 0;
         std::string userId;
-        void SetListener(Listener l) override { listener = std::move(l); }
+        bool networkEnded = false;        // a lent video: the network that handed it out is gone
+        mutable int touchedAfterEnd = 0;  // calls made on it since
+        void SetListener(Listener l) override {
+            Touch();
+            listener = std::move(l);
+        }
         void Load(const platform::AdRequest& request, const std::string& unitId) override {
+            Touch();
             loads.emplace_back(request, unitId);
         }
-        bool IsLoaded() const override { return loaded; }
-        void Show() override { ++shows; }
-        void SetUserId(const std::string& id) override { userId = id; }
+        bool IsLoaded() const override {
+            Touch();
+            return loaded;
+        }
+        void Show() override {
+            Touch();
+            ++shows;
+        }
+        void SetUserId(const std::string& id) override {
+            Touch();
+            userId = id;
+        }
+        void Touch() const { touchedAfterEnd += networkEnded ? 1 : 0; }
     };
 
     std::string appId;
@@ -222,7 +238,14 @@ public:
         interstitials.push_back(ad.get());
         return ad;
     }
-    platform::RewardedVideoAd& RewardedVideo() override { return video; }
+    platform::RewardedVideoAd& RewardedVideo() override { return lent ? *lent : video; }
+
+    // When set, the video this network hands out instead of its own: it outlives the network, so a call made on it
+    // after the network is gone is counted rather than undefined.
+    std::shared_ptr<Video> lent;
+    ~ScriptedNetwork() override {
+        if (lent) lent->networkEnded = true;
+    }
 };
 
 // The ad manager alone on an object named "AdsObject" (the tag of its by-name lines), with the scripted
@@ -521,50 +544,58 @@ TEST_F(AdPolicy, AVideoClosedEarlyOrFailingGrantsNothing) {
 }
 
 // The platform's services dropped (Services::Reset) or the network replaced (Install) while the scene lives: the
-// manager takes the rewarded video of the network now installed, with its handlers, and never touches the old one
-// once that network is gone; an old network still alive elsewhere loses the handlers. The scene then ends cleanly.
+// manager takes the rewarded video of the network now installed, with its handlers; an old network still alive
+// elsewhere loses them, and the video of one that is gone is never touched again, neither by the next request nor
+// when the scene ends. (The networks here lend videos that outlive them, so a touch after their end is seen.)
 TEST_F(AdPolicy, ANetworkDroppedOrReplacedWhileTheSceneLivesIsLetGoAndTheNewOneServes) {
-    struct Case {
-        const char* name;
-        bool oldKeptAlive;
-    };
-    const Case cases[] = {{"dropped by a reset", false}, {"replaced, kept alive elsewhere", true}};
     Global::SetCoin(1000);
     int64_t coins = 1000;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Video().listener.onLoaded);
-        std::weak_ptr<ScriptedNetwork> old = network;
-        std::shared_ptr<ScriptedNetwork> kept = c.oldKeptAlive ? network : nullptr;
-        const size_t keptLoads = kept ? kept->video.loads.size() : 0;
-        network = std::make_shared<ScriptedNetwork>();
-        if (c.oldKeptAlive) {
-            platform::Services::Install(std::shared_ptr<platform::Advertising>(network));
-        } else {
-            platform::Services::Reset();
-            ASSERT_TRUE(old.expired());
-            platform::Services::Install(std::shared_ptr<platform::Advertising>(network));
-        }
-
+    auto playCoinVideo = [&](ScriptedNetwork::Video& video) {
         ads->SetRewardBasedVideoSource("coin");
+        const size_t loads = video.loads.size();
         ads->RequestRewardBasedVideo(true);
-        ASSERT_EQ(Video().loads.size(), 1u) << "asked of the network now installed";
-        if (kept) {
-            EXPECT_EQ(kept->video.loads.size(), keptLoads);
-            EXPECT_FALSE(kept->video.listener.onLoaded) << "the old video loses the handlers";
-        }
-        Video().loaded = true;
-        Video().listener.onLoaded();
-        EXPECT_EQ(Video().shows, 1);
-        Video().listener.onRewarded({"coins", 1.0});
-        Video().listener.onClosed();
+        ASSERT_EQ(video.loads.size(), loads + 1) << "asked of the network now installed";
+        video.loaded = true;
+        video.listener.onLoaded();
+        video.listener.onRewarded({"coins", 1.0});
+        video.listener.onClosed();
+        video.loaded = false;
         coins += ManagerAds::coinReward;
         EXPECT_EQ(Global::coin(), coins);
-        Calls();
-    }
+    };
+    auto lending = [] {
+        auto network = std::make_shared<ScriptedNetwork>();
+        network->lent = std::make_shared<ScriptedNetwork::Video>();
+        return network;
+    };
+
+    // Replaced while the old network lives on (the fixture holds it): the old video loses the handlers.
+    ASSERT_TRUE(Video().listener.onLoaded);
+    std::shared_ptr<ScriptedNetwork> first = lending();
+    platform::Services::Install(std::shared_ptr<platform::Advertising>(first));
+    const size_t oldLoads = Video().loads.size();
+    playCoinVideo(*first->lent);
+    EXPECT_EQ(Video().loads.size(), oldLoads);
+    EXPECT_FALSE(Video().listener.onLoaded) << "the old video loses the handlers";
+
+    // Dropped by a reset: the next request goes to the fresh network; the gone network's video is left alone.
+    const std::shared_ptr<ScriptedNetwork::Video> firstVideo = first->lent;
+    first.reset();
     platform::Services::Reset();
-    scene.reset();  // the manager ends after its network: nothing of the dropped network is touched
-    EXPECT_FALSE(Video().listener.onLoaded) << "the last network is still held here: it loses the handlers";
+    ASSERT_TRUE(firstVideo->networkEnded);
+    std::shared_ptr<ScriptedNetwork> second = lending();
+    platform::Services::Install(std::shared_ptr<platform::Advertising>(second));
+    playCoinVideo(*second->lent);
+    EXPECT_EQ(firstVideo->touchedAfterEnd, 0);
+
+    // Dropped, then the scene ends: the manager's end leaves the gone network's video alone too.
+    const std::shared_ptr<ScriptedNetwork::Video> secondVideo = second->lent;
+    second.reset();
+    platform::Services::Reset();
+    ASSERT_TRUE(secondVideo->networkEnded);
+    scene.reset();
+    EXPECT_EQ(secondVideo->touchedAfterEnd, 0);
+    EXPECT_EQ(firstVideo->touchedAfterEnd, 0);
 }
 
 }  // namespace
