@@ -1,5 +1,6 @@
 #include "engine/FirstFrameLoader.h"
 
+#include "engine/Graphics.h"
 #include "engine/Image.h"
 #include "engine/RawImage.h"
 #include "engine/Scene.h"
@@ -26,7 +27,10 @@ void FirstFrameLoader::OnRender(Scene& scene) {
             shown.push_back(raw->texture.get());
         }
     }
-    Texture::DecodeAhead(shown, threads, alongside);
+    // Straight into the textures of the renderer that draws the frame.
+    Graphics* graphics = Graphics::Current();
+    Texture::DecodeAhead(shown, threads, alongside, graphics ? graphics->Renderer() : nullptr,
+                         graphics ? graphics->RendererId() : 0);
     StartupTimeline::Mark("pictures");
 }
 

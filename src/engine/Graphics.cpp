@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -81,8 +82,24 @@ bool Graphics::EnsureRenderer() {
     return CreateHeadlessRenderer();
 }
 
-bool Graphics::CreateHeadlessRenderer() {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+bool Graphics::CreateHeadlessRenderer(bool fillAside) {
+    if (fillAside) {
+        // Pixels the system has not given pages to yet: a helper thread writes every one (black) while this thread
+        // goes on, so the page faults of the screen's first touch are not the main thread's; drawing waits for it.
+        screenPixels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(width) * height]);
+        if (screenPixels) {
+            surface = SDL_CreateRGBSurfaceWithFormatFrom(screenPixels.get(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (surface) {
+            screenFiller = std::thread([pixels = screenPixels.get(), count = static_cast<size_t>(width) * height] {
+                std::fill_n(pixels, count, 0xff000000u);
+            });
+        } else {
+            screenPixels.reset();
+        }
+    }
+    if (!surface) surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Log::Error(std::string("#Graphics: cannot create the offscreen screen: ") + SDL_GetError());
         return false;
@@ -90,8 +107,7 @@ bool Graphics::CreateHeadlessRenderer() {
     renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         Log::Error(std::string("#Graphics: cannot create the software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
-        surface = nullptr;
+        FreeScreen();
         return false;
     }
     rendererId = RegisterRenderer();
@@ -111,7 +127,7 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
     if (!graphics->renderer) {
         // Without a GPU the screen is drawn as headless draws it, into a surface in main memory (the fast way
         // included), and each frame is copied into the window's own surface: no renderer of the window at all.
-        if (!graphics->CreateHeadlessRenderer()) {
+        if (!graphics->CreateHeadlessRenderer(true)) {
             error = SDL_GetError();
             return nullptr;
         }
@@ -133,7 +149,19 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
     return graphics;
 }
 
+void Graphics::WaitForScreen() {
+    if (screenFiller.joinable()) screenFiller.join();
+}
+
+void Graphics::FreeScreen() {
+    WaitForScreen();
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+    screenPixels.reset();
+}
+
 Graphics::~Graphics() {
+    WaitForScreen();
     if (current == this) current = nullptr;
     DropPrepared(true);
     DestroyTargets();
@@ -141,12 +169,13 @@ Graphics::~Graphics() {
         UnregisterRenderer(rendererId);
         SDL_DestroyRenderer(renderer);
     }
-    if (surface) SDL_FreeSurface(surface);
+    FreeScreen();
     if (presentScaled) SDL_FreeSurface(presentScaled);
 }
 
 bool Graphics::CreateTargets() {
     if (!renderer) return true;  // a headless screen not made yet
+    const bool filling = screenFiller.joinable();
     if (window && !surface) {
         screenTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!screenTarget) {
@@ -169,10 +198,12 @@ bool Graphics::CreateTargets() {
             SDL_SetTextureScaleMode(sceneTarget, SmoothFiltering() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
-    // A fresh screen starts black.
+    // A fresh screen starts black (a screen being filled aside is made black there).
     SDL_SetRenderTarget(renderer, screenTarget);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (!filling) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     return true;
 }
 
@@ -188,6 +219,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
     newWidth = std::max(1, newWidth);
     newHeight = std::max(1, newHeight);
     if (newWidth == width && newHeight == height) return;
+    WaitForScreen();
     if (inFrame) EndFrame();
     DestroyTargets();
     width = newWidth;
@@ -201,15 +233,15 @@ void Graphics::Resize(int newWidth, int newHeight) {
     // The software renderer draws into one surface: a new size needs a new surface and renderer.
     UnregisterRenderer(rendererId);
     SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    FreeScreen();
     renderer = nullptr;
-    surface = nullptr;
     CreateHeadlessRenderer();
 }
 
 void Graphics::SetQualityLevel(int level) {
     level = std::clamp(level, 0, 2);
     if (level == quality) return;
+    WaitForScreen();
     if (inFrame) EndFrame();
     DestroyTargets();
     quality = level;
@@ -450,7 +482,7 @@ void Graphics::Preload(const std::vector<Texture*>& textures) {
         if (texture && !texture->OnRenderer(rendererId)) missing.push_back(texture);
     }
     if (missing.empty()) return;
-    Texture::DecodeAhead(missing, preloadThreads);
+    Texture::DecodeAhead(missing, preloadThreads, {}, renderer, rendererId);
     for (Texture* texture : missing) texture->Acquire(renderer, rendererId, SmoothFiltering());
 }
 
@@ -579,6 +611,7 @@ void Graphics::BeginFrame(Color clearColor) {
     frameRequested = false;
     skipped = false;
     if (!EnsureRenderer()) return;
+    WaitForScreen();
     ++frameNumber;
     ApplyFrameTarget();
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -1142,6 +1175,7 @@ Bitmap Graphics::ReadPixels(int x, int y, int rectWidth, int rectHeight) {
         drawSkippedFrame();
     }
     if (!EnsureRenderer()) return bitmap;  // a headless screen never drawn reads black
+    WaitForScreen();
     if (inFrame) EndFrame();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, screenTarget);
@@ -1176,6 +1210,7 @@ Graphics::Viewport Graphics::WindowViewport() const {
 
 void Graphics::PresentToWindow() {
     if (!window || !renderer) return;
+    WaitForScreen();
     if (inFrame) EndFrame();
     if (surface) {
         PresentSurface();

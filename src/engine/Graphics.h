@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Bitmap.h"
@@ -149,7 +150,10 @@ public:
 
 private:
     Graphics() = default;
-    bool CreateHeadlessRenderer();
+    // fillAside: the screen's pixels are made resident by a helper thread (WaitForScreen before touching them).
+    bool CreateHeadlessRenderer(bool fillAside = false);
+    void WaitForScreen();
+    void FreeScreen();
     SDL_Surface* WindowSurface();
     void PresentSurface();
     bool EnsureRenderer();
@@ -255,6 +259,8 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;     // headless screen, and a window's without a GPU
+    std::unique_ptr<uint32_t[]> screenPixels;  // the surface's pixels when they were filled aside
+    std::thread screenFiller;
     SDL_Surface* presentScaled = nullptr;  // the screen scaled to the window, when the window's format differs
     bool presentFailed = false;
     SDL_Renderer* renderer = nullptr;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -44,27 +46,20 @@ SDL_Surface* LoadDirect(const std::filesystem::path& file) {
     return loaded;
 }
 
-// A picture file decoded into ARGB8888 rows of width * 4 bytes; false when it cannot be read or is not that size.
-// Any thread (SDL_image must have been started on the main thread).
-bool DecodeFileArgb(const std::filesystem::path& file, int width, int height, std::vector<uint8_t>& argb, bool& opaque) {
-    SDL_Surface* loaded = LoadDirect(file);
-    if (!loaded) return false;
-    bool ok = loaded->w == width && loaded->h == height;
-    if (ok) {
-        argb.resize(static_cast<size_t>(width) * height * 4);
-        SDL_LockSurface(loaded);
-        ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
-                               SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
-        SDL_UnlockSurface(loaded);
+// A decoded picture converted into ARGB8888 rows at `into`, pitch bytes apart; false when it is not width x height.
+// Any thread.
+bool ConvertArgb(SDL_Surface* loaded, int width, int height, uint8_t* into, int pitch, bool& opaque) {
+    if (loaded->w != width || loaded->h != height) return false;
+    SDL_LockSurface(loaded);
+    const bool ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
+                                      SDL_PIXELFORMAT_ARGB8888, into, pitch) == 0;
+    SDL_UnlockSurface(loaded);
+    opaque = ok;
+    for (int y = 0; y < height && opaque; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(into + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < width && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
     }
-    SDL_FreeSurface(loaded);
-    if (!ok) {
-        std::vector<uint8_t>().swap(argb);
-        return false;
-    }
-    opaque = true;
-    for (size_t i = 3; i < argb.size() && opaque; i += 4) opaque = argb[i] == 0xff;
-    return true;
+    return ok;
 }
 }  // namespace
 
@@ -152,19 +147,22 @@ const uint8_t* Texture::Pixels() {
     return pixels.data();
 }
 
-void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, const std::function<void()>& alongside) {
+void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, const std::function<void()>& alongside,
+                          SDL_Renderer* renderer, uint64_t rendererId) {
     struct Job {
         Texture* texture;
         std::filesystem::path file;
         std::vector<uint8_t> argb;
         bool opaque = false;
         bool ok = false;
+        uint8_t* into = nullptr;  // the locked texture the pixels go straight into; null: into argb
+        int intoPitch = 0;
     };
     std::vector<Job> jobs;
     for (Texture* t : textures) {
         if (!t || t->source.empty() || t->decodeFailed || !t->pixels.empty() || !t->ahead.empty() || !t->dirty) continue;
         if (std::any_of(jobs.begin(), jobs.end(), [t](const Job& j) { return j.texture == t; })) continue;
-        jobs.push_back({t, t->source, {}, false, false});
+        jobs.push_back({t, t->source, {}, false, false, nullptr, 0});
     }
     if (jobs.empty()) {
         if (alongside) alongside();
@@ -181,11 +179,32 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
         return static_cast<int64_t>(a.texture->width) * a.texture->height >
                static_cast<int64_t>(b.texture->width) * b.texture->height;
     });
+    // A software renderer's textures are in main memory: this thread makes and locks them (in the jobs' order)
+    // while the others decode, and each picture is converted straight into its texture.
+    SDL_RendererInfo info{};
+    const bool inPlace = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    std::mutex placing;
+    std::condition_variable placed;
+    size_t targetsMade = inPlace ? 0 : jobs.size();  // jobs whose destination is settled (guarded by placing)
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             Job& j = jobs[i];
-            j.ok = DecodeFileArgb(j.file, j.texture->width, j.texture->height, j.argb, j.opaque);
+            SDL_Surface* loaded = LoadDirect(j.file);
+            if (!loaded) continue;
+            {
+                std::unique_lock lock(placing);
+                placed.wait(lock, [&] { return targetsMade > i; });
+            }
+            const int w = j.texture->width, h = j.texture->height;
+            if (j.into) {
+                j.ok = ConvertArgb(loaded, w, h, j.into, j.intoPitch, j.opaque);
+            } else if (loaded->w == w && loaded->h == h) {
+                j.argb.resize(static_cast<size_t>(w) * h * 4);
+                j.ok = ConvertArgb(loaded, w, h, j.argb.data(), w * 4, j.opaque);
+                if (!j.ok) std::vector<uint8_t>().swap(j.argb);
+            }
+            SDL_FreeSurface(loaded);
         }
     };
     // With work of its own alongside, this thread decodes only once that is done: one more helper.
@@ -198,6 +217,23 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
             SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start drops it itself
         });
     }
+    if (inPlace) {
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            Texture& t = *jobs[i].texture;
+            if (t.handle && t.handleRenderer != rendererId) t.ReleaseHandle();
+            if (t.handle && (t.handleWidth != t.width || t.handleHeight != t.height)) t.ReleaseHandle();
+            void* target = nullptr;
+            int pitch = 0;
+            if ((t.handle || t.MakeHandle(renderer, rendererId)) && t.handleLockable &&
+                SDL_LockTexture(t.handle, nullptr, &target, &pitch) == 0) {
+                jobs[i].into = static_cast<uint8_t*>(target);
+                jobs[i].intoPitch = pitch;
+            }
+            std::lock_guard lock(placing);
+            targetsMade = i + 1;
+            placed.notify_all();
+        }
+    }
     if (alongside) alongside();
     work();  // this thread decodes too
     for (std::thread& t : pool) t.join();
@@ -205,9 +241,17 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
         if (format) SDL_FreeFormat(format);
     }
     for (Job& j : jobs) {
-        if (!j.ok) continue;
-        j.texture->ahead = std::move(j.argb);
-        j.texture->aheadOpaque = j.opaque;
+        Texture& t = *j.texture;
+        if (j.into) {
+            SDL_UnlockTexture(t.handle);
+            if (j.ok) {
+                t.dirty = false;  // on the renderer; a file that failed here is uploaded (and reported) by its draw
+                t.opaque = j.opaque;
+            }
+        } else if (j.ok) {
+            t.ahead = std::move(j.argb);
+            t.aheadOpaque = j.opaque;
+        }
     }
 }
 
@@ -332,29 +376,32 @@ void Texture::UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int
     Changed();
 }
 
+bool Texture::MakeHandle(SDL_Renderer* renderer, uint64_t rendererId) {
+    // The renderers' own order (and the headless screen's): copies need no conversion per pixel. The software
+    // renderer's textures live in main memory: those of files are filled in place (locked).
+    SDL_RendererInfo info{};
+    handleLockable = !source.empty() && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                               handleLockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!handle) {
+        Log::Error("#Texture: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
+                   " texture for " + (name.empty() ? std::string("(unnamed)") : name) + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    handleRenderer = rendererId;
+    handleWidth = width;
+    handleHeight = height;
+    handleScaleMode = -1;
+    dirty = true;
+    return true;
+}
+
 SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth) {
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
-    if (!handle) {
-        // The renderers' own order (and the headless screen's): copies need no conversion per pixel. The software
-        // renderer's textures live in main memory: those of files are filled in place (locked).
-        SDL_RendererInfo info{};
-        handleLockable = !source.empty() && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   handleLockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
-        if (!handle) {
-            Log::Error("#Texture: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
-                       " texture for " + (name.empty() ? std::string("(unnamed)") : name) + ": " + SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-        handleRenderer = rendererId;
-        handleWidth = width;
-        handleHeight = height;
-        handleScaleMode = -1;
-        dirty = true;
-    }
+    if (!handle && !MakeHandle(renderer, rendererId)) return nullptr;
     if (dirty && pixels.empty() && !source.empty() && !decodeFailed) {
         if (!ahead.empty() ? UploadDecodedAhead(handleLockable) : UploadFromFile(handleLockable)) {
             dirty = false;

@@ -57,8 +57,11 @@ public:
     // For the pictures a frame is about to show: they decode side by side instead of one after another in its draw.
     // A file that cannot be decoded here is left to the first draw (which logs it). alongside (may be empty) runs on
     // the calling thread once the helper threads have started, before it decodes too; it must not touch textures.
+    // With a software renderer (and its id) given, the pictures are decoded straight into that renderer's textures,
+    // made meanwhile by the calling thread: nothing is left for a first upload.
     static void DecodeAhead(const std::vector<Texture*>& textures, int threads,
-                            const std::function<void()>& alongside = {});
+                            const std::function<void()>& alongside = {}, SDL_Renderer* renderer = nullptr,
+                            uint64_t rendererId = 0);
     // Whether pixels decoded ahead wait for the first upload.
     bool DecodedAhead() const { return !ahead.empty(); }
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
@@ -86,6 +89,7 @@ public:
 
 private:
     void ReleaseHandle();
+    bool MakeHandle(SDL_Renderer* renderer, uint64_t rendererId);
     void Changed();
     bool Decode();
     bool UploadFromFile(bool lockable);

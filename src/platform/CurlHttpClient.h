@@ -11,8 +11,9 @@
 
 namespace platform {
 
-// HttpClient on libcurl. One worker thread (started by the first request) runs every transfer at once
-// through a multi handle. Only http and https, also for redirects (at most httpMaxRedirects); connect and
+// HttpClient on libcurl. One worker thread (started by the first request) loads the library (once for the
+// process: the game starts without it) and runs every transfer at once through a multi handle; without a loadable
+// libcurl every request completes with no response. Only http and https, also for redirects (at most httpMaxRedirects); connect and
 // total time-outs and the largest body from the options. With offline, every request completes with no
 // response.
 class CurlHttpClient : public HttpClient {
@@ -33,15 +34,18 @@ public:
 private:
     struct Transfer;
     void Run();
+    // The transfer's easy handle made and set up from the options (worker); false when it cannot be made.
+    bool Configure(Transfer& transfer) const;
     static void Complete(Completion onComplete, HttpResult result);
 
     PlatformOptions options;
     std::string trustedCertificates;
-    std::mutex mutex;                              // guards incoming, stopping, shutDown
+    std::mutex mutex;                              // guards incoming, stopping, shutDown, libraryError, multi
     std::vector<std::unique_ptr<Transfer>> incoming;
     bool stopping = false;
     bool shutDown = false;
-    void* multi = nullptr;                         // CURLM*, owned by the worker while it runs
+    std::string libraryError;                      // why the worker could not start transfers; empty while it can
+    void* multi = nullptr;                         // CURLM*, made and used by the worker
     std::thread worker;
 };
 

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,6 +136,26 @@ TEST_F(CurlHttpClientTest, BodyBytesArriveUnchanged) {
     ASSERT_TRUE(result && result->hasResponse);
     ASSERT_EQ(result->body.size(), 256u);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(result->body[static_cast<size_t>(i)], i);
+}
+
+// libcurl (and the libraries it brings) is loaded by the first request's worker: not with the game, nor with a
+// client that has fetched nothing.
+TEST_F(CurlHttpClientTest, TheLibraryIsLoadedByTheFirstRequest) {
+    auto loaded = [] {
+        void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+        if (library) dlclose(library);
+        return library != nullptr;
+    };
+    if (loaded()) GTEST_SKIP() << "an earlier test of this process made a request";
+    {
+        CurlHttpClient idle(options);
+        EXPECT_FALSE(loaded());
+    }
+    EXPECT_FALSE(loaded());
+    auto result = Fetch(server.Url("/ok"));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->hasResponse);
+    EXPECT_TRUE(loaded());
 }
 
 TEST_F(CurlHttpClientTest, OfflineCompletesWithNoResponseWithoutTouchingTheNetwork) {

@@ -107,6 +107,66 @@ TEST(DecodeAhead, PicturesDrawAsThoseDecodedOnFirstUseAndDamagedOnesAreLeftToThe
     std::filesystem::remove_all(folder);
 }
 
+// Given the software renderer that draws them, the pictures decode straight into its textures (made meanwhile by the
+// calling thread): nothing is left for a first upload, they draw as those decoded on first use, and a damaged file is
+// still reported by its draw.
+TEST(DecodeAhead, PicturesDecodedIntoTheRenderersTexturesDrawAsThoseDecodedOnFirstUse) {
+    const std::vector<std::filesystem::path> files = {art / "bg" / "map_01_ground.png", art / "ui" / "logo.png",
+                                                      art / "ui" / "icon_jump.png", art / "world" / "ramp.png"};
+    auto graphics = Graphics::CreateHeadless(1024, 1024);
+    graphics->BeginFrame(Color::Black());  // the headless renderer is made by its first frame
+    graphics->EndFrame();
+    ASSERT_NE(graphics->Renderer(), nullptr);
+    std::vector<std::shared_ptr<Texture>> ahead, onFirstUse;
+    std::vector<Texture*> batch;
+    for (const auto& file : files) {
+        ahead.push_back(Texture::Open(file));
+        onFirstUse.push_back(Texture::Open(file));
+        ASSERT_TRUE(ahead.back() && onFirstUse.back()) << file;
+        batch.push_back(ahead.back().get());
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("vorlo-decode-into-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
+        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
+        damaged << "not the rest of a picture";
+    }
+    auto damaged = Texture::Open(folder / "damaged.png");
+    ASSERT_TRUE(damaged);
+    batch.push_back(damaged.get());
+    Texture::DecodeAhead(batch, 3, {}, graphics->Renderer(), graphics->RendererId());
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_TRUE(ahead[i]->OnRenderer(graphics->RendererId())) << "in the renderer's texture already";
+        EXPECT_FALSE(ahead[i]->DecodedAhead());
+        EXPECT_FALSE(ahead[i]->IsResident());
+        const float w = static_cast<float>(ahead[i]->Width()), h = static_cast<float>(ahead[i]->Height());
+        const Vector2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        graphics->BeginFrame(Color{1, 0, 1, 1});
+        graphics->DrawQuad(*ahead[i], Rect{0, 0, w, h}, corners, Color::White());
+        graphics->EndFrame();
+        EXPECT_TRUE(SamePixels(graphics->ReadPixels(0, 0, ahead[i]->Width(), ahead[i]->Height()), Drawn(*onFirstUse[i])));
+        EXPECT_EQ(ahead[i]->IsOpaque(), onFirstUse[i]->IsOpaque());
+    }
+    EXPECT_FALSE(damaged->OnRenderer(graphics->RendererId()));
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    const Vector2 corners[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    graphics->BeginFrame(Color::Black());
+    graphics->DrawQuad(*damaged, Rect{0, 0, 20, 10}, corners, Color::White());
+    graphics->EndFrame();
+    Log::SetSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("damaged.png"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(folder);
+}
+
 // The loader decodes ahead what the active sprites and images show, once, before the first frame's drawing;
 // pictures of inactive objects, and all after the first frame, load on first use.
 TEST(DecodeAhead, TheFirstFrameLoaderTakesTheActivePicturesOnceOnly) {
