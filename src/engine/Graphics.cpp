@@ -618,6 +618,7 @@ void Graphics::BeginFrame(Color clearColor) {
     clipping = false;
     pendingClear = clearColor;
     clearPending = true;
+    veil.Drop();
     drawCalls = 0;
     inFrame = true;
     // The fast way clears when the first draw leaves some of the screen showing.
@@ -640,10 +641,38 @@ void Graphics::ResolveClear(bool hidden) {
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
 }
 
+bool Graphics::VeilsLater() const {
+    return !plainDrawing && surface && targetScaleX == 1.0f && targetScaleY == 1.0f;
+}
+
+ScreenVeil::Target Graphics::VeilTarget() const {
+    return {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, width, height};
+}
+
+void Graphics::RevealVeil(const Vector2* points, int count) {
+    if (!veil.Pending()) return;
+    float left = points[0].x, right = left, low = points[0].y, high = low;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        low = std::min(low, points[i].y);
+        high = std::max(high, points[i].y);
+    }
+    // A pixel of room on every side: smooth sampling and the rounding of edges onto whole pixels.
+    const ScreenVeil::Box area{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(ToSdlY(high))) - 1,
+                               static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(ToSdlY(low))) + 1};
+    SDL_RenderFlush(renderer);
+    veil.Reveal(area, VeilTarget());
+}
+
 void Graphics::EndFrame() {
     if (!renderer || !inFrame) return;
     FlushScaled();
     ResolveClear(false);
+    if (veil.Pending()) {
+        SDL_RenderFlush(renderer);
+        veil.Finish(VeilTarget());
+    }
     SDL_RenderSetClipRect(renderer, nullptr);
     clipping = false;
     if (sceneTarget) {
@@ -670,6 +699,7 @@ SDL_Texture* Graphics::Prepare(Texture& texture, Color color) {
 
 void Graphics::DrawQuad(Texture& texture, const Rect& source, const Vector2 corners[4], Color color) {
     if (!renderer || color.a <= 0.0f || source.width <= 0 || source.height <= 0) return;
+    RevealVeil(corners, 4);
     // To SDL's frame (origin top-left, y down).
     const double x0 = corners[0].x, y0 = ToSdlY(corners[0].y);
     const double x1 = corners[1].x, y1 = ToSdlY(corners[1].y);
@@ -1007,8 +1037,21 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
     const float bottom = std::min(corners[0].y, corners[3].y), top = std::max(corners[0].y, corners[3].y);
     SDL_Color c = ToSdl(color);
     SDL_FRect rect{left, ToSdlY(top), right - left, top - bottom};
-    ResolveClear(c.a == 255 && !clipping && rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= static_cast<float>(width) &&
-                 rect.y + rect.h >= static_cast<float>(height));
+    const bool coversScreen = !clipping && rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= static_cast<float>(width) &&
+                              rect.y + rect.h >= static_cast<float>(height);
+    if (coversScreen && c.a < 255 && VeilsLater()) {
+        // A popup's backdrop: put off, and merged with the backdrops above it (ScreenVeil).
+        ResolveClear(false);
+        SDL_RenderFlush(renderer);
+        veil.Add({color.r, color.g, color.b, color.a}, VeilTarget());
+        return;
+    }
+    if (coversScreen && c.a == 255) {
+        veil.Drop();  // drawn over whole
+    } else {
+        RevealVeil(corners, 4);
+    }
+    ResolveClear(c.a == 255 && coversScreen);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SnapToPixels(rect.x, rect.w, targetScaleX);
     SnapToPixels(rect.y, rect.h, targetScaleY);
@@ -1021,6 +1064,17 @@ void Graphics::DrawSolidQuad(const Vector2 corners[4], Color color) {
 
 void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count, Color color) {
     if (!renderer || count < 3 || color.a <= 0.0f) return;
+    if (veil.Pending()) {
+        float left = vertices[0].position.x, right = left, low = vertices[0].position.y, high = low;
+        for (int i = 1; i < count; ++i) {
+            left = std::min(left, vertices[i].position.x);
+            right = std::max(right, vertices[i].position.x);
+            low = std::min(low, vertices[i].position.y);
+            high = std::max(high, vertices[i].position.y);
+        }
+        const Vector2 box[4] = {{left, low}, {right, low}, {right, high}, {left, high}};
+        RevealVeil(box, 4);
+    }
     FlushScaled();
     ResolveClear(false);
     SDL_Texture* handle = nullptr;
@@ -1044,6 +1098,7 @@ void Graphics::DrawTriangles(Texture* texture, const Vertex* vertices, int count
 void Graphics::DrawFan(Texture& texture, const Rect& source, const Vector2 corners[4], const Vertex* vertices, int count,
                        Color color) {
     if (!renderer || count < 3 || color.a <= 0.0f) return;
+    RevealVeil(corners, 4);
     if (software && DrawWedge(texture, source, corners, vertices, count, color)) return;
     DrawTriangles(&texture, vertices, count, color);
 }

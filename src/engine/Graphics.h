@@ -9,6 +9,7 @@
 #include "engine/Bitmap.h"
 #include "engine/Color.h"
 #include "engine/Rect.h"
+#include "engine/ScreenVeil.h"
 #include "engine/SpanScaler.h"
 #include "engine/Texture.h"
 #include "engine/Vector2.h"
@@ -251,6 +252,11 @@ private:
     const int32_t* TurnedReach(Prepared& copy);
     // The frame's clear, put off until the first draw: done now unless that draw hides the whole screen.
     void ResolveClear(bool hidden);
+    // Whether full-screen translucent fills are put off and merged (ScreenVeil): the fast way on the headless screen.
+    bool VeilsLater() const;
+    ScreenVeil::Target VeilTarget() const;
+    // Before a draw inside the box around points (screen pixels, bottom-left origin): the pending fill lands there.
+    void RevealVeil(const Vector2* points, int count);
     // Drops the prepared copies no frame drew lately (all: every one).
     void DropPrepared(bool all);
     // A dropped turned copy's pixels kept for a later one, and a buffer of count pixels from those kept.
@@ -288,6 +294,7 @@ private:
     std::vector<SDL_Vertex> scratch;
     bool plainDrawing = false;
     bool clearPending = false;
+    ScreenVeil veil;  // the frame's backdrops put off
     Color pendingClear;
     int64_t frameNumber = 0;  // frames begun
     std::vector<Prepared> prepared;

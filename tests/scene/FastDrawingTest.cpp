@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Graphics.h"
 #include "engine/RenderSystem.h"
+#include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerTut.h"
@@ -122,6 +123,16 @@ TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
     }
     engine::Input::Main().RemoveSource(&bot);
     ASSERT_TRUE(game->spinWheel->spinning);
+    // The wheel's backdrop still fading in over the end popup's: two translucent backdrops, the end popup's panel
+    // between them; then a message over both, fading in too: three.
+    const engine::Image* wheelBackdrop = game->spinWheelPopup->FindChild("SpinWheelBackdrop")->GetComponent<engine::Image>();
+    ASSERT_LT(wheelBackdrop->color.a, 1.0f);
+    ExpectBothWaysAlike("the wheel appearing over the end popup", 1);
+    game->hub->infoPopup->SetActive(true);
+    Frames(3);
+    ASSERT_LT(wheelBackdrop->color.a, 1.0f);
+    ExpectBothWaysAlike("a message appearing over the wheel appearing over the end popup", 1);
+    game->hub->infoPopup->SetActive(false);
     Seconds(0.5);
     ExpectBothWaysAlike("the wheel turning over the end popup", 1);
 }
