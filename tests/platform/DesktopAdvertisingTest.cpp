@@ -187,10 +187,12 @@ TEST_F(DesktopAdvertisingTest, InterstitialMayBeClosedAfterTwoSecondsAndIsUsedUp
     Advance(10.0);
     EXPECT_EQ(Screen().FullScreen(), Kind::Interstitial) << "an interstitial waits for the player";
     Screen().ClickFullScreen();
+    Advance(frameSeconds);
+    Screen().ClickFullScreen();  // each press is reported
     Screen().Close();
     EXPECT_EQ(Screen().FullScreen(), Kind::None);
     Advance(frameSeconds);
-    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "left", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "left", "left", "closed"}));
 
     interstitial->Load(AdRequest{});
     Advance(1.0);
@@ -256,6 +258,30 @@ TEST_F(DesktopAdvertisingTest, OnlyOneFullScreenAdvertAtATime) {
     EXPECT_EQ(Screen().FullScreen(), Kind::None);
     ads->RewardedVideo().Show();
     EXPECT_EQ(Screen().FullScreen(), Kind::RewardedVideo);
+}
+
+// A handler that sets another listener keeps it: the next events reach the new listener only.
+TEST_F(DesktopAdvertisingTest, AHandlerMayReplaceTheListener) {
+    auto ads = MakeAds();
+    auto interstitial = ads->CreateInterstitial(unitId);
+    AdListener first = Recording();
+    first.onLeftApplication = [&] {
+        Note("left, first listener");
+        AdListener second;
+        second.onClosed = [this] { Note("closed, second listener"); };
+        interstitial->SetListener(second);
+    };
+    interstitial->SetListener(first);
+    interstitial->Load(AdRequest{});
+    Advance(0.6);
+    interstitial->Show();
+    Advance(2.5);
+    Screen().ClickFullScreen();
+    Advance(frameSeconds);
+    Screen().ClickFullScreen();
+    Screen().Close();
+    Advance(frameSeconds);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "left, first listener", "closed, second listener"}));
 }
 
 TEST_F(DesktopAdvertisingTest, HandlersMayStartTheNextAdvert) {
