@@ -1,5 +1,6 @@
 #include "state/SecuredPrefs.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -35,6 +36,14 @@ struct CipherSuite {
     }
     // Kept for the life of the process: providers are unloaded with the context at exit by OpenSSL itself.
 };
+
+// OpenSSL starts on the thread that hands a change to the store's side thread, before the side thread first runs:
+// its exit handler (OPENSSL_cleanup) is then registered before the side thread's, so at exit the side thread ends
+// first and its OpenSSL state is freed with it; started there, the cleanup would run first and leave it behind.
+void StartCryptoHere() {
+    static const bool started = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+    (void)started;
+}
 
 const CipherSuite& Suite() {
     static const CipherSuite suite;
@@ -320,6 +329,7 @@ int64_t SecuredPrefs::GetLong(std::string_view key, int64_t defaultValue, bool) 
 // Every change runs on the store's side thread (engine::SettingsStore::Apply): its encryption, its write and the
 // cache's update allocate there, not in the game's frame; it is durable when the call returns, as before.
 void SecuredPrefs::SetString(std::string_view key, std::string_view value) {
+    StartCryptoHere();
     engine::SettingsStore::Apply([&] {
         const bool cached = Cache().Valid();
         const std::string stored = Encrypt(value, PassPhrase());
@@ -329,16 +339,19 @@ void SecuredPrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void SecuredPrefs::SetInt(std::string_view key, int32_t value) {
+    StartCryptoHere();
     engine::SettingsStore::Apply([&] { SetString(key, engine::NumberText::Integer(value)); });
 }
 
 void SecuredPrefs::SetLong(std::string_view key, int64_t value) {
+    StartCryptoHere();
     engine::SettingsStore::Apply([&] { SetString(key, engine::NumberText::Integer(value)); });
 }
 
 bool SecuredPrefs::HasKey(std::string_view key) { return Store().Contains(Encrypt(key, PassPhrase())); }
 
 void SecuredPrefs::DeleteKey(std::string_view key) {
+    StartCryptoHere();
     engine::SettingsStore::Apply([&] {
         const bool cached = Cache().Valid();
         Store().Delete(Encrypt(key, PassPhrase()));
