@@ -34,9 +34,10 @@ constexpr size_t maxPrepared = 512;
 constexpr int64_t preparedKeptFrames = 3;
 // Threads that decode the pictures of a Preload side by side.
 constexpr int preloadThreads = 4;
-// Pixels of turned copies dropped lately, kept (up to this many bytes) for the next ones: a turned skater of a
-// size drawn before takes no new heap block.
-constexpr size_t maxPooledPixelBytes = size_t{8} << 20;
+// Pixels of prepared copies dropped lately, kept (up to this many bytes) for the next ones: a copy of a size drawn
+// before takes no new heap block. At 1080x1920 a ride's copies come and go within about 24 MB; the peak memory of a
+// drawn ride is the same with or without the pool (the blocks would be held by malloc otherwise).
+constexpr size_t maxPooledPixelBytes = size_t{24} << 20;
 
 // One axis of an upright rectangle moved onto whole pixels of the target (scale: target pixels per screen
 // pixel), returned in screen pixels. SDL truncates a rectangle's position and size separately, so two rectangles
