@@ -254,6 +254,7 @@ TEST_F(HeadlessRender, ARadialFillOfAPictureIsCutAtTheSameEdgesBothWays) {
                 SCOPED_TRACE(::testing::Message() << "origin " << origin << (clockwise ? " clockwise " : " counter ")
                                                   << amount);
                 EXPECT_LE(LargestDifference(plain, fast, nearRay), 4);
+                EXPECT_GT(graphics->PreparedCopies(), 0u) << "the fast way draws the fill from its prepared copy";
                 // Inside and outside the wedge, away from its rays: halfway along the sweep, and opposite it.
                 const float middle = (start + end) * 0.5f;
                 const Rgb inside = At(fast, 100 + static_cast<int>(std::lround(30 * std::cos(middle))),
@@ -301,8 +302,27 @@ TEST_F(HeadlessRender, ScaledPicturesUnderAnOpaqueBandLookTheSameBothWays) {
         AddSprite("Ground", Sprite::Create(Texture::Open(folder / "ground.png"), {0.5f, 0.5f}, 20.0f), {-0.07f, -0.9f, 0});
     front.sortingOrder = 1;
     front.color = Color{0.8f, 0.9f, 1.0f, 1.0f};
+    // Also: the sky alone (the last scaled draw of a frame drawn whole at its end), and at the reduced render
+    // scales (drawn the plain way either way).
+    struct Case {
+        float zoom;
+        bool flipped;
+        bool ground;
+        int quality;
+    };
+    std::vector<Case> cases;
     for (float zoom : {2.0f, 1.83f, 1.37f, 1.61f}) {
-        for (bool flipped : {false, true}) {
+        for (bool flipped : {false, true}) cases.push_back({zoom, flipped, true, 2});
+    }
+    cases.push_back({1.83f, false, false, 2});
+    cases.push_back({1.83f, false, true, 1});
+    cases.push_back({1.83f, true, true, 0});
+    for (const Case& c : cases) {
+        const float zoom = c.zoom;
+        const bool flipped = c.flipped;
+        front.color.a = c.ground ? 1.0f : 0.0f;
+        graphics->SetQualityLevel(c.quality);
+        {
             // The last size takes the sky's nearest pixels (the two ways split a picture at the screen's edge
             // differently, which moves a nearest row's edge: only a gentle gradient hides that).
             back.sprite->texture->filterMode = zoom == 1.61f ? Texture::FilterMode::Point : Texture::FilterMode::Bilinear;
@@ -315,8 +335,10 @@ TEST_F(HeadlessRender, ScaledPicturesUnderAnOpaqueBandLookTheSameBothWays) {
             graphics->SetPlainDrawing(false);
             Frame();
             const Bitmap fast = Screen();
-            SCOPED_TRACE(::testing::Message() << "camera size " << zoom << (flipped ? ", flipped" : ""));
+            SCOPED_TRACE(::testing::Message() << "camera size " << zoom << (flipped ? ", flipped" : "")
+                                              << (c.ground ? "" : ", no ground") << ", quality " << c.quality);
             EXPECT_LE(LargestDifference(plain, fast, [](int, int) { return false; }), 4);
+            EXPECT_EQ(graphics->PreparedCopies(), 0u) << "the fast way scales the pictures straight into the screen";
         }
     }
 }
