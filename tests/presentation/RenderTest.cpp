@@ -332,6 +332,12 @@ TEST_F(HeadlessRender, ScaledPicturesUnderAnOpaqueBandLookTheSameBothWays) {
             graphics->SetPlainDrawing(true);
             Frame();
             const Bitmap plain = Screen();
+            // A black frame between: the sky hides the clear, so nothing of the plain frame may stay behind.
+            const Color groundColor = front.color;
+            back.color.a = front.color.a = 0.0f;
+            Frame();
+            back.color.a = 1.0f;
+            front.color = groundColor;
             graphics->SetPlainDrawing(false);
             Frame();
             const Bitmap fast = Screen();

@@ -35,7 +35,11 @@ protected:
     void BuildDrawn() { GameFixture::BuildDrawn(width, height); }
 
     engine::Bitmap Draw(bool plain) {
-        graphics->SetPlainDrawing(plain);
+        if (graphics->PlainDrawing() != plain) graphics->SetPlainDrawing(plain);  // which drops the copies kept
+        // Nothing of an earlier frame may show through a frame whose clear is hidden: the screen filled first with
+        // a colour no screen shows.
+        graphics->BeginFrame(engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
+        graphics->EndFrame();
         render->DrawNow(*scene);
         return graphics->ReadPixels(0, 0, width, height);
     }
