@@ -100,7 +100,8 @@ private:
         const std::type_info* type = &typeid(T);
         for (const TypedComponents& entry : typedCache)
             if (entry.type == type) return entry.View();
-        TypedComponents entry{type};
+        TypedComponents entry;
+        entry.type = type;
         for (auto& c : components)
             if (T* typed = dynamic_cast<T*>(c.get())) entry.Add(static_cast<void*>(typed));
         typedCache.push_back(std::move(entry));

@@ -818,3 +818,39 @@ TEST_F(HeadlessRender, OpenedPicturesAreDecodedWhenFirstDrawnAndDropTheirCopyAft
 }
 
 }  // namespace
+
+// A turned opaque square keeps its whole area: the fast way samples it from its kept copy with a clear border, so
+// its edges fade over a pixel on every side and the light they add up to is the square's area (less the blend's
+// rounding down, under half a percent). A run's end trimmed a sample too far drops an edge's fading pixels: a side
+// of the square looks cut. The plain way cuts its rim anyway, so it is only a floor here.
+TEST_F(HeadlessRender, ATurnedOpaqueSquareKeepsItsWholeAreaOnEverySide) {
+    auto texture = std::make_shared<Texture>(20, 20);
+    std::vector<uint8_t> pixels(20 * 20 * 4, 255);
+    texture->UpdatePixels(20, 20, pixels.data());
+    texture->filterMode = Texture::FilterMode::Bilinear;
+    SpriteRenderer& square = AddSprite("Square", Sprite::Create(texture, {0.5f, 0.5f}, 20.0f), {0, 0, 0});
+    square.transform().localScale = {1.2f, 1.2f, 1};  // 120 x 120 pixels
+    constexpr double area = 120.0 * 120.0;
+    auto light = [](const Bitmap& b) {
+        double sum = 0.0;
+        for (int y = 0; y < b.Height(); ++y) {
+            for (int x = 0; x < b.Width(); ++x) sum += b.PixelAt(x, y)[1] / 255.0;
+        }
+        return sum;
+    };
+    for (float angle : {10.0f, 30.0f, 45.0f, 100.0f, 200.0f, 300.0f}) {
+        SCOPED_TRACE(::testing::Message() << angle << " degrees");
+        square.transform().localEulerAngles = {0, 0, angle};
+        graphics->SetPlainDrawing(true);
+        Frame();
+        const double plain = light(Screen());
+        graphics->SetPlainDrawing(false);
+        Frame();  // makes the copy
+        const Bitmap first = Screen();
+        Frame();  // samples the kept one
+        const Bitmap kept = Screen();
+        EXPECT_EQ(LargestDifference(first, kept, [](int, int) { return false; }), 0);
+        EXPECT_NEAR(light(kept), area, area * 0.007);
+        EXPECT_GE(light(kept), plain);
+    }
+}
