@@ -23,6 +23,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
+#include "CutPicture.h"
 
 using namespace engine;
 
@@ -62,13 +63,7 @@ TEST(DecodeAhead, PicturesDrawAsThoseDecodedOnFirstUseAndDamagedOnesAreLeftToThe
                                                       art / "world" / "ramp.png"};
     const auto folder = std::filesystem::temp_directory_path() / ("vorlo-decode-ahead-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    {
-        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
-        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
-        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
-        damaged << "not the rest of a picture";
-    }
+    WriteCutPicture(folder / "damaged.png");
     std::vector<std::shared_ptr<Texture>> ahead, onFirstUse;
     for (const auto& file : files) {
         ahead.push_back(Texture::Open(file));
@@ -127,13 +122,7 @@ TEST(DecodeAhead, PicturesDecodedIntoTheRenderersTexturesDrawAsThoseDecodedOnFir
     }
     const auto folder = std::filesystem::temp_directory_path() / ("vorlo-decode-into-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    {
-        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
-        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
-        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
-        damaged << "not the rest of a picture";
-    }
+    WriteCutPicture(folder / "damaged.png");
     auto damaged = Texture::Open(folder / "damaged.png");
     ASSERT_TRUE(damaged);
     batch.push_back(damaged.get());

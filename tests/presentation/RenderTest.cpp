@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "engine/UISystem.h"
+#include "CutPicture.h"
 
 using namespace engine;
 using namespace presentation;
@@ -798,13 +799,7 @@ TEST_F(HeadlessRender, OpenedPicturesAreDecodedWhenFirstDrawnAndDropTheirCopyAft
     LogCapture log;
     EXPECT_EQ(Texture::Open(folder / "missing.png"), nullptr);
     EXPECT_EQ(log.errors.size(), 1u);
-    {
-        std::ofstream damaged(folder / "damaged.png", std::ios::binary);
-        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0, 0, 0, 20, 0, 0, 0, 10, 8, 6, 0, 0, 0};
-        damaged.write(reinterpret_cast<const char*>(header), sizeof header);
-        damaged << "not the rest of a picture";
-    }
+    WriteCutPicture(folder / "damaged.png");
     auto broken = Texture::Open(folder / "damaged.png");
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->Width(), 20);
