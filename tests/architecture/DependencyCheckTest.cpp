@@ -1,11 +1,9 @@
 // scripts/check-deps: dependencies point down and Linux-only calls stay behind src/platform and the engine's
 // SDL backend. Run on the real tree (it must pass) and on small trees that each plant one fault.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,26 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/CommandRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-    int exitCode = -1;
-    std::string out;
-};
-
-Result CheckDeps(const fs::path& root) {
-    std::string command = "python3 '" + std::string(VORLO_SOURCE_DIR) + "/scripts/check-deps' '" + root.string() +
-                          "' 2>/dev/null";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+CommandResult CheckDeps(const fs::path& root) {
+    return RunCommand("python3 '" + std::string(VORLO_SOURCE_DIR) + "/scripts/check-deps' '" + root.string() +
+                      "' 2>/dev/null");
 }
 
 class DependencyCheck : public ::testing::Test {
@@ -70,19 +56,19 @@ protected:
 }  // namespace
 
 TEST(DependencyCheckOfTheGame, EveryDependencyPointsDownAndLinuxCallsStayInThePlatformLayer) {
-    Result result = CheckDeps(VORLO_SOURCE_DIR);
+    CommandResult result = CheckDeps(VORLO_SOURCE_DIR);
     EXPECT_EQ(result.exitCode, 0) << result.out;
     EXPECT_EQ(result.out, "");
 }
 
 TEST_F(DependencyCheck, ACleanTreePasses) {
-    Result result = CheckDeps(root);
+    CommandResult result = CheckDeps(root);
     EXPECT_EQ(result.exitCode, 0) << result.out;
 }
 
 TEST_F(DependencyCheck, TheReadmeLayoutNamesExactlyTheFoldersOfSrc) {
     Write("src/input/Swipe.h", "#pragma once\n");
-    Result result = CheckDeps(root);
+    CommandResult result = CheckDeps(root);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "README.md: the Layout section does not name src/input/\n");
     fs::remove_all(root / "src/input");
@@ -96,7 +82,7 @@ TEST_F(DependencyCheck, TheAndroidDocumentDescribesEveryPlatformInterface) {
     Write("src/platform/Vibrator.h", "#pragma once\nclass Vibrator {\npublic:\n    virtual void Buzz(int ms) = 0;\n};\n");
     Write("src/platform/DesktopVibrator.h", "#pragma once\nclass DesktopVibrator {\n    void Buzz(int ms) override;\n};\n");
     Write("src/platform/Helper.h", "#pragma once\n// virtual void Old() = 0; is gone\nstruct Helper {};\n");
-    Result result = CheckDeps(root);
+    CommandResult result = CheckDeps(root);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "docs/android.md: the interface Vibrator (src/platform/Vibrator.h) is not described\n");
     Write("docs/android.md", "| `Service` | ... |\n| `Vibrator` | Vibrator.vibrate |\n");
@@ -148,7 +134,7 @@ TEST_F(DependencyCheck, EachPlantedFaultFailsWithItsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write(c.file, c.text);
-        Result result = CheckDeps(root);
+        CommandResult result = CheckDeps(root);
         if (c.expected.empty()) {
             EXPECT_EQ(result.exitCode, 0) << result.out;
         } else {

@@ -2,12 +2,9 @@
 // non-personalised and product analytics collects nothing; the menu's switch changes the answer; the stored
 // answer and --consent skip the prompt.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "services/ManagerAnalytics.h"
 #include "state/Consent.h"
 #include "state/SecuredPrefs.h"
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -245,15 +243,9 @@ protected:
         std::filesystem::remove_all(folder, ec);
     }
     static int Run(const std::string& command, std::string* out = nullptr) {
-        FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-        if (!pipe) return -1;
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            if (out) out->append(buffer.data(), n);
-        }
-        int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        CommandResult result = RunCommand(command + " 2>/dev/null");
+        if (out) *out += result.out;
+        return result.exitCode;
     }
     std::string Stored() {
         std::string out;

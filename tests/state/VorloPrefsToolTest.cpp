@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/CommandRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-    int exitCode;
-    std::string out;
-};
-
 // Runs vorlo-prefs with `arguments` (already shell-quoted); stderr is discarded.
-Result RunTool(const std::string& arguments) {
-    std::string command = std::string(VORLO_BIN_DIR) + "/vorlo-prefs " + arguments + " 2>/dev/null";
-    Result result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+CommandResult RunTool(const std::string& arguments) {
+    return RunCommand(std::string(VORLO_BIN_DIR) + "/vorlo-prefs " + arguments + " 2>/dev/null");
 }
 
 class VorloPrefsTool : public ::testing::Test {
@@ -48,7 +33,7 @@ protected:
 }  // namespace
 
 TEST_F(VorloPrefsTool, ProfileOfAnEmptyFolderIsTheFreshInstall) {
-    Result result = RunTool(dataDir + "profile");
+    CommandResult result = RunTool(dataDir + "profile");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
               "socialUserID=\nuserID=\nskates={\"items\":[0]}\nmusic=1\nsound=1\nlevel=1\ntutorial=0\n"
@@ -61,22 +46,22 @@ TEST_F(VorloPrefsTool, EditsTheStoreTheGameReads) {
     EXPECT_EQ(RunTool(dataDir + "set coin 1234").exitCode, 0);
     EXPECT_EQ(RunTool(dataDir + "set tTrp 77").exitCode, 0);
     EXPECT_EQ(RunTool(dataDir + "set skates '{\"items\":[0,5]}'").exitCode, 0);
-    Result get = RunTool(dataDir + "get coin");
+    CommandResult get = RunTool(dataDir + "get coin");
     EXPECT_EQ(get.exitCode, 0);
     EXPECT_EQ(get.out, "1234\n");
     EXPECT_EQ(RunTool(dataDir + "list").out, "coin=1234\nskates={\"items\":[0,5]}\ntTrp=77\n");
-    Result profile = RunTool(dataDir + "profile");
+    CommandResult profile = RunTool(dataDir + "profile");
     EXPECT_NE(profile.out.find("\nskates={\"items\":[0,5]}\n"), std::string::npos);
     EXPECT_NE(profile.out.find("\ncoin=1234\ntotalTrophy=77\n"), std::string::npos);
 
     EXPECT_EQ(RunTool(dataDir + "delete coin").exitCode, 0);
-    Result absent = RunTool(dataDir + "get coin");
+    CommandResult absent = RunTool(dataDir + "get coin");
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_EQ(absent.out, "");
 }
 
 TEST_F(VorloPrefsTool, EncryptAndDecryptShowTheStoredForm) {
-    Result encrypted = RunTool("encrypt coin");
+    CommandResult encrypted = RunTool("encrypt coin");
     EXPECT_EQ(encrypted.exitCode, 0);
     EXPECT_EQ(encrypted.out, "UGVwcGVyTWludENvYXN0ksGG0HlV9VE=\n");
     EXPECT_EQ(RunTool("decrypt UGVwcGVyTWludENvYXN0ksGG0HlV9VE=").out, "coin\n");

@@ -1,10 +1,7 @@
 // vorlo-balance: the per-level summary over seeds, its CSV files, and the built tool on a few levels.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +10,7 @@
 
 #include "BalanceReport.h"
 #include "engine/Bitmap.h"
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -98,22 +96,9 @@ TEST(BalanceReport, TheCsvFilesHoldOneHeaderAndOneLinePerRow) {
               "7,2,2,1,0,4,0.5,0.5,0.5,14,77,3,0,0,250,600,0\n");
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string err;
-};
-
-Outcome RunTool(const std::string& arguments) {
-    const std::string command = std::string(VORLO_BIN_DIR) + "/vorlo-balance " + arguments + " 2>&1 >/dev/null";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.err.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+// Runs vorlo-balance with `arguments`; `out` holds what it wrote to standard error.
+CommandResult RunTool(const std::string& arguments) {
+    return RunCommand(std::string(VORLO_BIN_DIR) + "/vorlo-balance " + arguments + " 2>&1 >/dev/null");
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
@@ -127,10 +112,10 @@ TEST(BalanceTool, PlaysAFewLevelsOverTwoSeedsAndWritesTheReportWithProgress) {
     if (!std::filesystem::exists(std::filesystem::path(VORLO_BIN_DIR) / "vorlo-balance")) GTEST_SKIP() << "not built";
     const auto out = std::filesystem::temp_directory_path() / ("vorlo-balance-" + std::to_string(getpid()));
     std::filesystem::remove_all(out);
-    const Outcome run = RunTool("--levels 2-3 --seeds 2 --first-seed 5 --out '" + out.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("seed 1/2  level 2 (1/2)  0%"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("seed 2/2  level 3 (2/2)  71%"), std::string::npos) << run.err;
+    const CommandResult run = RunTool("--levels 2-3 --seeds 2 --first-seed 5 --out '" + out.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("seed 1/2  level 2 (1/2)  0%"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("seed 2/2  level 3 (2/2)  71%"), std::string::npos) << run.out;
 
     const auto summary = Lines(out / "balance.csv");
     ASSERT_EQ(summary.size(), 3u);
