@@ -45,7 +45,9 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
               "back", [&game] { game.CloseMarket(); });
     UiFactory::TextStyle title;
     title.fontSize = 72;
-    ui.Label(screen, "MarketTitle", "market", true, {0.5f, 1.0f}, {460.0f, 110.0f}, {-30.0f, -110.0f}, title);
+    // Centred in the room between the back button (to x = 175) and the coin pill (from x = 760), clear of both by
+    // about 40 canvas units however long the title is in a language.
+    ui.Label(screen, "MarketTitle", "market", true, {0.5f, 1.0f}, {500.0f, 110.0f}, {-72.5f, -110.0f}, title);
     GameObject& coinPill = ui.Picture(screen, "MarketCoinPill", "pill", {1.0f, 1.0f}, {290.0f, 100.0f},
                                       {-175.0f, -110.0f});
     ui.Picture(coinPill, "MarketCoinIcon", "icon_coin", {0.0f, 0.5f}, {80.0f, 80.0f}, {40.0f, 0.0f});

@@ -91,7 +91,8 @@ RideHudBuilder::RideControls RideHudBuilder::BuildControls(UiFactory& ui, GameOb
     // Bottom: help line, jump button with its ring gauge, the bar gauge beside it.
     UiFactory::TextStyle help;
     help.fontSize = 48;
-    GameObject& helper = ui.Label(screen, "HelperText", "jump", true, {0.5f, 0.0f}, {980.0f, 90.0f},
+    // Narrower than the screen: on a 16:9 phone the altitude slider's foot (its handle, from x = 978) is at its height.
+    GameObject& helper = ui.Label(screen, "HelperText", "jump", true, {0.5f, 0.0f}, {820.0f, 90.0f},
                                   {0.0f, 730.0f}, help);
     controls.helper = helper.GetComponent<LanguageSetterText>();
 

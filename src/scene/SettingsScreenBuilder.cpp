@@ -92,19 +92,20 @@ void SettingsScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Username: filtered while typed, committed when the edit ends.
     GameObject& usernameRow = Row(ui, panel, "Username", "icon_info", "username", 670.0f, 410.0f);
-    GameObject& fieldObject = ui.Rect(usernameRow, "UsernameField", {1.0f, 0.5f}, {380.0f, 92.0f}, {-215.0f, 0.0f});
+    // From 435 to 795 canvas units of the row: its label ends at 410.
+    GameObject& fieldObject = ui.Rect(usernameRow, "UsernameField", {1.0f, 0.5f}, {360.0f, 92.0f}, {-205.0f, 0.0f});
     ui.AddImage(fieldObject, "panel");
     auto& field = fieldObject.AddComponent<engine::InputField>();
     UiFactory::TextStyle fieldStyle;
     fieldStyle.fontSize = 40;
     fieldStyle.color = Color::FromRgb(0x22223b);
     fieldStyle.alignment = engine::TextAnchor::MiddleLeft;
-    GameObject& fieldText = ui.Label(fieldObject, "UsernameFieldText", "", false, {0.5f, 0.5f}, {340.0f, 80.0f},
+    GameObject& fieldText = ui.Label(fieldObject, "UsernameFieldText", "", false, {0.5f, 0.5f}, {320.0f, 80.0f},
                                      {0.0f, 0.0f}, fieldStyle);
     field.textComponent = fieldText.GetComponent<engine::Text>();
     fieldStyle.color = Color{0.13f, 0.13f, 0.23f, 0.45f};
     GameObject& placeholder = ui.Label(fieldObject, "UsernamePlaceholder", "username", true, {0.5f, 0.5f},
-                                       {340.0f, 80.0f}, {0.0f, 0.0f}, fieldStyle);
+                                       {320.0f, 80.0f}, {0.0f, 0.0f}, fieldStyle);
     field.placeholder = placeholder.GetComponent<engine::Text>();
     field.onValueChanged.AddListener([hub = game.hub](const std::string&) { hub->InputUsernameChange(); });
     field.onEndEdit.AddListener([hub = game.hub](const std::string&) { hub->OnUsernameInputEnd(); });

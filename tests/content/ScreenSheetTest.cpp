@@ -1,7 +1,8 @@
-// scripts/screens: every screen in three languages and two sizes, driven through the game's own input path,
+// scripts/screens: every screen in three languages and three sizes, driven through the game's own input path,
 // tiled into one sheet.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,8 +25,17 @@ TEST(ScreenSheet, TheToolVisitsEveryScreenInEveryLanguageAndSizeAndTilesThem) {
     ASSERT_EQ(std::system(command.c_str()), 0) << "a click of the tour found no control, or a run failed";
     auto picture = engine::Bitmap::LoadFile(sheet);
     ASSERT_TRUE(picture);
-    // Six rows (en, es, tr at two sizes) of eleven screens, 270 x 480 tiles.
-    EXPECT_GE(picture->Width(), 11 * 270);
-    EXPECT_GE(picture->Height(), 6 * 480);
+    // Nine rows (en, es, tr at three sizes, the tall phone's among them) of thirteen screens (the market's two
+    // among them), 270 x 480 tiles.
+    EXPECT_GE(picture->Width(), 13 * 270);
+    EXPECT_GE(picture->Height(), 9 * 480);
+    std::string out;
+    if (FILE* file = std::fopen((folder / "out.txt").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+        std::fclose(file);
+    }
+    EXPECT_NE(out.find("117 screens"), std::string::npos) << out;
     fs::remove_all(folder);
 }

@@ -1,0 +1,119 @@
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/Rect.h"
+#include "engine/Text.h"
+#include "engine/TextImageCache.h"
+#include "meta/Language.h"
+#include "meta/LanguageSetterText.h"
+#include "ride/ControllerPlayerSP.h"
+#include "scene/GameFixture.h"
+#include "state/Consent.h"
+
+namespace {
+
+// Where the letters of a text are drawn, in screen pixels from the bottom-left: the lines at the size the text is
+// fitted to, placed in its rectangle by its alignment.
+engine::Rect DrawnRect(engine::Text& text, float scale) {
+    const engine::Rect box = text.rectTransform()->ScreenRect();
+    const auto& local = text.rectTransform()->rect();
+    const int size = text.FittedFontSize(local.width, local.height, scale);
+    engine::TextImageCache cache;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+    const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(local.width * scale + 0.01f))) : 0;
+    const engine::TextLayout& layout = cache.Layout(text.font, pixelSize, text.text, wrap, text.lineSpacing);
+    const float w = static_cast<float>(layout.Width()), h = static_cast<float>(layout.Height());
+    return {box.x + (box.width - w) * engine::AnchorX(text.alignment),
+            box.y + (box.height - h) * engine::AnchorY(text.alignment), w, h};
+}
+
+// Gap between two rectangles (negative when they overlap): the larger of the horizontal and vertical gaps.
+float Gap(const engine::Rect& a, const engine::Rect& b) {
+    const float dx = std::max(b.x - (a.x + a.width), a.x - (b.x + b.width));
+    const float dy = std::max(b.y - (a.y + a.height), a.y - (b.y + b.height));
+    return std::max(dx, dy);
+}
+
+// The texts beside controls of their own row or header keep clear of those controls in every language and on
+// every phone: a title longer in Turkish next to the coin pill, a two-line hint in Spanish by the altitude slider,
+// a long setting name by its field. The texts shrink to fit their boxes; these boxes leave room to their
+// neighbours.
+class TextClearanceTest : public GameFixture,
+                          public ::testing::WithParamInterface<std::tuple<const char*, std::pair<int, int>>> {
+protected:
+    void Open(const char* button, double seconds) {
+        ASSERT_TRUE(Click(button)) << lastClickFailure;
+        Seconds(seconds);  // the popup's entrance has ended: its panel stands at its size
+    }
+    void ExpectClear(const char* screenName, const char* textName, std::vector<const char*> neighbours) {
+        engine::GameObject* screen = scene->Find(screenName);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->activeInHierarchy()) << screenName;
+        engine::GameObject* object = screen->FindChild(textName);
+        ASSERT_NE(object, nullptr) << textName;
+        auto* text = object->GetComponent<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        ASSERT_FALSE(text->text.empty());
+        const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+        const engine::Rect drawn = DrawnRect(*text, scale);
+        for (const char* neighbourName : neighbours) {
+            engine::GameObject* neighbour = screen->FindChild(neighbourName);
+            ASSERT_NE(neighbour, nullptr) << neighbourName;
+            const engine::Rect other = neighbour->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(Gap(drawn, other) / scale, clearance)
+                << textName << " \"" << text->text << "\" comes within " << Gap(drawn, other) / scale
+                << " canvas units of " << neighbourName;
+        }
+    }
+    // Canvas units between a text's letters and the controls beside it.
+    static constexpr float clearance = 24.0f;
+};
+
+TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
+    const auto [language, size] = GetParam();
+    engine::Device::Profile phone;
+    phone.screenWidth = size.first;
+    phone.screenHeight = size.second;
+    UseDevice(phone);
+    Consent::Set(Consent::Answer::No);
+    Global::SetClientLanguage(language);
+    Build();
+    Seconds(1.0);
+    ASSERT_EQ(Language::currentLanguage(), language);
+
+    Open("MarketButton", 0.5);
+    ExpectClear("MarketScreen", "MarketTitle", {"MarketCloseButton", "MarketCoinPill"});
+    Open("MarketCloseButton", 0.5);
+
+    Open("SettingsButton", 0.8);
+    ExpectClear("SettingsScreen", "UsernameLabel", {"UsernameField"});
+    ExpectClear("SettingsScreen", "LanguageLabel", {"LanguageButton"});
+    ExpectClear("SettingsScreen", "VibrationLabel", {"VibrationButton"});
+    ExpectClear("SettingsScreen", "ConsentLabel", {"ConsentSwitch"});
+    Open("SettingsCloseButton", 0.5);
+
+    // The ride's hint, before the jump and in the air, beside the altitude slider and above the jump ring.
+    Open("PlayButton", 0.3);
+    for (const char* key : {"jump", "tap_to_move"}) {
+        SCOPED_TRACE(key);
+        game->player->helperText->SetKey(key);
+        Frames(1);
+        ExpectClear("GameScreen", "HelperText", {"AltitudeSlider", "Handle", "JumpRingTrack"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextClearanceTest,
+                         ::testing::Combine(::testing::Values("en", "tr", "es"),
+                                            ::testing::Values(std::pair{1080, 1920}, std::pair{720, 1280},
+                                                              std::pair{1080, 2340})),
+                         [](const auto& info) {
+                             const auto& size = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(size.first) + "x" +
+                                    std::to_string(size.second);
+                         });
+
+}  // namespace
