@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "MallocCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/AudioSystem.h"
 #include "engine/DataFolders.h"
 #include "engine/Graphics.h"
@@ -171,16 +171,16 @@ void BM_AllocationsPerRideFrame(benchmark::State& state) {
         int64_t rideFrames = 0, rideTotal = 0, rideFramesAllocating = 0;
         for (int i = 0; i < 600; ++i) {
             const bool wasUnderWay = underWay();
-            bench::MallocCounter::Start();
+            AllocationCounter::Start();
             game.Frame();
-            const bench::MallocCounter::Counts counts = bench::MallocCounter::Stop();
-            gameTotal += counts.game;
-            sdlTotal += counts.sdl;
-            framesAllocating += counts.game > 0;
+            const long allocations = AllocationCounter::Stop();
+            gameTotal += allocations;
+            sdlTotal += AllocationCounter::SdlCount();
+            framesAllocating += allocations > 0;
             if (wasUnderWay && underWay()) {
                 ++rideFrames;
-                rideTotal += counts.game;
-                rideFramesAllocating += counts.game > 0;
+                rideTotal += allocations;
+                rideFramesAllocating += allocations > 0;
             }
         }
         state.counters["gameAllocationsPerFrame"] = static_cast<double>(gameTotal) / 600.0;

@@ -8,9 +8,7 @@
 #include <new>
 #include <thread>
 
-#include "AllocationCounter.h"
-
-using presentation::AllocationCounter;
+#include "support/AllocationCounter.h"
 
 namespace {
 struct alignas(64) Wide {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "PresentationFixture.h"
 #include "engine/Camera.h"
 #include "engine/CameraShake.h"

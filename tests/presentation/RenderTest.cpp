@@ -7,7 +7,7 @@
 #include <tuple>
 #include <fstream>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "PresentationFixture.h"
 #include "engine/AssetCache.h"
 #include "engine/Camera.h"

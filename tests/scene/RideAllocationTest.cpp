@@ -11,7 +11,7 @@
 #include "engine/InputScriptPlayer.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
-#include "presentation/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameFixture.h"
@@ -50,16 +50,16 @@ protected:
         const bool wasFallen = Rider().hasFallen, claimShown = Shown(Rider().buttonClaim);
         const int64_t level = Global::level(), coins = Global::coin();
         const bool underWay = UnderWay();
-        if (count) presentation::AllocationCounter::Start();
+        if (count) AllocationCounter::Start();
         Frames(1);
         if (count) {
-            const long n = presentation::AllocationCounter::Stop();
-            events.sdlAllocations += presentation::AllocationCounter::SdlCount();
+            const long n = AllocationCounter::Stop();
+            events.sdlAllocations += AllocationCounter::SdlCount();
             if (underWay && UnderWay()) {
                 ++events.rideFrames;
                 if (n > 0 && events.rideFramesAllocating < 10) {
                     events.firstStacks += "frame " + std::to_string(events.frames) + ":\n" +
-                                          presentation::AllocationCounter::FirstStacks();
+                                          AllocationCounter::FirstStacks();
                 }
                 events.allocations += n;
                 events.rideFramesAllocating += n > 0;
@@ -121,9 +121,9 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
     std::vector<long> counts;
     counts.reserve(600);
     for (int i = 0; i < 600; ++i) {
-        presentation::AllocationCounter::Start();
+        AllocationCounter::Start();
         Frames(1);
-        counts.push_back(presentation::AllocationCounter::Stop());
+        counts.push_back(AllocationCounter::Stop());
     }
     engine::Input::Main().RemoveSource(&bot);
     int longestStreak = 0, streak = 0, allocating = 0;

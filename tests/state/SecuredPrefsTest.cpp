@@ -7,7 +7,7 @@
 
 #include "StateFixture.h"
 #include "engine/SettingsStore.h"
-#include "presentation/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "state/SecuredPrefs.h"
 
 namespace {
@@ -212,16 +212,16 @@ TEST_F(SecuredPrefsTest, ChangesAllocateNothingOnTheCallersThreadAndAreOnDiskWhe
         {"a deletion", [] { SecuredPrefs::DeleteKey("username"); }, "username", ""},
     };
     for (const Case& c : cases) {
-        presentation::AllocationCounter::Start();
+        AllocationCounter::Start();
         c.change();
-        const long allocations = presentation::AllocationCounter::Stop();
-        EXPECT_EQ(allocations, 0) << c.what << "\n" << presentation::AllocationCounter::FirstStacks();
+        const long allocations = AllocationCounter::Stop();
+        EXPECT_EQ(allocations, 0) << c.what << "\n" << AllocationCounter::FirstStacks();
         EXPECT_EQ(onDisk(c.key), c.stored) << c.what;
     }
-    presentation::AllocationCounter::Start();
+    AllocationCounter::Start();
     const int64_t coin = SecuredPrefs::GetLong("coin", 0, true);
     const int32_t level = SecuredPrefs::GetInt("level", 0, true);
-    EXPECT_EQ(presentation::AllocationCounter::Stop(), 0) << presentation::AllocationCounter::FirstStacks();
+    EXPECT_EQ(AllocationCounter::Stop(), 0) << AllocationCounter::FirstStacks();
     EXPECT_EQ(coin, 3);
     EXPECT_EQ(level, 4);
 }

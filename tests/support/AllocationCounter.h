@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-namespace presentation {
-
 // Counts the heap allocations the game's own code makes on the calling thread between Start and Stop: every
 // call of malloc, calloc, realloc and the aligned forms (each form of operator new ends in one of them, and so
 // do the C libraries the game calls). Allocations made with SDL's libraries on the call stack (its renderer's
@@ -22,4 +20,3 @@ public:
     static std::string FirstStacks();
 };
 
-}  // namespace presentation

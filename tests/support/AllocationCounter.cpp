@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -167,8 +167,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
-namespace presentation {
-
 void AllocationCounter::Start() {
     if (!counting) {
         // backtrace loads libgcc on its first call: not inside a count.
@@ -207,4 +205,3 @@ std::string AllocationCounter::FirstStacks() {
     return text;
 }
 
-}  // namespace presentation
