@@ -17,6 +17,7 @@
 #include "ride/ControllerPlayerTut.h"
 #include "ride/PlayerTrigger.h"
 #include "scene/GameArt.h"
+#include "scene/FaceWhileWanted.h"
 #include "scene/GameScene.h"
 #include "scene/RampPaths.h"
 #include "scene/RideHudBuilder.h"
@@ -121,6 +122,9 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     tut.tutorialHelperText = &line.AddComponent<LanguageSetterText>();
     tut.tutorialHelperText->text = lineText.GetComponent<engine::Text>();
     tut.tutorialHelperText->key = "tut_0";
+    // The steps empty the line rather than hide it: an empty line shows no panel.
+    engine::Text* lineLetters = lineText.GetComponent<engine::Text>();
+    line.AddComponent<FaceWhileWanted>().wanted = [lineLetters] { return !lineLetters->text.empty(); };
     line.SetActive(false);
 
     // During the freeze after the first launch: the three tricks, over the (empty) line.
@@ -148,6 +152,14 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {160.0f, 160.0f}, {320.0f, -70.0f});
     highlight.SetActive(false);
     tut.highlight = &highlight;
+    // The tap button stays on the screen through the whole ride; it is seen while it is live and while a step
+    // explains something (a line, the tricks, the highlight; greyed until its real second has passed), and
+    // neither seen nor in the way of tricks in the free play after the steps and in the free ride.
+    tap.gameObject().AddComponent<FaceWhileWanted>().wanted = [&tut, lineLetters] {
+        const bool lineShown = tut.tutorialHelperText->gameObject().activeInHierarchy() && !lineLetters->text.empty();
+        return tut.tapButton->IsInteractable() || lineShown || tut.highlight->activeInHierarchy() ||
+               tut.tricksPanel->activeInHierarchy();
+    };
 
     // Back to the menu, in the free ride only: the steps run from their start to the finish line.
     ui.Button(screen, "TutorialBackButton", "button_icon", {0.0f, 1.0f}, {150.0f, 150.0f}, {115.0f, -125.0f}, {},

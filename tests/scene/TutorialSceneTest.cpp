@@ -3,14 +3,19 @@
 // tutorial button gives a free ride afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/DataFolders.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "meta/LanguageSetterText.h"
 #include "ride/Camera1.h"
@@ -160,6 +165,104 @@ TEST_F(TutorialSceneTest, TheTutorialDoesNotComeUpOverARun) {
     EXPECT_TRUE(Shown(game->rider));
     EXPECT_FALSE(game->tutorialScreen->activeSelf());
     EXPECT_FALSE(Shown(game->tutorialRider));
+}
+
+// What the tutorial shows is what a step explains: the line's panel only with a line on it, the tap button while
+// a step waits for it or explains something. In the free play after the steps and in the free ride neither is
+// seen, and a press where the tap button is reaches the world (a trick) rather than a button that does nothing.
+TEST_F(TutorialSceneTest, AnEmptyLineShowsNoPanelAndTheTapButtonIsGoneWhereItDoesNothing) {
+    Global::SetTutorial(0);
+    Build();
+    for (int i = 0; i < 120 && !game->tutorialScreen->activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(game->tutorialScreen->activeSelf());
+    engine::GameObject* line = game->tutorialScreen->FindChild("TutorialLine");
+    engine::GameObject* lineText = game->tutorialScreen->FindChild("TutorialLineText");
+    engine::GameObject* tap = game->tutorialScreen->FindChild("TapButton");
+    ASSERT_TRUE(line && lineText && tap);
+    auto panelSeen = [&] { return Shown(line) && line->GetComponent<engine::Image>()->IsActiveAndEnabled(); };
+    auto tapSeen = [&] {
+        return Shown(tap) && tap->GetComponent<engine::Image>()->IsActiveAndEnabled() &&
+               Shown(tap->FindChild("TapButtonLabel"));
+    };
+    auto pressReachesTheWorld = [&] {
+        const engine::Vector2 at = tap->GetComponent<engine::RectTransform>()->ScreenCenter();
+        engine::InputInjector inject;
+        inject.TouchDown(5, at);
+        Frames(1);
+        const bool world = !engine::Input::Main().IsTakenByUI(5);
+        inject.TouchUp(5, at);
+        Frames(1);
+        return world;
+    };
+    // The opening pan: its line on its panel, the tap button greyed below it.
+    Frames(30);
+    EXPECT_TRUE(panelSeen());
+    EXPECT_TRUE(Shown(lineText));
+    EXPECT_TRUE(tapSeen());
+    EXPECT_FALSE(Tut().tapButton->IsInteractable());
+
+    // Through the steps: whenever the line is emptied its panel goes, whenever a step waits the button is there.
+    int emptied = 0;
+    for (int frame = 0; frame < 60 * 60 && Tut().tutorialIndex < 7; ++frame) {
+        const bool empty = Tut().tutorialHelperText->text->text.empty();
+        if (Shown(line)) {
+            ASSERT_EQ(panelSeen(), !empty) << "index " << Tut().tutorialIndex;
+            emptied += empty;
+        }
+        if (Clock().TimeScale() == 0.0f || Tut().tapButton->IsInteractable()) {
+            ASSERT_TRUE(tapSeen()) << "index " << Tut().tutorialIndex;
+        }
+        if (Tut().tapButton->IsInteractable()) {
+            ASSERT_TRUE(Click("TapButton")) << lastClickFailure;
+        } else if (JumpLive() && Tut().jumpSlider1->FillAmount() > 0.9f) {
+            ASSERT_TRUE(Click("JumpButton")) << lastClickFailure;
+        } else {
+            Frames(1);
+        }
+    }
+    ASSERT_GE(Tut().tutorialIndex, 7);
+    EXPECT_GT(emptied, 0) << "the steps emptied the line";
+    // Free play: the line is empty and the button not live, and neither is seen.
+    Seconds(0.5);
+    EXPECT_TRUE(Shown(line)) << "the steps keep the line up, empty";
+    EXPECT_FALSE(panelSeen());
+    EXPECT_FALSE(tapSeen());
+    EXPECT_TRUE(pressReachesTheWorld());
+
+    // The free ride from the menu after the tutorial: no line, no button, a press there is the world's.
+    PlayThrough();
+    ASSERT_EQ(Global::tutorial(), 1);
+    ASSERT_TRUE(Click("TutorialButton")) << lastClickFailure;
+    Seconds(1.0);
+    EXPECT_TRUE(Shown(tap)) << "the tutorial keeps its button up";
+    EXPECT_FALSE(tapSeen());
+    EXPECT_TRUE(pressReachesTheWorld());
+}
+
+// The opening pan ends on the ramp with the camera zoomed out as far as it goes: the ground's bottom strip still
+// reaches below the lowest line the camera shows, so no clear colour shows under the ground.
+TEST_F(TutorialSceneTest, TheGroundReachesBelowTheViewAtTheEndOfTheOpeningPan) {
+    Global::SetTutorial(0);
+    Build();
+    for (int i = 0; i < 120 && !game->tutorialScreen->activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(game->tutorialScreen->activeSelf());
+    auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
+    auto* strip = scene->Find("BottomStrip");
+    const auto* renderer = strip->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(renderer && renderer->sprite);
+    const float stripBottom = strip->transform().Position().y -
+                              renderer->sprite->WorldSize().y * renderer->sprite->pivot.y * strip->transform().localScale.y;
+    const float stripHalfWidth = renderer->sprite->WorldSize().x * 0.5f * strip->transform().localScale.x;
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 60 * 8 && Tut().tutorialIndex == 0; ++frame) {
+        Frames(1);
+        const float viewBottom = camera->gameObject().transform().Position().y - camera->orthographicSize;
+        lowest = std::min(lowest, viewBottom);
+        ASSERT_LE(stripBottom, viewBottom) << "frame " << frame;
+        ASSERT_LE(camera->orthographicSize * camera->aspect(), stripHalfWidth);
+    }
+    EXPECT_EQ(Tut().tutorialIndex, 1) << "the pan ended";
+    EXPECT_LT(lowest, -40.0f) << "the view went that low";
 }
 
 }  // namespace
