@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,44 +143,70 @@ TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
 
 // A purchase the full disk refuses: the coins and the skater are one change, so the disk never holds the one
 // without the other, and the player, who sees both at once, keeps both: the game writes them when the disk has
-// room again, during play, without any further change. The game is paused (SIGSTOP) to look at the disk while
-// it plays; the disk is filled while the market waits on a skater, so the purchase is what the disk refuses.
+// room again, during play, without any further change. The disk is filled while the market waits on a skater, so
+// the purchase is what the disk refuses.
+//
+// The game is held at chosen points of its script while the disk is changed and looked at: a headless game goes
+// through hundreds of game seconds in a tenth of a real one, so no wait of the script outlasts a busy machine's
+// shell. A hold is a pair of screenshots into named pipes: the game writes the first while the shell reads it,
+// which tells the shell the game is there, then waits to open the second until the shell reads that too.
 TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRoom) {
     const fs::path saved = folder / "saved";
     ASSERT_EQ(std::system((Quote(bin + "/vorlo-prefs") + " --data-dir " + Quote(saved.string()) +
                            " set tutorial 1 > /dev/null")
                               .c_str()),
               0);
-    std::ofstream(folder / "buy.txt") << "wait 0.5\n"
-                                         "click MarketButton\n"
-                                         "click MarketCard1\n"
-                                         "wait 300\n"  // the disk fills up
-                                         "click BuyButton\n"
-                                         "wait 0.5\n"
-                                         "click InfoOkButton\n"  // the player is told the progress cannot be saved
-                                         // The disk has room again; the game is looked at twice. Long enough
-                                         // that a busy machine's shell stops the game before it gets to quit.
-                                         "wait 1200\n"
-                                         "quit\n";
+    const char* holds[] = {"market", "refused", "saving"};
+    for (const char* hold : holds) {
+        for (const char* side : {".at", ".go"}) {
+            const fs::path pipe = folder / (std::string(hold) + side);
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+        }
+    }
+    // The screenshots are taken at the end of the frame their commands start in: the wait after them keeps the
+    // next command from acting in the frame the game is held in.
+    auto hold = [&](const std::string& name) {
+        return "screenshot " + (folder / (name + ".at")).string() + "\nscreenshot " +
+               (folder / (name + ".go")).string() + "\nwait 0.5\n";
+    };
+    const std::string script = "wait 0.5\n"
+                               "click MarketButton\n"
+                               "click MarketCard1\n"
+                               "wait 0.5\n" +
+                               hold("market") +  // the disk fills up
+                               "click BuyButton\n"
+                               "wait 0.5\n"
+                               "click InfoOkButton\n"  // the player is told the progress cannot be saved
+                               "wait 0.5\n" +
+                               hold("refused") +  // the disk has room again
+                               hold("saving") +   // the game has played on: the disk is looked at
+                               "quit\n";
+    std::ofstream(folder / "buy.txt") << script;
     const std::string d = Quote(data.string()), out = Quote((folder / "out.txt").string()),
                       err = Quote((folder / "err.txt").string());
     auto profile = [&](const char* name) { return Profile() + " > " + Quote((folder / name).string()) + "; "; };
-    // Waits up to 60 s for a text in a file.
-    const std::string until = "logged() { n=0; until grep -q \"$1\" \"$2\"; do n=$((n+1)); [ $n -lt 3000 ] || exit 9; "
-                              "sleep 0.02; done; }; ";
-    ASSERT_EQ(InNamespace(until + "mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " +
+    // `at NAME` returns once the game is held there, `go NAME` lets it go on; a game that never gets there (it
+    // ended, or failed its script) fails the test within a minute.
+    const std::string pipes = Quote(folder.string());
+    const std::string gates = "at() { timeout 60 cat " + pipes + "/$1.at > /dev/null || exit 9; }; go() { timeout 60 cat " +
+                              pipes + "/$1.go > /dev/null || exit 9; }; ";
+    // Unsaved changes are tried again at most every retrySeconds (5 s) of real time: held longer than that after
+    // the refusal, the game tries again in its first frame after the hold.
+    ASSERT_EQ(InNamespace(gates + "mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " +
                           d + "; " + Game("--headless --seed 6 --consent no --script " +
                                           Quote((folder / "buy.txt").string())) +
-                          " > " + out + " 2> " + err + " & game=$!; logged 'line 4: wait 300' " + out +
-                          "; dd if=/dev/zero of=" + d + "/filler bs=4k 2>/dev/null || true; logged 'Buying Skater: 1' " +
-                          out + "; kill -STOP $game; " + profile("full.txt") + "rm " + d +
-                          "/filler; sleep 6; kill -CONT $game; logged 'changes kept since the disk refused them' " + out +
-                          "; kill -STOP $game; " + profile("room.txt") + "kill -CONT $game; wait $game; " +
+                          " > " + out + " 2> " + err + " & game=$!; at market; dd if=/dev/zero of=" + d +
+                          "/filler bs=4k 2>/dev/null || true; go market; at refused; " + profile("full.txt") + "rm " + d +
+                          "/filler; sleep 5.5; go refused; at saving; " + profile("room.txt") + "go saving; wait $game; " +
                           profile("after.txt")),
               0)
         << ReadFile(folder / "err.txt") << ReadFile(folder / "out.txt");
-    const std::string errors = ReadFile(folder / "err.txt");
+    const std::string log = ReadFile(folder / "out.txt"), errors = ReadFile(folder / "err.txt");
     EXPECT_NE(errors.find("#SettingsStore: write failed: database or disk is full"), std::string::npos) << errors;
+    // The refused purchase is saved once, both halves in one go, while the game plays on.
+    const size_t savedAt = log.find("#SettingsStore: saved 2 changes kept since the disk refused them");
+    EXPECT_EQ(Count(log, "changes kept since the disk refused them"), 1u) << log;
+    EXPECT_LT(savedAt, log.find("saving.at")) << "saved before the disk was looked at\n" << log;
     auto value = [](const std::string& listing, const std::string& key) {
         const size_t at = listing.find("\n" + key + "=");
         if (at == std::string::npos) return std::string("(none)");
