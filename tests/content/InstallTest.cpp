@@ -8,15 +8,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "support/WholeFile.h"
 
-std::string ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 // `cmake --install` gives a game that runs from its folder alone: the executable finds its assets and its video
 // module beside it, with no build folder to fall back on (the asset folder is moved away for the run).
@@ -27,7 +21,7 @@ TEST(Install, TheInstalledGameRunsFromItsFolder)
     const std::string install = std::string("'") + VORLO_CMAKE_COMMAND + "' --install '" + VORLO_BUILD_DIR +
                                 "' --prefix '" + (folder / "game").string() + "' > '" + (folder / "install.txt").string() + "' 2>&1";
     std::filesystem::create_directories(folder);
-    ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(folder / "install.txt");
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadWholeFile(folder / "install.txt");
     const auto game = folder / "game";
     EXPECT_TRUE(std::filesystem::exists(game / "bin" / "vorlo"));
     EXPECT_TRUE(std::filesystem::exists(game / "lib" / "libvorlo-video.so"));
@@ -43,8 +37,8 @@ TEST(Install, TheInstalledGameRunsFromItsFolder)
     const int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(folder / "err.txt"), "") << "no missing asset";
-    EXPECT_NE(ReadFile(folder / "out.txt").find("#Screenshot: wrote"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(folder / "err.txt"), "") << "no missing asset";
+    EXPECT_NE(ReadWholeFile(folder / "out.txt").find("#Screenshot: wrote"), std::string::npos);
     EXPECT_GT(std::filesystem::file_size(folder / "menu.png"), 10000u);
     std::filesystem::remove_all(folder);
 }

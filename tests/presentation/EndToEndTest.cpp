@@ -10,6 +10,8 @@
 
 #include "PresentationFixture.h"
 #include "engine/Bitmap.h"
+#include "support/CommandRun.h"
+#include "support/WholeFile.h"
 
 using namespace presentation;
 
@@ -21,30 +23,17 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs the built game with no display at all, in folder, with a data folder of its own there.
 Outcome RunVorlo(const std::filesystem::path& folder, const std::string& arguments, const std::string& data = "data") {
-    const std::string command = "cd " + Quote(folder.string()) +
+    const std::string command = "cd " + ShellQuote(folder.string()) +
                                 " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                Quote(std::string(VORLO_BIN_DIR) + "/vorlo") + " --data-dir " +
-                                Quote((folder / data).string()) + " " + arguments + " > out.txt 2> err.txt";
+                                ShellQuote(std::string(VORLO_BIN_DIR) + "/vorlo") + " --data-dir " +
+                                ShellQuote((folder / data).string()) + " " + arguments + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     Outcome outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFile(folder / "out.txt");
-    outcome.err = ReadFile(folder / "err.txt");
+    outcome.out = ReadWholeFile(folder / "out.txt");
+    outcome.err = ReadWholeFile(folder / "err.txt");
     return outcome;
 }
 

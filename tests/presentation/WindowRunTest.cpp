@@ -32,23 +32,12 @@
 #include "PresentationFixture.h"
 #include "engine/Bitmap.h"
 #include "engine/Graphics.h"
+#include "support/CommandRun.h"
+#include "support/WholeFile.h"
 
 using namespace presentation;
 
 namespace {
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // An X server in memory at the phone's screen size; it picks a free display number itself.
 class VirtualDisplay {
@@ -95,20 +84,20 @@ struct Outcome {
 
 // A profile that has done the tutorial: the game opens on the menu and stays there.
 void PrepareProfile(const std::filesystem::path& data) {
-    const std::string command = Quote(std::string(VORLO_BIN_DIR) + "/vorlo-prefs") + " --data-dir " +
-                                Quote(data.string()) + " set tutorial 1 > /dev/null";
+    const std::string command = ShellQuote(std::string(VORLO_BIN_DIR) + "/vorlo-prefs") + " --data-dir " +
+                                ShellQuote(data.string()) + " set tutorial 1 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 // environment: "" for a headless run, else the variables of a window run on the virtual display.
 Outcome RunVorlo(const std::filesystem::path& folder, const std::string& environment, const std::string& arguments) {
-    const std::string command = "cd " + Quote(folder.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                "-u SDL_RENDER_DRIVER " + environment + " " + Quote(std::string(VORLO_BIN_DIR) + "/vorlo") +
+    const std::string command = "cd " + ShellQuote(folder.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                "-u SDL_RENDER_DRIVER " + environment + " " + ShellQuote(std::string(VORLO_BIN_DIR) + "/vorlo") +
                                 " " + arguments + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     Outcome outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFile(folder / "out.txt") + ReadFile(folder / "err.txt");
+    outcome.out = ReadWholeFile(folder / "out.txt") + ReadWholeFile(folder / "err.txt");
     return outcome;
 }
 

@@ -8,14 +8,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "support/WholeFile.h"
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 // The built game, headless, played by its bot on a fresh profile: the run as CI and a player's machine see it,
 // drawing included. A new player goes through the tutorial first (the bot's first ended run), then level 1.
@@ -29,8 +24,8 @@ TEST(AutoplayEndToEnd, TheBotPlaysTheTutorialThenPassesLevelOneInTheBuiltGame) {
                                 data + "' > '" + (folder / "out.txt").string() + "' 2> '" + (folder / "err.txt").string() + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder / "err.txt");
-    std::string out = ReadFile(folder / "out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder / "err.txt");
+    std::string out = ReadWholeFile(folder / "out.txt");
     EXPECT_NE(out.find("#ControllerPlayerSP: Single Player End. Player has passed the episode"), std::string::npos);
     const size_t tutorialEnd = out.find("#AutoplayBot: Run ended: 1");
     const size_t passed = out.find("#ControllerPlayerSP: Single Player End. Player has passed the episode");
@@ -42,13 +37,13 @@ TEST(AutoplayEndToEnd, TheBotPlaysTheTutorialThenPassesLevelOneInTheBuiltGame) {
     const std::string query = "'" + bin + "/vorlo-prefs' --data-dir '" + data + "' get level > '" +
                               (folder / "level.txt").string() + "'";
     ASSERT_EQ(std::system(query.c_str()), 0);
-    EXPECT_EQ(ReadFile(folder / "level.txt"), "2\n");
+    EXPECT_EQ(ReadWholeFile(folder / "level.txt"), "2\n");
     const std::string tutorialQuery = "'" + bin + "/vorlo-prefs' --data-dir '" + data + "' get tutorial > '" +
                                       (folder / "tutorial.txt").string() + "'";
     ASSERT_EQ(std::system(tutorialQuery.c_str()), 0);
-    EXPECT_EQ(ReadFile(folder / "tutorial.txt"), "1\n");
+    EXPECT_EQ(ReadWholeFile(folder / "tutorial.txt"), "1\n");
     // The passed level and the tutorial's completion reached the app-events service.
-    const std::string analytics = ReadFile(folder / "data" / "analytics.jsonl");
+    const std::string analytics = ReadWholeFile(folder / "data" / "analytics.jsonl");
     EXPECT_NE(analytics.find("\"name\":\"fb_mobile_level_achieved\",\"value\":1"), std::string::npos);
     EXPECT_NE(analytics.find("\"name\":\"fb_mobile_tutorial_completion\",\"value\":null,\"parameters\":{}"),
               std::string::npos);

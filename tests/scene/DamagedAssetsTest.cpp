@@ -9,29 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/CommandRun.h"
+#include "support/WholeFile.h"
+
 // The built game on a copy of its assets with files damaged: missing, or cut short so that the reader cannot
 // make sense of them. It starts, plays on, and names each damaged file it loads in a clear log line.
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void Truncate(const fs::path& file, size_t bytes) {
-    const std::string content = ReadFile(file);
+    const std::string content = ReadWholeFile(file);
     ASSERT_GT(content.size(), bytes) << file;
     fs::remove(file);  // a link to the built file: the damaged copy replaces the link, never the file
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content.substr(0, bytes);
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 // A folder of its own with an asset tree of links to the built assets, in which a test damages files.
@@ -58,20 +48,20 @@ public:
 
     // Runs the game headless on these assets with `arguments`; its output goes to out.txt and err.txt.
     int Run(const std::string& arguments) const {
-        const std::string command = "cd " + Quote(folder.string()) +
-                                    " && env -u DISPLAY -u WAYLAND_DISPLAY VORLO_ASSET_DIR=" + Quote(assets.string()) +
-                                    " " + Quote(std::string(VORLO_BIN_DIR) + "/vorlo") + " --headless --data-dir data " +
+        const std::string command = "cd " + ShellQuote(folder.string()) +
+                                    " && env -u DISPLAY -u WAYLAND_DISPLAY VORLO_ASSET_DIR=" + ShellQuote(assets.string()) +
+                                    " " + ShellQuote(std::string(VORLO_BIN_DIR) + "/vorlo") + " --headless --data-dir data " +
                                     arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int Prefs(const std::string& arguments) const {
-        const std::string command = Quote(std::string(VORLO_BIN_DIR) + "/vorlo-prefs") + " --data-dir " +
-                                    Quote((folder / "data").string()) + " " + arguments + " > /dev/null";
+        const std::string command = ShellQuote(std::string(VORLO_BIN_DIR) + "/vorlo-prefs") + " --data-dir " +
+                                    ShellQuote((folder / "data").string()) + " " + arguments + " > /dev/null";
         return std::system(command.c_str());
     }
-    std::string Out() const { return ReadFile(folder / "out.txt"); }
-    std::string Err() const { return ReadFile(folder / "err.txt"); }
+    std::string Out() const { return ReadWholeFile(folder / "out.txt"); }
+    std::string Err() const { return ReadWholeFile(folder / "err.txt"); }
 
     const fs::path folder;
     const fs::path assets = folder / "assets";

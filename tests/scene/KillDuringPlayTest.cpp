@@ -20,6 +20,7 @@
 #include "engine/SettingsStore.h"
 #include "state/Global.h"
 #include "state/SecuredPrefs.h"
+#include "support/WholeFile.h"
 
 extern char** environ;
 
@@ -30,13 +31,6 @@ extern char** environ;
 // there. VORLO_KILLS sets the number of kills (default 30).
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The largest trophy total the log shows as reported to the leaderboard (each comes after its durable write).
 long long LastReportedTotal(const std::string& log) {
@@ -91,7 +85,7 @@ TEST(KillDuringPlay, NoKillLosesProgressOrAnAcknowledgedWrite) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself before the kill";
-        const std::string log = ReadFile(out);
+        const std::string log = ReadWholeFile(out);
         acknowledged = std::max(acknowledged, LastReportedTotal(log));
         int passes = 0;
         for (size_t at = log.find("Player has passed the episode"); at != std::string::npos;

@@ -18,16 +18,12 @@
 #include "engine/NumberText.h"
 #include "engine/SettingsStore.h"
 #include "state/Global.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
 namespace {
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -174,7 +170,7 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaul
             SettingsStore store(file);
             for (int i = 0; i < 400; ++i) store.Write("key " + std::to_string(i), std::string(200, 'v'));
         }
-        std::string bytes = ReadFile(file);
+        std::string bytes = ReadWholeFile(file);
         ASSERT_GT(bytes.size(), 4u * 4096);
         for (size_t at = 2 * 4096; at < 4 * 4096; ++at) bytes[at] = static_cast<char>(0xA5);
         WriteFile(file, bytes);
@@ -200,7 +196,7 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaul
         SCOPED_TRACE(c.name);
         RemoveStoreFiles();
         c.make();
-        std::string original = ReadFile(file);
+        std::string original = ReadWholeFile(file);
         std::set<fs::path> before = CorruptCopies(folder);
         logLines.clear();
 
@@ -216,7 +212,7 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGameStartsWithDefaul
         for (const fs::path& p : after)
             if (!before.count(p)) aside = p;
         EXPECT_TRUE(std::regex_match(aside.filename().string(), asideName)) << aside;
-        EXPECT_TRUE(ReadFile(aside) == original);  // kept as it was, never deleted
+        EXPECT_TRUE(ReadWholeFile(aside) == original);  // kept as it was, never deleted
         ASSERT_FALSE(logLines.empty());
         EXPECT_EQ(logLines.front().level, engine::LogLevel::Error);
         EXPECT_NE(logLines.front().text.find("moved aside to " + aside.filename().string()), std::string::npos)

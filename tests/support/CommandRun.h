@@ -12,3 +12,6 @@ struct CommandResult {
 // Runs `command` through the shell and collects its standard output; the caller redirects standard error inside
 // the command if it wants it kept or dropped.
 CommandResult RunCommand(const std::string& command);
+
+// `text` as one word for the shell, in single quotes.
+std::string ShellQuote(const std::string& text);
