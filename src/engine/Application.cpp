@@ -305,10 +305,8 @@ int Application::Start() {
             return exitNoDisplay;
         }
         g = &window->graphics();
-        if (!opts.dpi) {
-            profile.dpi = window->ScreenDpi();
-            Device::Configure(profile);
-        }
+        // The display's density, once the window is there (it may still be opening aside).
+        if (!opts.dpi) Device::SetDpiSource([w = window.get()] { return w->ScreenDpi(); });
     }
     started = true;
     Graphics::SetCurrent(g);
@@ -371,7 +369,13 @@ int Application::Run(const SceneBuilder& builder) {
     driverOptions.targetFrameRate = AppSettings::TargetFrameRate();
     framesRun = FrameDriver::Run(*scenePtr, driverOptions, window.get());
     screenshotSchedule->ReportPending(scenePtr->GetTime().time);
-    const int code = script && script->Failed() ? exitScriptFailed : 0;
+    int code = script && script->Failed() ? exitScriptFailed : 0;
+    // A window opened aside that could not reach the display after all.
+    if (std::string error; window && window->OpenFailed(error)) {
+        std::cerr << "vorlo: cannot open a window (" << (error.empty() ? "no display" : error)
+                  << "); use --headless to run without a display\n";
+        code = exitNoDisplay;
+    }
     Shutdown();
     return code;
 }
@@ -385,6 +389,7 @@ void Application::Shutdown() {
     Device::OnResolutionChanged({});
     Device::OnQualityChanged({});
     Device::OnUnloadUnusedAssets({});
+    Device::SetDpiSource({});
     Graphics::SetCurrent(nullptr);
     scenePtr.reset();
     script.reset();

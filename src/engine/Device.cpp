@@ -10,6 +10,14 @@ std::function<void(int, int)> resolutionListener;
 std::function<void(int)> qualityListener;
 std::function<void()> unloadHandler;
 std::function<void()> lowMemoryHandler;
+std::function<float()> dpiSource;
+
+void TakeDpi() {
+    if (!dpiSource) return;
+    const std::function<float()> source = std::move(dpiSource);
+    dpiSource = nullptr;
+    profile.dpi = source();
+}
 std::atomic<bool> quitRequested{false};
 int targetFrameRate = 60;
 bool runInBackground = true;
@@ -17,14 +25,24 @@ bool multiTouchEnabled = true;
 bool screenNeverSleeps = true;
 }  // namespace
 
-const Device::Profile& Device::Get() { return profile; }
-void Device::Configure(const Profile& value) { profile = value; }
+const Device::Profile& Device::Get() {
+    TakeDpi();
+    return profile;
+}
+void Device::Configure(const Profile& value) {
+    dpiSource = nullptr;
+    profile = value;
+}
+void Device::SetDpiSource(std::function<float()> source) { dpiSource = std::move(source); }
 
 int Device::ScreenWidth() { return profile.screenWidth; }
 int Device::ScreenHeight() { return profile.screenHeight; }
 int Device::SystemMemoryMB() { return profile.systemMemoryMB; }
 const std::string& Device::SystemLanguage() { return profile.systemLanguage; }
-float Device::Dpi() { return profile.dpi; }
+float Device::Dpi() {
+    TakeDpi();
+    return profile.dpi;
+}
 
 void Device::SetResolution(int width, int height, bool) {
     profile.screenWidth = std::max(1, width);

@@ -20,7 +20,11 @@ public:
     };
 
     static const Profile& Get();
+    // A new profile; a density still to come (SetDpiSource) is dropped.
     static void Configure(const Profile& profile);
+    // The display's density when it is known only later (the window reaches the display on a helper thread): the
+    // first read of Dpi (or Get) takes it from source, waiting for it; empty: none to come. Main thread.
+    static void SetDpiSource(std::function<float()> source);
 
     static int ScreenWidth();
     static int ScreenHeight();

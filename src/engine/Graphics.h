@@ -46,9 +46,12 @@ public:
     static std::unique_ptr<Graphics> CreateHeadless(int width, int height);
     // Null, with error set, when the window has no usable renderer. software: SDL's software renderer into a
     // surface shown in the window's surface (no GPU to draw on); else the accelerated renderer, or that software
-    // one when there is none.
+    // one when there is none. With software the window may still be on its way (null): frames are drawn as ever
+    // and shown once AttachWindow has handed it over.
     static std::unique_ptr<Graphics> CreateForWindow(SDL_Window* window, int width, int height, bool vsync,
                                                      bool software, std::string& error);
+    // The window that software graphics made without one show their frames in.
+    void AttachWindow(SDL_Window* shownIn) { window = shownIn; }
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
     ~Graphics();

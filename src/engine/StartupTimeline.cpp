@@ -19,18 +19,29 @@ std::string Milliseconds(double ms) {
 
 double StartupTimeline::Now() { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
-void StartupTimeline::Mark(std::string_view phase) { phases.push_back({std::string(phase), Now()}); }
+void StartupTimeline::Mark(std::string_view phase) { MarkAt(phase, Now()); }
+
+void StartupTimeline::MarkAt(std::string_view phase, double endMs) { phases.push_back({std::string(phase), endMs}); }
+
+void StartupTimeline::MarkAside(std::string_view phase, double startMs, double endMs) {
+    phases.push_back({std::string(phase), endMs, startMs});
+}
 
 const std::vector<StartupTimeline::Phase>& StartupTimeline::Phases() { return phases; }
 
 std::string StartupTimeline::Summary() {
-    std::string text;
+    std::string text, aside;
     double previous = 0.0;
     for (const Phase& p : phases) {
+        if (p.startMs >= 0.0) {
+            aside += (aside.empty() ? "" : ", ") + p.name + " " + Milliseconds(p.endMs - p.startMs);
+            continue;
+        }
         if (!text.empty()) text += ", ";
         text += p.name + " " + Milliseconds(p.endMs - previous);
         previous = p.endMs;
     }
+    if (!aside.empty()) text += (text.empty() ? "aside: " : "; aside: ") + aside;
     // The processor time of every thread so far: on a busy machine the wall clock says more about the others.
     const double cpu = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous) + ", processor " + Milliseconds(cpu);

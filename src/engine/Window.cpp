@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#if defined(__unix__)
+#include <locale.h>
+#endif
+
 #include "engine/AppSettings.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -57,67 +61,138 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     const bool driverChosen = EnvironmentSet("SDL_VIDEODRIVER");
     const bool consoleOnly = !driverChosen && !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY");
     if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = consoleOnly ? "no display found" : SDL_GetError();
-        return nullptr;
-    }
-    StartupTimeline::Mark("video");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = "no display found";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    std::unique_ptr<Window> w(new Window());
-    w->input = &input;
-    const int width = std::max(1, options.width), height = std::max(1, options.height);
-    float scale = options.scale;
-    if (scale <= 0.0f) {
-        SDL_Rect usable{0, 0, width, height};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 720};
-        scale = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
-    }
-    w->scale = scale;
-    const int windowWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
-    const int windowHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-    w->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                 windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-    if (!w->window) {
-        error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    StartupTimeline::Mark("window");
     // SDL_RENDER_DRIVER in the environment picks the renderer itself.
     const bool software = !EnvironmentSet("SDL_RENDER_DRIVER") && !HasGraphicsProcessor();
     if (software) {
         // The software renderer's window surface: shared memory with the display, not a GL texture (SDL would
         // open a GL context to find out which is faster).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        Log::Info("#Window: no graphics processor; drawing with the software renderer");
     }
+    std::unique_ptr<Window> w(new Window());
+    w->input = &input;
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    const bool aside = software && !consoleOnly && SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (!aside) {
+        if (!w->ReachDisplay(options, driverChosen, consoleOnly, error)) return nullptr;
+        StartupTimeline::MarkAt("video", w->videoMs);
+        StartupTimeline::MarkAt("window", w->windowMs);
+    }
+    if (software) Log::Info("#Window: no graphics processor; drawing with the software renderer");
+    // Opened aside, the window is handed to the graphics once it is there (the first present).
     w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, software, error);
-    if (!w->graphicsValue) return nullptr;
+    if (!w->graphicsValue) {
+        if (!aside) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     // Drawn in main memory, the window's screen and its own surface take two screens already: few prepared copies
     // are kept (the GPU's renderer keeps none).
     w->graphicsValue->SetPreparedLimit(windowPreparedBytes);
     StartupTimeline::Mark("renderer");
-    SDL_StopTextInput();
     w->lastPresent = std::chrono::steady_clock::now();
+    if (!aside) return w;
+
+    // SDL starts its clock on first use, which is not safe on two threads at once: this thread starts it.
+    SDL_GetTicks();
+#if defined(__unix__)
+    // SDL's X11 start sets the process's locale to the environment's for a moment (to open the input method):
+    // this thread keeps its own copy of the current one meanwhile, so numbers it reads and writes stay the same.
+    if (locale_t own = duplocale(LC_GLOBAL_LOCALE)) {
+        uselocale(own);
+        w->callerLocale = own;
+    }
+#endif
+    w->opened = false;
+    w->openStartMs = StartupTimeline::Now();
+    w->opener = std::thread([raw = w.get(), options, driverChosen] {
+        raw->opened = raw->ReachDisplay(options, driverChosen, false, raw->openError);
+        if (raw->opened) {
+            // The window's surface (shared memory with the display) made and shown black, so that the first
+            // present only copies the frame.
+            if (SDL_Surface* shown = SDL_GetWindowSurface(raw->window)) {
+                SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+                SDL_UpdateWindowSurface(raw->window);
+                raw->surfaceShown = true;
+            }
+        }
+        raw->surfaceMs = StartupTimeline::Now();
+        SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start drops it itself
+        raw->openerDone.store(true, std::memory_order_release);
+    });
     return w;
 }
 
+bool Window::ReachDisplay(const Options& options, bool driverChosen, bool consoleOnly, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = consoleOnly ? "no display found" : SDL_GetError();
+        return false;
+    }
+    videoMs = StartupTimeline::Now();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = "no display found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    float windowScale = options.scale;
+    if (windowScale <= 0.0f) {
+        SDL_Rect usable{0, 0, width, height};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 720};
+        windowScale = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
+    }
+    scale = windowScale;
+    const int windowWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int windowHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_StopTextInput();
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0) dpi = horizontal / scale;
+    windowMs = StartupTimeline::Now();
+    return true;
+}
+
+bool Window::FinishOpening() {
+    if (!opener.joinable()) return opened;
+    opener.join();
+#if defined(__unix__)
+    if (callerLocale) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(static_cast<locale_t>(callerLocale));
+        callerLocale = nullptr;
+    }
+#endif
+    if (opened) {
+        StartupTimeline::MarkAside("video", openStartMs, videoMs);
+        StartupTimeline::MarkAside("window", videoMs, windowMs);
+        StartupTimeline::MarkAside("window surface", windowMs, surfaceMs);
+        graphicsValue->AttachWindow(window);
+    }
+    return opened;
+}
+
+bool Window::OpenFailed(std::string& error) {
+    if (FinishOpening()) return false;
+    error = openError;
+    return true;
+}
+
 Window::~Window() {
+    FinishOpening();
     graphicsValue.reset();
     if (window) SDL_DestroyWindow(window);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-float Window::ScreenDpi() const {
-    float diagonal = 0, horizontal = 0, vertical = 0;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-    if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return 0.0f;
-    return horizontal / scale;
+float Window::ScreenDpi() {
+    FinishOpening();
+    return dpi;
 }
 
 float Window::DrawableScaleX() const {
@@ -145,6 +220,9 @@ bool Window::DrawableToScreen(float x, float y, Vector2& screen) const {
 }
 
 bool Window::PumpEvents() {
+    // Still being opened: no event can have come yet (the first frame is drawn meanwhile).
+    if (opener.joinable() && !openerDone.load(std::memory_order_acquire)) return !quit;
+    if (!FinishOpening()) return false;
     // Settings the game may have changed during the last frame.
     if (input->TextInputRequested() != textInputOn) {
         textInputOn = input->TextInputRequested();
@@ -268,11 +346,20 @@ void Window::Handle(const SDL_Event& event) {
 }
 
 void Window::PrepareFirstPresent() {
-    if (presents == 0) graphicsValue->PrepareWindowSurface();
+    // Opened aside, the opening thread shows the surface itself.
+    if (presents == 0 && !opener.joinable() && opened && !surfaceShown) graphicsValue->PrepareWindowSurface();
 }
 
 void Window::Present() {
-    if (presents == 0) StartupTimeline::Mark("first frame");
+    if (presents == 0) {
+        StartupTimeline::Mark("first frame");
+        if (opener.joinable()) {
+            const bool ready = FinishOpening();
+            StartupTimeline::Mark("waiting for the window");
+            if (!ready) return;
+        }
+    }
+    if (!opened) return;
     graphicsValue->PresentToWindow();
     if (presents++ == 0) {
         StartupTimeline::Mark("first present");

@@ -36,9 +36,8 @@ void PlatformOverlayView::Build(GameObject& canvas) {
     UiFactory::TextStyle dark;
     dark.color = Color::FromRgb(0x22223b);
 
-    // Banner strip at the bottom.
-    banner = &ui.Rect(canvas, "AdBanner", {0.5f, 0.0f}, {DpToCanvas(320.0f), DpToCanvas(50.0f)},
-                      {0.0f, DpToCanvas(25.0f)});
+    // Banner strip at the bottom, sized in dp when first shown (the display's density may not be known yet).
+    banner = &ui.Rect(canvas, "AdBanner", {0.5f, 0.0f}, {}, {});
     banner->AddComponent<engine::Image>().color = Color::FromRgb(0xfff3c4);
     auto& bannerButton = banner->AddComponent<engine::Button>();
     bannerButton.onClick.AddListener([this, ads] {
@@ -46,8 +45,7 @@ void PlatformOverlayView::Build(GameObject& canvas) {
     });
     UiFactory::TextStyle bannerStyle = dark;
     bannerStyle.fontSize = 40;
-    ui.Label(*banner, "AdBannerLabel", "TEST ADVERT", false, {0.5f, 0.5f}, {DpToCanvas(300.0f), DpToCanvas(44.0f)}, {},
-             bannerStyle);
+    bannerLabel = &ui.Label(*banner, "AdBannerLabel", "TEST ADVERT", false, {0.5f, 0.5f}, {}, {}, bannerStyle);
     banner->SetActive(false);
 
     // Full-screen advert.
@@ -111,6 +109,13 @@ void PlatformOverlayView::OnLateUpdate() {
         }
     }
     shownBannerId = visibleId;
+    if (banner && visibleId >= 0 && !bannerSized) {
+        bannerSized = true;
+        auto* strip = banner->GetComponent<engine::RectTransform>();
+        strip->SetSizeDelta({DpToCanvas(320.0f), DpToCanvas(50.0f)});
+        strip->SetAnchoredPosition({0.0f, DpToCanvas(25.0f)});
+        bannerLabel->GetComponent<engine::RectTransform>()->SetSizeDelta({DpToCanvas(300.0f), DpToCanvas(44.0f)});
+    }
     if (banner) banner->SetActive(visibleId >= 0);
 
     bool full = ads.FullScreen() != platform::AdPresentation::FullScreenKind::None;

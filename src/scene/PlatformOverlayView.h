@@ -17,6 +17,7 @@ class Text;
 class PlatformOverlayView : public engine::Component {
 public:
     engine::GameObject* banner = nullptr;
+    engine::GameObject* bannerLabel = nullptr;
     engine::GameObject* fullScreen = nullptr;
     engine::Text* fullScreenTitle = nullptr;
     engine::Text* fullScreenUnit = nullptr;
@@ -36,6 +37,7 @@ protected:
 
 private:
     int shownBannerId = -1;
+    bool bannerSized = false;  // the strip's dp sizes are set when it is first shown
     int shownSeconds = -1;
     size_t shownLeaderboardEntries = static_cast<size_t>(-1);
 };

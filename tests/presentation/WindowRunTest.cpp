@@ -183,6 +183,11 @@ TEST(WindowRun, DrawsTheMenuAsHeadlessDoesAndLogsItsStartUp) {
                                   "total ", "processor "}) {
             EXPECT_NE(line.find(phase), std::string::npos) << phase << " in " << line;
         }
+        if (window.out.find("#Graphics: renderer software") != std::string::npos) {
+            // Drawn in main memory, the window opens on a thread of its own while the scene is built.
+            EXPECT_NE(line.find("; aside: video "), std::string::npos) << line;
+            EXPECT_NE(line.find("window surface "), std::string::npos) << line;
+        }
         auto shot = engine::Bitmap::LoadFile(folder / c.shot);
         ASSERT_TRUE(shot);
         ASSERT_EQ(shot->Width(), references[0].Width());
@@ -191,6 +196,19 @@ TEST(WindowRun, DrawsTheMenuAsHeadlessDoesAndLogsItsStartUp) {
         for (const engine::Bitmap& reference : references) closest = std::min(closest, DifferentShare(*shot, reference));
         EXPECT_LT(closest, 0.02);
     }
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
+// A display that cannot be reached (no server behind its number) ends the game with the no-display code and says
+// so, also where the window is opened aside while the scene is built and its first frame drawn.
+TEST(WindowRun, ADisplayThatCannotBeReachedEndsWithTheNoDisplayCode) {
+    int number = 731;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::filesystem::path folder = FreshFolder("window-unreachable");
+    const Outcome run = RunVorlo(folder, "DISPLAY=:" + std::to_string(number), "--data-dir data --frames 30");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("vorlo: cannot open a window ("), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("#Window: first frame shown"), std::string::npos) << run.out;
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
