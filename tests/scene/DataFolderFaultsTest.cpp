@@ -9,24 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/CommandRun.h"
+#include "support/WholeFile.h"
+
 // The built game on a data folder whose disk refuses changes: a read-only folder and a full disk. Each is made
 // in a mount namespace of its own (a read-only bind mount, a tiny memory file system), so nothing outside the
 // test's folder is touched; where such namespaces cannot be made, the tests are skipped.
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -51,14 +41,14 @@ protected:
     }
 
     std::string Game(const std::string& arguments) const {
-        return "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(bin + "/vorlo") + " --data-dir " + Quote(data.string()) +
+        return "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(bin + "/vorlo") + " --data-dir " + ShellQuote(data.string()) +
                " " + arguments;
     }
-    std::string Profile() const { return Quote(bin + "/vorlo-prefs") + " --data-dir " + Quote(data.string()) + " list"; }
+    std::string Profile() const { return ShellQuote(bin + "/vorlo-prefs") + " --data-dir " + ShellQuote(data.string()) + " list"; }
 
     // Runs `script` (sh) in a mount namespace of its own; stdout and stderr of the game go to out.txt, err.txt.
     int InNamespace(const std::string& script) const {
-        const std::string command = "unshare -m sh -c " + Quote("set -e; " + script);
+        const std::string command = "unshare -m sh -c " + ShellQuote("set -e; " + script);
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -66,9 +56,9 @@ protected:
     // The tutorial and two levels played on a normal folder: the stored profile the faulty runs must keep.
     std::string PlayTwoLevels() {
         const std::string command = Game("--headless --autoplay --runs 3 --seed 5") + " > /dev/null 2>&1 && " +
-                                    Profile() + " > " + Quote((folder / "before.txt").string());
+                                    Profile() + " > " + ShellQuote((folder / "before.txt").string());
         EXPECT_EQ(std::system(command.c_str()), 0);
-        return ReadFile(folder / "before.txt");
+        return ReadWholeFile(folder / "before.txt");
     }
 };
 
@@ -77,15 +67,15 @@ protected:
 TEST_F(DataFolderFaults, AReadOnlyFolderShowsTheStoredProfileAndLosesNothing) {
     const std::string before = PlayTwoLevels();
     ASSERT_NE(before.find("level=3"), std::string::npos) << before;
-    const std::string bytes = ReadFile(data / "prefs.db");
+    const std::string bytes = ReadWholeFile(data / "prefs.db");
 
     const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
-    ASSERT_EQ(InNamespace("mount --bind " + Quote(data.string()) + " " + Quote(data.string()) +
-                          "; mount -o remount,bind,ro " + Quote(data.string()) + "; " +
-                          Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " + Quote(err)),
+    ASSERT_EQ(InNamespace("mount --bind " + ShellQuote(data.string()) + " " + ShellQuote(data.string()) +
+                          "; mount -o remount,bind,ro " + ShellQuote(data.string()) + "; " +
+                          Game("--headless --autoplay --runs 2 --seed 6") + " > " + ShellQuote(out) + " 2> " + ShellQuote(err)),
               0)
-        << ReadFile(err);
-    const std::string log = ReadFile(out), errors = ReadFile(err);
+        << ReadWholeFile(err);
+    const std::string log = ReadWholeFile(out), errors = ReadWholeFile(err);
     EXPECT_EQ(Count(errors, "showing what it holds"), 1u) << errors;
     EXPECT_EQ(Count(log, "#AutoplayBot: Run ended"), 2u) << "the game plays on";
     // The first trophy total the hub reports is the stored one plus this run's, not a fresh profile's.
@@ -97,9 +87,9 @@ TEST_F(DataFolderFaults, AReadOnlyFolderShowsTheStoredProfileAndLosesNothing) {
     ASSERT_NE(digits, std::string::npos) << log;
     EXPECT_GT(std::stoll(log.substr(digits)), std::stoll(stored)) << log;
 
-    ASSERT_EQ(std::system((Profile() + " > " + Quote((folder / "after.txt").string())).c_str()), 0);
-    EXPECT_EQ(ReadFile(folder / "after.txt"), before);
-    EXPECT_TRUE(ReadFile(data / "prefs.db") == bytes) << "the file is untouched";
+    ASSERT_EQ(std::system((Profile() + " > " + ShellQuote((folder / "after.txt").string())).c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "after.txt"), before);
+    EXPECT_TRUE(ReadWholeFile(data / "prefs.db") == bytes) << "the file is untouched";
 }
 
 // A full disk during play: whatever the store held before is still there afterwards, the game plays on, and the
@@ -111,23 +101,23 @@ TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
     fs::copy(data, saved, fs::copy_options::recursive);
 
     const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
-    const std::string d = Quote(data.string());
+    const std::string d = ShellQuote(data.string());
     // A 512 KiB file system holding the profile, filled up but for 40 KiB: the store opens, and the disk is
     // full after a few writes of the play.
-    ASSERT_EQ(InNamespace("mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " + d +
+    ASSERT_EQ(InNamespace("mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + ShellQuote(saved.string()) + "/. " + d +
                           "; dd if=/dev/zero of=" + d + "/filler bs=4k 2>/dev/null || true; truncate -s -40K " + d +
-                          "/filler; " + Game("--headless --autoplay --runs 2 --seed 6") + " > " + Quote(out) + " 2> " +
-                          Quote(err) + "; rm " + d + "/filler; " + Profile() + " > " +
-                          Quote((folder / "after.txt").string())),
+                          "/filler; " + Game("--headless --autoplay --runs 2 --seed 6") + " > " + ShellQuote(out) + " 2> " +
+                          ShellQuote(err) + "; rm " + d + "/filler; " + Profile() + " > " +
+                          ShellQuote((folder / "after.txt").string())),
               0)
-        << ReadFile(err);
-    const std::string log = ReadFile(out), errors = ReadFile(err);
+        << ReadWholeFile(err);
+    const std::string log = ReadWholeFile(out), errors = ReadWholeFile(err);
     EXPECT_EQ(Count(log, "#AutoplayBot: Run ended"), 2u) << errors;
     EXPECT_NE(errors.find("#SettingsStore: write failed: database or disk is full"), std::string::npos)
         << "the refused writes are logged\n" << errors;
     // Every key stored before is still there with at least its value (progress can only have been added
     // by the writes that still fitted, never lost).
-    const std::string after = ReadFile(folder / "after.txt");
+    const std::string after = ReadWholeFile(folder / "after.txt");
     for (const char* key : {"level=", "tTrp=", "username="}) {
         const size_t a = before.find(key), b = after.find(key);
         ASSERT_NE(b, std::string::npos) << key << "\n" << after;
@@ -152,7 +142,7 @@ TEST_F(DataFolderFaults, AFullDiskLosesNothingAlreadyStored) {
 // which tells the shell the game is there, then waits to open the second until the shell reads that too.
 TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRoom) {
     const fs::path saved = folder / "saved";
-    ASSERT_EQ(std::system((Quote(bin + "/vorlo-prefs") + " --data-dir " + Quote(saved.string()) +
+    ASSERT_EQ(std::system((ShellQuote(bin + "/vorlo-prefs") + " --data-dir " + ShellQuote(saved.string()) +
                            " set tutorial 1 > /dev/null")
                               .c_str()),
               0);
@@ -182,26 +172,26 @@ TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRo
                                hold("saving") +   // the game has played on: the disk is looked at
                                "quit\n";
     std::ofstream(folder / "buy.txt") << script;
-    const std::string d = Quote(data.string()), out = Quote((folder / "out.txt").string()),
-                      err = Quote((folder / "err.txt").string());
-    auto profile = [&](const char* name) { return Profile() + " > " + Quote((folder / name).string()) + "; "; };
+    const std::string d = ShellQuote(data.string()), out = ShellQuote((folder / "out.txt").string()),
+                      err = ShellQuote((folder / "err.txt").string());
+    auto profile = [&](const char* name) { return Profile() + " > " + ShellQuote((folder / name).string()) + "; "; };
     // `at NAME` returns once the game is held there, `go NAME` lets it go on; a game that never gets there (it
     // ended, or failed its script) fails the test within a minute.
-    const std::string pipes = Quote(folder.string());
+    const std::string pipes = ShellQuote(folder.string());
     const std::string gates = "at() { timeout 60 cat " + pipes + "/$1.at > /dev/null || exit 9; }; go() { timeout 60 cat " +
                               pipes + "/$1.go > /dev/null || exit 9; }; ";
     // Unsaved changes are tried again at most every retrySeconds (5 s) of real time: held longer than that after
     // the refusal, the game tries again in its first frame after the hold.
-    ASSERT_EQ(InNamespace(gates + "mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + Quote(saved.string()) + "/. " +
+    ASSERT_EQ(InNamespace(gates + "mount -t tmpfs -o size=512k tmpfs " + d + "; cp -a " + ShellQuote(saved.string()) + "/. " +
                           d + "; " + Game("--headless --seed 6 --consent no --script " +
-                                          Quote((folder / "buy.txt").string())) +
+                                          ShellQuote((folder / "buy.txt").string())) +
                           " > " + out + " 2> " + err + " & game=$!; at market; dd if=/dev/zero of=" + d +
                           "/filler bs=4k 2>/dev/null || true; go market; at refused; " + profile("full.txt") + "rm " + d +
                           "/filler; sleep 5.5; go refused; at saving; " + profile("room.txt") + "go saving; wait $game; " +
                           profile("after.txt")),
               0)
-        << ReadFile(folder / "err.txt") << ReadFile(folder / "out.txt");
-    const std::string log = ReadFile(folder / "out.txt"), errors = ReadFile(folder / "err.txt");
+        << ReadWholeFile(folder / "err.txt") << ReadWholeFile(folder / "out.txt");
+    const std::string log = ReadWholeFile(folder / "out.txt"), errors = ReadWholeFile(folder / "err.txt");
     EXPECT_NE(errors.find("#SettingsStore: write failed: database or disk is full"), std::string::npos) << errors;
     // The refused purchase is saved once, both halves in one go, while the game plays on.
     const size_t savedAt = log.find("#SettingsStore: saved 2 changes kept since the disk refused them");
@@ -213,8 +203,8 @@ TEST_F(DataFolderFaults, APurchaseOnAFullDiskIsKeptWholeAndSavedWhenTheDiskHasRo
         const size_t start = at + key.size() + 2;
         return listing.substr(start, listing.find('\n', start) - start);
     };
-    const std::string full = "\n" + ReadFile(folder / "full.txt"), room = "\n" + ReadFile(folder / "room.txt"),
-                      after = "\n" + ReadFile(folder / "after.txt");
+    const std::string full = "\n" + ReadWholeFile(folder / "full.txt"), room = "\n" + ReadWholeFile(folder / "room.txt"),
+                      after = "\n" + ReadWholeFile(folder / "after.txt");
     // While the disk is full, neither half of the purchase is on it.
     EXPECT_EQ(value(full, "coin"), "(none)") << full;
     EXPECT_EQ(value(full, "skates"), "(none)") << full;
