@@ -110,6 +110,9 @@ void InputScriptPlayer::FeedInput(Input& input, Scene& scene) {
         if (finished || !done) return;
         ++index;
         started = false;
+        // The picture is this frame's, taken at its end: what follows starts in the next frame, so a press or a key
+        // written after the screenshot is not in it.
+        if (command.kind == Kind::Screenshot) return;
     }
     finished = true;
     Log::Info(LogLine("#InputScript: end of ") << name << " (frame " << scene.GetTime().frameCount << ")");

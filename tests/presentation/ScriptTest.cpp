@@ -152,6 +152,21 @@ TEST_F(ScriptRun, CommandsBecomeTouchesInStepWithTheFrames) {
                        }));
 }
 
+// A screenshot is of the frame it is asked in, and what the script does after it is not in it: the next command
+// starts one frame later (a tap or a key written after "screenshot" is not pressed in the picture).
+TEST_F(ScriptRun, ACommandAfterAScreenshotStartsInTheNextFrame) {
+    auto player = Player("wait 0.05\nscreenshot a.png\ntap 100 1820\nscreenshot b.png\nscreenshot c.png\ntap 100 1820\nquit");
+    RunUntilQuit(*player);
+    EXPECT_TRUE(player->Finished());
+    EXPECT_FALSE(player->Failed());
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           // wait: frames 0-2, the screenshot at the 4th; the tap from the 5th
+                           "4 began 100,100", "5 ended 100,100",
+                           // the first of two screenshots in the release's frame, the second in the next; then the tap
+                           "7 began 100,100", "8 ended 100,100",
+                       }));
+}
+
 TEST_F(ScriptRun, AClickOnAMissingInactiveOrCoveredObjectFailsWithItsLine) {
     GameObject& canvas = MakeCanvas(scene);
     Button& play = MakeButton(scene, "Play", canvas, {0.5f, 0.5f}, {200, 200});

@@ -136,7 +136,7 @@ TEST_P(DamagedAsset, TheGameStartsShowsTheMenuAndPlaysWithAClearLogLine) {
     EXPECT_EQ(assets.Run("--seed 3 --lang en --script tour.txt"), 0) << assets.Err();
     const std::string out = assets.Out(), err = assets.Err();
     for (const char* step : {"#Screenshot: wrote consent.png", "#Screenshot: wrote menu.png", "#Market: Buying Skater: 1",
-                             "#ControllerPlayerSP: SetSpeed", "#InputScript: line 12: quit (frame 190)"}) {
+                             "#ControllerPlayerSP: SetSpeed", "#InputScript: line 12: quit (frame 192)"}) {
         EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out << err;
     }
     std::string line = damage.logLine;
