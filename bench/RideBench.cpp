@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +22,8 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/RenderSystem.h"
 #include "engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/SettingsStore.h"
 #include "engine/UISystem.h"
 #include "platform/PlatformOptions.h"
@@ -132,8 +136,23 @@ void PrizeWheelFrames(benchmark::State& state, bool plain) {
         state.SkipWithError("the wheel never turned");
         return;
     }
-    for (auto _ : state) game.Frame();
+    // The frames while the popup still grows (its panel and everything on it at a new size each frame), and after.
+    const engine::Transform& panel = scene.spinWheelPopup->FindChild("SpinWheelPanel")->transform();
+    double openingSeconds = 0.0, standingSeconds = 0.0;
+    int openingFrames = 0;
+    for (auto _ : state) {
+        const bool opening = std::fabs(panel.localScale.x - 1.0f) > 1e-4f;
+        const auto start = std::chrono::steady_clock::now();
+        game.Frame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (opening ? openingSeconds : standingSeconds) += seconds;
+        openingFrames += opening;
+    }
+    const int standingFrames = static_cast<int>(state.iterations()) - openingFrames;
     state.counters["stillSpinning"] = scene.spinWheel->spinning ? 1 : 0;
+    state.counters["openingFrames"] = openingFrames;
+    state.counters["openingFrameMs"] = openingFrames ? openingSeconds * 1e3 / openingFrames : 0.0;
+    state.counters["standingFrameMs"] = standingFrames ? standingSeconds * 1e3 / standingFrames : 0.0;
 }
 void BM_PrizeWheelFrameWithDrawing(benchmark::State& state) { PrizeWheelFrames(state, false); }
 void BM_PrizeWheelFramePlainDrawing(benchmark::State& state) { PrizeWheelFrames(state, true); }

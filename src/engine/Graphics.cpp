@@ -313,7 +313,6 @@ void Graphics::DropPrepared(bool all) {
             ++i;
             continue;
         }
-        if (p.copy) SDL_DestroyTexture(p.copy);
         preparedBytes -= p.bytes;
         KeepPixels(std::move(p.pixels));
         p = std::move(prepared.back());
@@ -337,14 +336,28 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
     if (!tinted && flip == SDL_FLIP_NONE && w == src.w && h == src.h) return false;  // a straight copy already
     if (static_cast<int64_t>(w) * h * 2 > static_cast<int64_t>(width) * height * 3) return false;
     // The copy's pixels, kept once the last frame drew it too (a copy that changes every frame is never kept), else
-    // made for this draw alone: the same pixels either way, so what a frame shows does not depend on the frames
-    // drawn before it. Blended (or, opaque, copied) row by row into the screen.
-    const uint32_t* pixels = TurnedPixels(texture, MakePreparedKey(texture, src, w, h, flip, color));
-    if (!pixels) return false;
+    // scaled straight into the screen for this draw alone: the same pixels either way, so what a frame shows does
+    // not depend on the frames drawn before it. Blended (or, opaque, copied) row by row into the screen.
+    const PreparedKey key = MakePreparedKey(texture, src, w, h, flip, color);
+    const Prepared* kept = KeptCopy(texture, key);
     const int left = std::max({x0, static_cast<int>(bounds.x), 0});
     const int right = std::min({x1, static_cast<int>(bounds.x + bounds.w), width});
     const int top = std::max({y0, static_cast<int>(bounds.y), 0});
     const int bottom = std::min({y1, static_cast<int>(bounds.y + bounds.h), height});
+    const uint32_t* pixels = kept ? kept->pixels.data() : nullptr;
+    if (!kept) {
+        SpanScaler::Source from;
+        SpanScaler::Style style;
+        if (ScalerSource(texture, key, from, style)) {
+            if (right <= left || bottom <= top) return true;
+            SDL_RenderFlush(renderer);
+            scaler.Draw(from, {x0, y0, x1, y1}, {left, top, right, bottom}, style,
+                        {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4});
+            return true;
+        }
+        pixels = CopyForOneDraw(texture, key);
+        if (!pixels) return false;
+    }
     if (right <= left || bottom <= top) return true;
     SDL_RenderFlush(renderer);
     const bool opaque = texture.IsOpaque() && c.a == 255;
@@ -382,8 +395,63 @@ bool Graphics::RenderPrepared(SDL_Texture* target, Texture& texture, const Prepa
     return true;
 }
 
-const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key, Prepared** kept) {
-    if (kept) *kept = nullptr;
+bool Graphics::ScalerSource(Texture& texture, const PreparedKey& key, SpanScaler::Source& source,
+                            SpanScaler::Style& style) {
+    if (key.sourceX < 0 || key.sourceY < 0 || key.sourceWidth <= 0 || key.sourceHeight <= 0 ||
+        key.sourceX + key.sourceWidth > texture.Width() || key.sourceY + key.sourceHeight > texture.Height()) {
+        return false;
+    }
+    int pitch = 0;
+    const uint32_t* pixels = texture.RendererPixels(renderer, rendererId, SmoothFiltering(), pitch);
+    if (!pixels) return false;
+    source = {pixels, pitch, key.sourceX, key.sourceY, key.sourceWidth, key.sourceHeight};
+    style.flipX = (key.flip & SDL_FLIP_HORIZONTAL) != 0;
+    style.flipY = (key.flip & SDL_FLIP_VERTICAL) != 0;
+    style.smooth = key.smooth;
+    style.rgba = key.rgba;
+    style.opaque = texture.IsOpaque();
+    return true;
+}
+
+bool Graphics::MakeCopy(Texture& texture, const PreparedKey& key, uint32_t* bordered) {
+    const int w = key.width, h = key.height, stride = w + 2;
+    // The border cleared; the pixels inside are written over.
+    std::fill_n(bordered, stride, 0u);
+    std::fill_n(bordered + static_cast<ptrdiff_t>(h + 1) * stride, stride, 0u);
+    for (int row = 1; row <= h; ++row) {
+        bordered[static_cast<ptrdiff_t>(row) * stride] = 0u;
+        bordered[static_cast<ptrdiff_t>(row) * stride + w + 1] = 0u;
+    }
+    SpanScaler::Source source;
+    SpanScaler::Style style;
+    if (ScalerSource(texture, key, source, style)) {
+        // Scaled from the picture's pixels as a straight draw of it would be (DrawPrepared draws those copies that
+        // are not kept straight into the screen): a kept copy shows the pixels of its first frame.
+        const SpanScaler::Box all{0, 0, w, h};
+        scaler.Write(source, all, all, style, {bordered + stride + 1, stride});
+        return true;
+    }
+    // A picture whose pixels cannot be read here: drawn by the renderer, then read back.
+    if (w > scratchCopyWidth || h > scratchCopyHeight) {
+        if (scratchCopy) SDL_DestroyTexture(scratchCopy);
+        scratchCopyWidth = std::max(w, scratchCopyWidth);
+        scratchCopyHeight = std::max(h, scratchCopyHeight);
+        scratchCopy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchCopyWidth,
+                                        scratchCopyHeight);
+        if (!scratchCopy) {
+            scratchCopyWidth = scratchCopyHeight = 0;
+            return false;
+        }
+    }
+    if (!RenderPrepared(scratchCopy, texture, key)) return false;
+    SDL_SetRenderTarget(renderer, scratchCopy);
+    const SDL_Rect rect{0, 0, w, h};
+    const int read = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, bordered + stride + 1, stride * 4);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return read == 0;
+}
+
+Graphics::Prepared* Graphics::KeptCopy(Texture& texture, const PreparedKey& key) {
     Prepared* found = nullptr;
     for (Prepared& p : prepared) {
         if (p.key == key) {
@@ -391,62 +459,42 @@ const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key,
             break;
         }
     }
-    if (found && !found->pixels.empty()) {
-        found->lastFrame = frameNumber;
-        if (kept) *kept = found;
-        return found->pixels.data();
-    }
-    const int w = key.width, h = key.height;
-    const size_t count = static_cast<size_t>(w + 2) * (h + 2);
-    const size_t held = count + ReachEntries(h);  // the pixels, then room for their reach
-    std::vector<uint32_t>* into = &scratchPixels;
-    if (found && found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames &&
-            preparedBytes + held * 4 <= preparedLimit) {
-        into = &found->pixels;
-    } else if (!found) {
+    if (!found) {
+        // Seen once: kept should the next frame draw it too.
         if (prepared.capacity() < maxPrepared) prepared.reserve(maxPrepared);
-        if (prepared.size() < maxPrepared) prepared.push_back({key, nullptr, {}, frameNumber, 0});
+        if (prepared.size() < maxPrepared) prepared.push_back({key, {}, frameNumber, 0});
+        return nullptr;
     }
-    if (found) found->lastFrame = frameNumber;
-    // The upright copy drawn by the renderer, then read back inside a clear border.
-    SDL_Texture* target = found && found->copy ? found->copy : nullptr;
-    if (!target) {
-        if (w > scratchCopyWidth || h > scratchCopyHeight) {
-            if (scratchCopy) SDL_DestroyTexture(scratchCopy);
-            scratchCopyWidth = std::max(w, scratchCopyWidth);
-            scratchCopyHeight = std::max(h, scratchCopyHeight);
-            scratchCopy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchCopyWidth,
-                                            scratchCopyHeight);
-            if (!scratchCopy) {
-                scratchCopyWidth = scratchCopyHeight = 0;
-                return nullptr;
-            }
-        }
-        target = scratchCopy;
-        if (!RenderPrepared(target, texture, key)) return nullptr;
+    if (!found->pixels.empty()) {
+        found->lastFrame = frameNumber;
+        return found;
     }
-    if (into != &scratchPixels) *into = PooledPixels(held);
-    if (into->size() < held) into->resize(held);
-    // The border cleared; the pixels inside are read over.
-    uint32_t* bordered = into->data();
-    std::fill_n(bordered, w + 2, 0u);
-    std::fill_n(bordered + static_cast<ptrdiff_t>(h + 1) * (w + 2), w + 2, 0u);
-    for (int row = 1; row <= h; ++row) {
-        bordered[static_cast<ptrdiff_t>(row) * (w + 2)] = 0u;
-        bordered[static_cast<ptrdiff_t>(row) * (w + 2) + w + 1] = 0u;
+    const size_t held = static_cast<size_t>(key.width + 2) * (key.height + 2) + ReachEntries(key.height);
+    const bool drawnLately = found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames;
+    found->lastFrame = frameNumber;
+    if (!drawnLately || preparedBytes + held * 4 > preparedLimit) return nullptr;
+    found->pixels = PooledPixels(held);  // the pixels, then room for their reach
+    if (!MakeCopy(texture, key, found->pixels.data())) {
+        KeepPixels(std::move(found->pixels));
+        found->pixels = {};
+        return nullptr;
     }
-    SDL_SetRenderTarget(renderer, target);
-    const SDL_Rect rect{0, 0, w, h};
-    const int read = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, into->data() + (w + 2) + 1, (w + 2) * 4);
-    SDL_SetRenderTarget(renderer, nullptr);
-    if (read != 0) return nullptr;
-    if (into != &scratchPixels) {
-        found->bytes += held * 4;
-        preparedBytes += held * 4;
-        found->reachKnown = false;
-        if (kept) *kept = found;
-    }
-    return into->data();
+    found->bytes = held * 4;
+    preparedBytes += found->bytes;
+    found->reachKnown = false;
+    return found;
+}
+
+const uint32_t* Graphics::TurnedPixels(Texture& texture, const PreparedKey& key, Prepared** kept) {
+    Prepared* copy = KeptCopy(texture, key);
+    if (kept) *kept = copy;
+    return copy ? copy->pixels.data() : CopyForOneDraw(texture, key);
+}
+
+const uint32_t* Graphics::CopyForOneDraw(Texture& texture, const PreparedKey& key) {
+    const size_t count = static_cast<size_t>(key.width + 2) * (key.height + 2);
+    if (scratchPixels.size() < count) scratchPixels.resize(count);
+    return MakeCopy(texture, key, scratchPixels.data()) ? scratchPixels.data() : nullptr;
 }
 
 const int32_t* Graphics::TurnedReach(Prepared& copy) {
@@ -860,6 +908,11 @@ bool Graphics::DrawScaled(Texture& texture, const SDL_Rect& src, const SDL_FRect
         src.y + src.h > texture.Height()) {
         return false;
     }
+    // The scaler steps across the copy in 16.16 fixed point, as SDL's stretch does: over a copy w long of a
+    // picture enlarged k times its steps fall short by up to w * k / 65536 screen pixels at the far end. Beyond half
+    // a pixel the copy is drawn as its visible spans, cut exactly.
+    const double reachX = static_cast<double>(dst.w) * dst.w / src.w, reachY = static_cast<double>(dst.h) * dst.h / src.h;
+    if (std::max(reachX, reachY) >= 32768.0) return false;
     int pitch = 0;
     const uint32_t* pixels = texture.RendererPixels(renderer, rendererId, SmoothFiltering(), pitch);
     if (!pixels) return false;

@@ -190,8 +190,8 @@ private:
     };
     struct Prepared {
         PreparedKey key;
-        SDL_Texture* copy = nullptr;  // null while only seen once
         // The copy's pixels with a clear border, rows from the top; after them room for their reach (TurnedReach).
+        // None while only seen once.
         std::vector<uint32_t> pixels;
         int64_t lastFrame = 0;        // the frame that last drew (or saw) it
         size_t bytes = 0;
@@ -250,6 +250,18 @@ private:
     // The upright copy's pixels for a turned draw, kept or made for this draw alone; null when they cannot be made.
     // kept: the prepared copy holding them, null when made for this draw alone.
     const uint32_t* TurnedPixels(Texture& texture, const PreparedKey& key, Prepared** kept = nullptr);
+    // The kept copy of key with its pixels: kept from an earlier frame, or made now because a frame just before
+    // drew it too. Null when this draw is to make its own (the copy is noted as seen this frame).
+    Prepared* KeptCopy(Texture& texture, const PreparedKey& key);
+    // A copy made for this draw alone (the same pixels as a kept copy's), valid until the next copy is made; null
+    // when it cannot be made.
+    const uint32_t* CopyForOneDraw(Texture& texture, const PreparedKey& key);
+    // The copy's pixels inside a clear border of one pixel ((width + 2) x (height + 2), rows from the top); false
+    // when they cannot be made.
+    bool MakeCopy(Texture& texture, const PreparedKey& key, uint32_t* bordered);
+    // The picture's pixels and the copy's style for the span scaler; false when they cannot be read (not in main
+    // memory, or the key's region reaches outside the picture).
+    bool ScalerSource(Texture& texture, const PreparedKey& key, SpanScaler::Source& source, SpanScaler::Style& style);
     // A kept copy's reach, worked out on first use: for each pair of neighbouring rows r, r + 1 of the bordered
     // copy, the first and the last column holding a pixel that is not clear (first > last: none).
     const int32_t* TurnedReach(Prepared& copy);
@@ -303,8 +315,8 @@ private:
     std::vector<Prepared> prepared;
     size_t preparedBytes = 0;
     size_t preparedLimit = size_t{48} << 20;
-    SDL_Texture* scratchCopy = nullptr;  // a copy drawn once is prepared here
-    std::vector<uint32_t> scratchPixels;  // and a turned copy's pixels
+    SDL_Texture* scratchCopy = nullptr;  // a copy of a picture whose pixels cannot be read is drawn here
+    std::vector<uint32_t> scratchPixels;  // a copy made for one draw alone
     std::vector<std::vector<uint32_t>> pixelPool;  // pixels of dropped turned copies, for the next ones
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;

@@ -185,6 +185,15 @@ void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, in
 }
 
 void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target) {
+    Run(source, dst, clip, style, target, true);
+}
+
+void SpanScaler::Write(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target) {
+    Run(source, dst, clip, style, target, false);
+}
+
+void SpanScaler::Run(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target,
+                     bool blend) {
     const int w = dst.right - dst.left, h = dst.bottom - dst.top;
     if (w <= 0 || h <= 0 || source.width <= 0 || source.height <= 0) return;
     const int left = std::max(dst.left, clip.left), right = std::min(dst.right, clip.right);
@@ -214,7 +223,7 @@ void SpanScaler::Draw(const Source& source, const Box& dst, const Box& clip, con
     // The tint is applied to the source rows once they are interpolated across (the mix of tinted pixels is the
     // tinted mix, up to rounding).
     const bool tinted = tint != 0xffffffffu;
-    const bool straight = style.opaque && (tint & 0xffu) == 0xffu;  // written, not blended
+    const bool straight = !blend || (style.opaque && (tint & 0xffu) == 0xffu);  // written, not blended
     // The source rows interpolated across, two at a time: consecutive screen rows mostly share them.
     uint32_t* rows[2] = {upper.data(), lower.data()};
     int rowOf[2] = {-1, -1};

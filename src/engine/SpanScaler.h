@@ -40,8 +40,14 @@ public:
 
     // The region stretched over dst (flipped as asked), drawn where dst meets clip.
     void Draw(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target);
+    // The same pixels written into the target where dst meets clip, not blended: a copy of the scaled, tinted
+    // region. Blending that copy onto a screen row by row (BlendRow, or copying it when style.opaque and the tint's
+    // alpha is whole) gives exactly what Draw gives.
+    void Write(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target);
 
 private:
+    void Run(const Source& source, const Box& dst, const Box& clip, const Style& style, const Target& target,
+             bool blend);
     void InterpolateRow(const Source& source, int row, uint32_t* out, int count) const;
 
     std::vector<int32_t> firstColumn;   // per visible screen column: the left source pixel

@@ -378,10 +378,10 @@ void Texture::UpdatePixels(int newWidth, int newHeight, const uint8_t* rgba, int
 
 bool Texture::MakeHandle(SDL_Renderer* renderer, uint64_t rendererId) {
     // The renderers' own order (and the headless screen's): copies need no conversion per pixel. The software
-    // renderer's textures live in main memory: those of files are filled in place (locked).
+    // renderer's textures live in main memory, made for streaming so that they can be read there: those of files
+    // are filled in place (locked).
     SDL_RendererInfo info{};
-    handleLockable = !source.empty() && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    handleLockable = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                handleLockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!handle) {

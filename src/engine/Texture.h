@@ -83,7 +83,7 @@ public:
     // Whether that renderer holds this texture's current pixels (a draw would upload nothing).
     bool OnRenderer(uint64_t rendererId) const { return handle && handleRenderer == rendererId && !dirty; }
     // Engine: the renderer's copy's pixels (ARGB8888, rows from the top, pitch in pixels) where they can be read in
-    // main memory (the software renderer's copies of files); null otherwise. Valid until the copy is made anew or
+    // main memory (the software renderer's copies); null otherwise. Valid until the copy is made anew or
     // the texture changes.
     const uint32_t* RendererPixels(SDL_Renderer* renderer, uint64_t rendererId, bool smooth, int& pitch);
 
@@ -113,7 +113,7 @@ private:
     int handleWidth = 0;
     int handleHeight = 0;
     int handleScaleMode = -1;
-    bool handleLockable = false;  // made for streaming: a texture of the software renderer, of a file
+    bool handleLockable = false;  // made for streaming: a texture of the software renderer
     bool dirty = true;
 };
 

@@ -131,6 +131,10 @@ TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
     // between them; then a message over both, fading in too: three.
     const engine::Image* wheelBackdrop = game->spinWheelPopup->FindChild("SpinWheelBackdrop")->GetComponent<engine::Image>();
     ASSERT_LT(wheelBackdrop->color.a, 1.0f);
+    // Its panel still growing: every picture on it at a size no frame before drew (the first fast frame draws
+    // them scaled straight from their pictures, the later ones from the copies kept meanwhile).
+    const float panelScale = game->spinWheelPopup->FindChild("SpinWheelPanel")->transform().localScale.x;
+    ASSERT_GT(std::fabs(panelScale - 1.0f), 0.01f);
     ExpectBothWaysAlike("the wheel appearing over the end popup", 1);
     game->hub->infoPopup->SetActive(true);
     Frames(3);
