@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "meta/LanguageChanger.h"
@@ -119,6 +120,11 @@ void SettingsScreenBuilder::Build(GameScene& game, GameObject& canvas) {
               "privacy_policy", {}, [&game] { game.hub->OpenURLPrivacyPolicy(); });
     ui.Button(panel, "TermsButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 130.0f}, {210.0f, 330.0f},
               "terms_of_use", {}, [&game] { game.hub->OpenURLTermsOfUse(); });
+    // Their names take two lines in Turkish and Spanish: the labels keep the top and bottom letters clear of the
+    // buttons' round ends.
+    for (const char* name : {"PrivacyButtonLabel", "TermsButtonLabel"}) {
+        panel.FindChild(name)->GetComponent<engine::RectTransform>()->SetSizeDelta({400.0f - 2.0f * 36.0f, 100.0f});
+    }
     ui.Button(panel, "SettingsOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 150.0f}, {0.0f, 140.0f}, "ok", {},
               [&game] { game.CloseSettings(); });
     screen.SetActive(false);

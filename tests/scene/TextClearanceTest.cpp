@@ -40,7 +40,7 @@ float Gap(const engine::Rect& a, const engine::Rect& b) {
 
 // The texts beside controls of their own row or header keep clear of those controls in every language and on
 // every phone: a title longer in Turkish next to the coin pill, a two-line hint in Spanish by the altitude slider,
-// a long setting name by its field. The texts shrink to fit their boxes; these boxes leave room to their
+// a long setting name by its field, a name of two lines in a button with round ends. The texts shrink to fit their boxes; these boxes leave room to their
 // neighbours.
 class TextClearanceTest : public GameFixture,
                           public ::testing::WithParamInterface<std::tuple<const char*, std::pair<int, int>>> {
@@ -69,6 +69,17 @@ protected:
                 << " canvas units of " << neighbourName;
         }
     }
+    // A label of two lines keeps its letters off the round ends of its button: `inset` canvas units from either side.
+    void ExpectWithinEnds(const char* screenName, const char* buttonName, float inset) {
+        engine::GameObject* button = scene->Find(screenName)->FindChild(buttonName);
+        ASSERT_NE(button, nullptr) << buttonName;
+        auto* text = button->FindChild(std::string(buttonName) + "Label")->GetComponent<engine::Text>();
+        const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+        const engine::Rect drawn = DrawnRect(*text, scale);
+        const engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_GE((drawn.x - face.x) / scale, inset) << buttonName << " \"" << text->text << "\"";
+        EXPECT_GE((face.x + face.width - drawn.x - drawn.width) / scale, inset) << buttonName << " \"" << text->text << "\"";
+    }
     // Canvas units between a text's letters and the controls beside it.
     static constexpr float clearance = 24.0f;
 };
@@ -94,6 +105,8 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     ExpectClear("SettingsScreen", "LanguageLabel", {"LanguageButton"});
     ExpectClear("SettingsScreen", "VibrationLabel", {"VibrationButton"});
     ExpectClear("SettingsScreen", "ConsentLabel", {"ConsentSwitch"});
+    ExpectWithinEnds("SettingsScreen", "PrivacyButton", 30.0f);
+    ExpectWithinEnds("SettingsScreen", "TermsButton", 30.0f);
     Open("SettingsCloseButton", 0.5);
 
     // The ride's hint, before the jump and in the air, beside the altitude slider and above the jump ring.
