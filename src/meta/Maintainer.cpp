@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Bitmap.h"
 #include "engine/Button.h"
@@ -158,6 +159,10 @@ const Maintainer::SpriteSet& Maintainer::SetOf(Global::SkaterType type) const {
         case T::Purple: return skaterPurple;
     }
     return skaterOriginal;
+}
+
+Maintainer::SpriteSet& Maintainer::SetOf(Global::SkaterType type) {
+    return const_cast<SpriteSet&>(std::as_const(*this).SetOf(type));
 }
 
 std::shared_ptr<engine::Sprite> Maintainer::GetSprite(int index) { return GetSpriteAsSprite(skaterType, index); }

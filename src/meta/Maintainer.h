@@ -58,6 +58,9 @@ public:
     // The twelve parallel sprite sets, by SkaterType (Original to Purple).
     SpriteSet skaterOriginal, skaterRed, skaterYellow, skaterWhite, skaterBlack, skaterDarkBlue, skaterGreen,
         skaterOrange, skaterPink, skaterLightYellow, skaterBlue, skaterPurple;
+    // The pose set of a skater type (the scene fills them in).
+    SpriteSet& SetOf(Global::SkaterType type);
+    const SpriteSet& SetOf(Global::SkaterType type) const;
 
     // ---- Displays and popups (scene)
     engine::InputField* inputUsername = nullptr;
@@ -188,7 +191,6 @@ protected:
 
 private:
     void SetSkater(Global::SkaterType& innerSkaterType, int id);
-    const SpriteSet& SetOf(Global::SkaterType type) const;
     void SetElements();
     void LoggedIn();
     void OnSignInResult(bool isSignedIn);

@@ -147,15 +147,9 @@ void GameScene::BuildOverlays() {
 // ---------------------------------------------------------------- hub content
 
 void GameScene::ConfigureHub() {
-    using T = Global::SkaterType;
-    const std::pair<T, Maintainer::SpriteSet*> sets[] = {
-        {T::Original, &hub->skaterOriginal}, {T::Red, &hub->skaterRed},       {T::Yellow, &hub->skaterYellow},
-        {T::White, &hub->skaterWhite},       {T::Black, &hub->skaterBlack},   {T::DarkBlue, &hub->skaterDarkBlue},
-        {T::Green, &hub->skaterGreen},       {T::Orange, &hub->skaterOrange}, {T::Pink, &hub->skaterPink},
-        {T::LightYellow, &hub->skaterLightYellow}, {T::Blue, &hub->skaterBlue}, {T::Purple, &hub->skaterPurple},
-    };
-    for (auto [type, set] : sets) {
-        for (int i = 0; i < GameArt::poseCount; ++i) set->push_back(GameArt::Pose(type, i));
+    for (size_t t = 0; t < Global::skaterPrices.size(); ++t) {
+        const auto type = static_cast<Global::SkaterType>(t);
+        for (int i = 0; i < GameArt::poseCount; ++i) hub->SetOf(type).push_back(GameArt::Pose(type, i));
     }
     hub->animSpriteIndexUp = 9;
     hub->animSpriteIndexDown = 10;

@@ -26,18 +26,12 @@ protected:
         Language::ResetForTests();
         scene = std::make_unique<engine::Scene>();
         hub = &scene->CreateObject("Maintainer").AddComponent<Maintainer>();
-        using T = Global::SkaterType;
-        const std::pair<T, Maintainer::SpriteSet*> sets[] = {
-            {T::Original, &hub->skaterOriginal}, {T::Red, &hub->skaterRed},       {T::Yellow, &hub->skaterYellow},
-            {T::White, &hub->skaterWhite},       {T::Black, &hub->skaterBlack},   {T::DarkBlue, &hub->skaterDarkBlue},
-            {T::Green, &hub->skaterGreen},       {T::Orange, &hub->skaterOrange}, {T::Pink, &hub->skaterPink},
-            {T::LightYellow, &hub->skaterLightYellow}, {T::Blue, &hub->skaterBlue}, {T::Purple, &hub->skaterPurple},
-        };
-        for (auto [type, set] : sets) {
+        for (size_t t = 0; t < Global::skaterPrices.size(); ++t) {
+            const auto type = static_cast<Global::SkaterType>(t);
             for (int i = 0; i < poseCount; ++i) {
                 auto sprite = std::make_shared<engine::Sprite>();
                 sprite->name = SpriteName(type, i);
-                set->push_back(sprite);
+                hub->SetOf(type).push_back(sprite);
             }
         }
     }
