@@ -111,8 +111,10 @@ void InputScriptPlayer::FeedInput(Input& input, Scene& scene) {
         ++index;
         started = false;
         // The picture is this frame's, taken at its end: what follows starts in the next frame, so a press or a key
-        // written after the screenshot is not in it.
-        if (command.kind == Kind::Screenshot) return;
+        // written after the screenshot is not in it. A key or a typed text is a frame's too, as a player's are: the
+        // frame's keys are a set and its text is applied before them, so two backspaces in one frame would be one,
+        // and a text typed after a key would come first.
+        if (command.kind == Kind::Screenshot || command.kind == Kind::Key || command.kind == Kind::Type) return;
     }
     finished = true;
     Log::Info(LogLine("#InputScript: end of ") << name << " (frame " << scene.GetTime().frameCount << ")");

@@ -15,7 +15,8 @@ class UISystem;
 // Plays an InputScript through Input as finger 0, in step with the frames and the real (unscaled) clock, so
 // the same script gives the same frames every run. A press never shares a frame with the previous release
 // (it starts one frame later), so holds and taps last exactly as long as written. A screenshot shows the frame it
-// was asked in, before the commands after it: they start in the next frame. Each command is logged when it starts, with its line and
+// was asked in, before the commands after it: they start in the next frame. Each key and each typed text has a
+// frame of its own, so they reach the game one after the other, in the script's order. Each command is logged when it starts, with its line and
 // frame. A command that cannot run (a click whose object is missing, inactive, not clickable or covered; a
 // point off the screen) fails the script: the reason goes to the error log with the script's name and line,
 // the game is asked to quit, and ExitCode() becomes 3.

@@ -105,6 +105,22 @@ protected:
     }
 };
 
+// Records the keys and the text of each frame as the game's components see them.
+class KeyLog : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void OnUpdate() override {
+        const Input& in = Input::Main();
+        std::string frame = std::to_string(time().frameCount);
+        if (!in.InputString().empty()) frame += " text " + in.InputString();
+        if (in.GetKeyDown(KeyCode::Backspace)) frame += " backspace";
+        if (in.GetKeyDown(KeyCode::Return)) frame += " return";
+        if (frame.find(' ') != std::string::npos) journal->push_back(frame);
+    }
+};
+
 class ScriptRun : public ::testing::Test {
 protected:
     ScreenScope screen{1080, 1920};
@@ -165,6 +181,17 @@ TEST_F(ScriptRun, ACommandAfterAScreenshotStartsInTheNextFrame) {
                            // the first of two screenshots in the release's frame, the second in the next; then the tap
                            "7 began 100,100", "8 ended 100,100",
                        }));
+}
+
+// Keys and texts reach the game one frame each, in the script's order: two backspaces are two, and a text typed
+// after a backspace is typed after it (within a frame the text would come first and the keys are a set).
+TEST_F(ScriptRun, EachKeyAndTypedTextHasAFrameOfItsOwn) {
+    scene.CreateObject("Keys").AddComponent<KeyLog>().journal = &journal;
+    auto player = Player("key backspace\nkey backspace\ntype ab\nkey return\ntype c\nquit");
+    RunUntilQuit(*player);
+    EXPECT_TRUE(player->Finished());
+    EXPECT_FALSE(player->Failed());
+    EXPECT_EQ(journal, (std::vector<std::string>{"0 backspace", "1 backspace", "2 text ab", "3 return", "4 text c"}));
 }
 
 TEST_F(ScriptRun, AClickOnAMissingInactiveOrCoveredObjectFailsWithItsLine) {
