@@ -124,8 +124,13 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
               "market", [&game] { game.OpenMarket(); });
     auto& wheel = ui.Button(bottom, "WheelButton", "button_gold", {0.5f, 0.0f}, {450.0f, 150.0f}, {240.0f, 430.0f},
                             "spin_wheel", "spin", [&game] { game.OpenWheel(); });
+    // The badge sits on the button's top-right corner, out of the label's way: the label (two lines in Spanish)
+    // ends short of it.
     GameObject& badge = ui.Picture(wheel.gameObject(), "WheelSpinBadge", "button_icon_red", {1.0f, 1.0f},
-                                   {84.0f, 84.0f}, {-12.0f, -8.0f});
+                                   {84.0f, 84.0f}, {4.0f, 12.0f});
+    auto* wheelLabel = wheel.gameObject().FindChild("WheelButtonLabel")->GetComponent<engine::RectTransform>();
+    wheelLabel->SetSizeDelta(wheelLabel->sizeDelta() - engine::Vector2{24.0f, 0.0f});
+    wheelLabel->SetAnchoredPosition(wheelLabel->anchoredPosition() - engine::Vector2{12.0f, 0.0f});
     UiFactory::TextStyle badgeStyle;
     badgeStyle.fontSize = 40;
     GameObject& badgeText = ui.Label(badge, "WheelSpinCount", "0", false, {0.5f, 0.5f}, {76.0f, 64.0f}, {0.0f, 3.0f},

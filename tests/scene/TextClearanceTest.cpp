@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(Click(button)) << lastClickFailure;
         Seconds(seconds);  // the popup's entrance has ended: its panel stands at its size
     }
-    void ExpectClear(const char* screenName, const char* textName, std::vector<const char*> neighbours) {
+    void ExpectClear(const char* screenName, const char* textName, std::vector<const char*> neighbours,
+                     float clearance = TextClearanceTest::clearance) {
         engine::GameObject* screen = scene->Find(screenName);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(screen->activeInHierarchy()) << screenName;
@@ -95,6 +96,10 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     Build();
     Seconds(1.0);
     ASSERT_EQ(Language::currentLanguage(), language);
+
+    // The spins' badge on the wheel button's corner (a round badge: its box may come close, not over the letters).
+    ExpectClear("MenuScreen", "WheelButtonLabel", {"WheelSpinBadge"}, 4.0f);
+    ExpectClear("MenuScreen", "MarketButtonLabel", {"WheelButton"});
 
     Open("MarketButton", 0.5);
     ExpectClear("MarketScreen", "MarketTitle", {"MarketCloseButton", "MarketCoinPill"});
