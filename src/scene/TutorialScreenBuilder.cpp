@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
@@ -142,14 +143,18 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     panel.SetActive(false);
     tut.tricksPanel = &panel;
 
-    // Tap to continue, and the hand that points at it while a frozen step waits.
-    auto& tap = ui.Button(screen, "TapButton", "button_primary", {0.5f, 1.0f}, {640.0f, 150.0f}, {0.0f, -590.0f},
+    // Tap to continue, and the hand that points at it while a frozen step waits: at the button's right end, which
+    // its label leaves free (the label ends 190 canvas units right of the centre, the ring starts at 200).
+    auto& tap = ui.Button(screen, "TapButton", "button_primary", {0.5f, 1.0f}, {760.0f, 150.0f}, {0.0f, -590.0f},
                           "tut_tap_continue", "tap", [&tut] { tut.ClickedTap(); });
     tap.SetInteractable(false);
     tut.tapButton = &tap;
+    auto* tapLabel = tap.gameObject().FindChild("TapButtonLabel")->GetComponent<engine::RectTransform>();
+    tapLabel->SetSizeDelta({460.0f, tapLabel->sizeDelta().y});
+    tapLabel->SetAnchoredPosition({-40.0f, tapLabel->anchoredPosition().y});
     GameObject& highlight = ui.Rect(screen, "Highlight", {0.5f, 1.0f}, {1080.0f, 320.0f}, {0.0f, -590.0f});
-    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {260.0f, 260.0f}, {290.0f, -20.0f});
-    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {160.0f, 160.0f}, {320.0f, -70.0f});
+    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {200.0f, 200.0f}, {300.0f, -15.0f});
+    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {140.0f, 140.0f}, {330.0f, -50.0f});
     highlight.SetActive(false);
     tut.highlight = &highlight;
     // The tap button stays on the screen through the whole ride; it is seen while it is live and while a step

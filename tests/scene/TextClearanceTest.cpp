@@ -11,6 +11,7 @@
 #include "meta/Language.h"
 #include "meta/LanguageSetterText.h"
 #include "ride/ControllerPlayerSP.h"
+#include "ride/ControllerPlayerTut.h"
 #include "scene/GameFixture.h"
 #include "state/Consent.h"
 
@@ -113,6 +114,14 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     ExpectWithinEnds("SettingsScreen", "PrivacyButton", 30.0f);
     ExpectWithinEnds("SettingsScreen", "TermsButton", 30.0f);
     Open("SettingsCloseButton", 0.5);
+
+    // The tutorial's highlight (its ring and hand) points at the tap button's end, not over its label.
+    Open("TutorialButton", 0.5);
+    game->tutorial->highlight->SetActive(true);
+    Frames(2);  // the button's face shows with the highlight, and its label is laid out
+    ExpectClear("TutorialScreen", "TapButtonLabel", {"HighlightRing", "HighlightHand"}, 4.0f);
+    game->tutorial->highlight->SetActive(false);
+    Open("TutorialBackButton", 0.5);
 
     // The ride's hint, before the jump and in the air, beside the altitude slider and above the jump ring.
     Open("PlayButton", 0.3);
