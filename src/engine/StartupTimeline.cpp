@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#if defined(__unix__)
+#include <time.h>
+#endif
+
 namespace engine {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -42,9 +46,18 @@ std::string StartupTimeline::Summary() {
         previous = p.endMs;
     }
     if (!aside.empty()) text += (text.empty() ? "aside: " : "; aside: ") + aside;
-    // The processor time of every thread so far: on a busy machine the wall clock says more about the others.
+    // The processor time of every thread so far, and of this one: on a busy machine the wall clock says more about
+    // the others.
     const double cpu = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-    return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous) + ", processor " + Milliseconds(cpu);
+    std::string own;
+#if defined(__unix__)
+    timespec thread{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread) == 0) {
+        own = " (this thread " + Milliseconds(thread.tv_sec * 1000.0 + thread.tv_nsec / 1e6) + ")";
+    }
+#endif
+    return text + (text.empty() ? "" : "; ") + "total " + Milliseconds(previous) + ", processor " + Milliseconds(cpu) +
+           own;
 }
 
 void StartupTimeline::Clear() { phases.clear(); }

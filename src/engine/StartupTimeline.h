@@ -24,9 +24,9 @@ public:
     // A phase another thread ran from startMs to endMs while this one went on (handed over by this thread).
     static void MarkAside(std::string_view phase, double startMs, double endMs);
     static const std::vector<Phase>& Phases();
-    // "name 12.3 ms, name 4.0 ms, ...; aside: name 20.0 ms, ...; total 40.1 ms, processor 35.2 ms": each phase's own
-    // length, those run aside, the time from the start to the last mark, and the processor time the process has used
-    // so far (all its threads).
+    // "name 12.3 ms, name 4.0 ms, ...; aside: name 20.0 ms, ...; total 40.1 ms, processor 35.2 ms (this thread
+    // 20.4 ms)": each phase's own length, those run aside, the time from the start to the last mark, and the
+    // processor time the process has used so far (all its threads, and the calling one where the system tells).
     static std::string Summary();
     static void Clear();
 };

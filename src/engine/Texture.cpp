@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -35,31 +39,78 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     height = static_cast<int>(h);
     return true;
 }
-// A picture file as SDL_image decodes it, palettes expanded to ARGB8888; null when it cannot be read.
-SDL_Surface* LoadDirect(const std::filesystem::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded && SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
-        SDL_Surface* direct = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        loaded = direct;
+struct PngFile {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngFile() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
     }
-    return loaded;
+};
+
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// Whether every pixel of ARGB8888 rows is opaque.
+bool RowOpaque(const uint8_t* row, int width) {
+    const auto* pixels = reinterpret_cast<const uint32_t*>(row);
+    uint32_t all = 0xff000000u;
+    for (int x = 0; x < width; ++x) all &= pixels[x];
+    return (all >> 24) == 0xff;
 }
 
-// A decoded picture converted into ARGB8888 rows at `into`, pitch bytes apart; false when it is not width x height.
-// Any thread.
-bool ConvertArgb(SDL_Surface* loaded, int width, int height, uint8_t* into, int pitch, bool& opaque) {
-    if (loaded->w != width || loaded->h != height) return false;
-    SDL_LockSurface(loaded);
-    const bool ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
-                                      SDL_PIXELFORMAT_ARGB8888, into, pitch) == 0;
-    SDL_UnlockSurface(loaded);
-    opaque = ok;
-    for (int y = 0; y < height && opaque; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(into + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < width && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+// A PNG file decoded by libpng straight into ARGB8888 rows at `into`, pitch bytes apart (palettes, grey, missing
+// alpha and 16-bit channels expanded as SDL_image expands them; no gamma applied, as there); false when it cannot
+// be read or is not width x height (the rows are then left partly written). Any thread.
+bool DecodePng(const std::filesystem::path& path, int width, int height, uint8_t* into, int pitch, bool& opaque) {
+    PngFile f;
+    f.file = std::fopen(path.string().c_str(), "rb");
+    if (!f.file) return false;
+    f.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+    if (!f.png) return false;
+    f.info = png_create_info_struct(f.png);
+    if (!f.info) return false;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    bool allOpaque = true;
+    if (setjmp(png_jmpbuf(f.png))) return false;
+    png_init_io(f.png, f.file);
+    png_read_info(f.png, f.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(f.png, f.info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (w != static_cast<png_uint_32>(width) || h != static_cast<png_uint_32>(height)) return false;
+    if (depth == 16) png_set_strip_16(f.png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(f.png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(f.png);
+    if (png_get_valid(f.png, f.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(f.png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(f.png);
+    // ARGB8888 pixels as bytes: B, G, R, A on a little-endian machine, A, R, G, B on a big-endian one.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    png_set_filler(f.png, 0xff, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(f.png);
+#else
+    png_set_bgr(f.png);
+    png_set_filler(f.png, 0xff, PNG_FILLER_AFTER);
+#endif
+    const int passes = png_set_interlace_handling(f.png);
+    png_read_update_info(f.png, f.info);
+    if (png_get_rowbytes(f.png, f.info) != static_cast<size_t>(width) * 4) return false;
+    if (passes == 1) {
+        // Row by row: each is checked for opacity while it is still in the cache.
+        for (int y = 0; y < height; ++y) {
+            png_bytep row = into + static_cast<size_t>(y) * pitch;
+            png_read_row(f.png, row, nullptr);
+            allOpaque = allOpaque && RowOpaque(row, width);
+        }
+    } else {
+        for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = into + static_cast<size_t>(y) * pitch;
+        png_read_image(f.png, rows.data());
+        for (int y = 0; y < height && allOpaque; ++y) allOpaque = RowOpaque(rows[static_cast<size_t>(y)], width);
     }
-    return ok;
+    png_read_end(f.png, nullptr);
+    opaque = allOpaque;
+    return true;
 }
 }  // namespace
 
@@ -168,19 +219,13 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
         if (alongside) alongside();
         return;
     }
-    // SDL_image starts its PNG reader on first use, which is not safe on two threads at once. SDL shares one
-    // description of each pixel format between the surfaces of that format: those of decoded files are made here,
-    // before the threads, and held until they are done.
-    IMG_Init(IMG_INIT_PNG);
-    SDL_PixelFormat* formats[] = {SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_RGB24),
-                                  SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)};
     // The largest first: the longest decodes start at once.
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return static_cast<int64_t>(a.texture->width) * a.texture->height >
                static_cast<int64_t>(b.texture->width) * b.texture->height;
     });
     // A software renderer's textures are in main memory: this thread makes and locks them (in the jobs' order)
-    // while the others decode, and each picture is converted straight into its texture.
+    // while the others decode, and each picture is decoded by libpng straight into its texture.
     SDL_RendererInfo info{};
     const bool inPlace = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     std::mutex placing;
@@ -190,21 +235,18 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             Job& j = jobs[i];
-            SDL_Surface* loaded = LoadDirect(j.file);
-            if (!loaded) continue;
             {
                 std::unique_lock lock(placing);
                 placed.wait(lock, [&] { return targetsMade > i; });
             }
             const int w = j.texture->width, h = j.texture->height;
             if (j.into) {
-                j.ok = ConvertArgb(loaded, w, h, j.into, j.intoPitch, j.opaque);
-            } else if (loaded->w == w && loaded->h == h) {
+                j.ok = DecodePng(j.file, w, h, j.into, j.intoPitch, j.opaque);
+            } else {
                 j.argb.resize(static_cast<size_t>(w) * h * 4);
-                j.ok = ConvertArgb(loaded, w, h, j.argb.data(), w * 4, j.opaque);
+                j.ok = DecodePng(j.file, w, h, j.argb.data(), w * 4, j.opaque);
                 if (!j.ok) std::vector<uint8_t>().swap(j.argb);
             }
-            SDL_FreeSurface(loaded);
         }
     };
     // With work of its own alongside, this thread decodes only once that is done: one more helper.
@@ -237,9 +279,6 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
     if (alongside) alongside();
     work();  // this thread decodes too
     for (std::thread& t : pool) t.join();
-    for (SDL_PixelFormat* format : formats) {
-        if (format) SDL_FreeFormat(format);
-    }
     for (Job& j : jobs) {
         Texture& t = *j.texture;
         if (j.into) {
@@ -275,44 +314,21 @@ bool Texture::UploadDecodedAhead(bool lockable) {
 }
 
 bool Texture::UploadFromFile(bool lockable) {
-    // Straight from the decoded file to the renderer's order and into the texture: no copy stays behind. A texture
-    // in main memory (the software renderer's) takes the converted pixels in place; otherwise they pass through one
-    // buffer on their way to the GPU.
-    SDL_Surface* loaded = LoadDirect(source);
-    if (!loaded) return false;
-    bool ok = loaded->w == width && loaded->h == height;
-    if (ok) {
-        SDL_LockSurface(loaded);
-        const Uint32 from = loaded->format->format;
-        void* target = nullptr;
-        int targetPitch = 0;
-        if (lockable && SDL_LockTexture(handle, nullptr, &target, &targetPitch) == 0) {
-            ok = SDL_ConvertPixels(width, height, from, loaded->pixels, loaded->pitch, SDL_PIXELFORMAT_ARGB8888, target,
-                                   targetPitch) == 0;
-            opaque = ok && AllOpaque(static_cast<const uint8_t*>(target), targetPitch);
-            SDL_UnlockTexture(handle);
-        } else {
-            converted.resize(static_cast<size_t>(width) * height * 4);
-            ok = SDL_ConvertPixels(width, height, from, loaded->pixels, loaded->pitch, SDL_PIXELFORMAT_ARGB8888,
-                                   converted.data(), width * 4) == 0 &&
-                 SDL_UpdateTexture(handle, nullptr, converted.data(), width * 4) == 0;
-            opaque = ok && AllOpaque(converted.data(), width * 4);
-            std::vector<uint8_t>().swap(converted);
-        }
-        SDL_UnlockSurface(loaded);
+    // Straight from the file into the texture in the renderer's order: no copy stays behind. A texture in main
+    // memory (the software renderer's) takes the decoded pixels in place; otherwise they pass through one buffer on
+    // their way to the GPU.
+    void* target = nullptr;
+    int targetPitch = 0;
+    if (lockable && SDL_LockTexture(handle, nullptr, &target, &targetPitch) == 0) {
+        const bool ok = DecodePng(source, width, height, static_cast<uint8_t*>(target), targetPitch, opaque);
+        SDL_UnlockTexture(handle);
+        return ok;
     }
-    SDL_FreeSurface(loaded);
+    converted.resize(static_cast<size_t>(width) * height * 4);
+    const bool ok = DecodePng(source, width, height, converted.data(), width * 4, opaque) &&
+                    SDL_UpdateTexture(handle, nullptr, converted.data(), width * 4) == 0;
+    std::vector<uint8_t>().swap(converted);
     return ok;
-}
-
-bool Texture::AllOpaque(const uint8_t* argb, int pitch) const {
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(argb + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) != 0xff) return false;
-        }
-    }
-    return true;
 }
 
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size) {

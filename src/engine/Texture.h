@@ -94,7 +94,6 @@ private:
     bool Decode();
     bool UploadFromFile(bool lockable);
     bool UploadDecodedAhead(bool lockable);
-    bool AllOpaque(const uint8_t* argb, int pitch) const;
 
     std::filesystem::path source;  // an opened file that can be decoded again; empty once pixels are set otherwise
     bool decodeFailed = false;

@@ -17,11 +17,14 @@
 #include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/StartupMemory.h"
 #include "engine/StartupTimeline.h"
 
 namespace engine {
 namespace {
 constexpr size_t windowPreparedBytes = size_t{2} << 20;
+// What the first frame's pictures, their renderer copies and its prepared copies take at 1080x1920, with room.
+constexpr size_t firstFrameReserveBytes = size_t{26} << 20;
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -78,6 +81,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
         StartupTimeline::MarkAt("window", w->windowMs);
     }
     if (software) Log::Info("#Window: no graphics processor; drawing with the software renderer");
+    // The first frame's pictures and copies, drawn in main memory, come from pages made resident aside.
+    if (software) StartupMemory::Begin(firstFrameReserveBytes);
     // Opened aside, the window is handed to the graphics once it is there (the first present).
     w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, software, error);
     if (!w->graphicsValue) {
@@ -185,6 +190,7 @@ bool Window::OpenFailed(std::string& error) {
 
 Window::~Window() {
     FinishOpening();
+    StartupMemory::End();
     graphicsValue.reset();
     if (window) SDL_DestroyWindow(window);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -363,6 +369,7 @@ void Window::Present() {
     graphicsValue->PresentToWindow();
     if (presents++ == 0) {
         StartupTimeline::Mark("first present");
+        StartupMemory::End();
         Log::Info("#Window: first frame shown: " + StartupTimeline::Summary());
     }
     // Without vsync (or with a target below the display's rate) wait out the rest of the frame's budget.

@@ -1,10 +1,16 @@
 // What the window's start hands over from its opening thread: the display's density, read when first needed, and
-// the phases run aside in the start-up timeline.
+// the phases run aside in the start-up timeline; the memory made resident aside for the first frame.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/Device.h"
+#include "engine/StartupMemory.h"
 #include "engine/StartupTimeline.h"
 
 using engine::Device;
@@ -70,4 +76,47 @@ TEST(StartupTimelineSummary, PhasesRunAsideAreListedApartWithTheirOwnLengths) {
                             0),
               0u)
         << summary;
+}
+
+// SDL's large allocations of the main thread come from the reserve while it serves (zeroed, resized with their
+// contents, given back); small ones, other threads' and those after End go to the C library.
+TEST(StartupMemory, ServesTheMainThreadsLargeSdlAllocationsUntilItsEnd) {
+    if (!engine::StartupMemory::Available()) GTEST_SKIP() << "no reserve in this build (sanitizers)";
+    constexpr size_t reserve = size_t{4} << 20;
+    engine::StartupMemory::Begin(reserve);
+    for (int i = 0; i < 2000 && engine::StartupMemory::Resident() < reserve; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(engine::StartupMemory::Resident(), reserve);
+
+    const size_t large = size_t{256} << 10;
+    auto* zeroed = static_cast<uint8_t*>(SDL_calloc(large, 1));
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_GE(engine::StartupMemory::Used(), large) << "a large block of the main thread";
+    EXPECT_TRUE(std::all_of(zeroed, zeroed + large, [](uint8_t b) { return b == 0; }));
+    const size_t afterOne = engine::StartupMemory::Used();
+    void* small = SDL_malloc(64);
+    EXPECT_EQ(engine::StartupMemory::Used(), afterOne) << "a small block is the C library's";
+    void* others = nullptr;
+    std::thread([&others, large] { others = SDL_malloc(large); }).join();
+    EXPECT_EQ(engine::StartupMemory::Used(), afterOne) << "another thread's block is the C library's";
+
+    auto* grown = static_cast<uint8_t*>(SDL_malloc(large));
+    for (size_t i = 0; i < large; ++i) grown[i] = static_cast<uint8_t>(i * 7);
+    grown = static_cast<uint8_t*>(SDL_realloc(grown, 2 * large));
+    ASSERT_NE(grown, nullptr);
+    bool kept = true;
+    for (size_t i = 0; i < large; ++i) kept = kept && grown[i] == static_cast<uint8_t>(i * 7);
+    EXPECT_TRUE(kept) << "a resized block keeps its contents";
+    const size_t beforeHuge = engine::StartupMemory::Used();
+    void* huge = SDL_malloc(reserve);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(engine::StartupMemory::Used(), beforeHuge) << "a block larger than what is left is the C library's";
+
+    engine::StartupMemory::End();
+    const size_t atEnd = engine::StartupMemory::Used();
+    void* late = SDL_malloc(large);
+    EXPECT_EQ(engine::StartupMemory::Used(), atEnd) << "nothing is cut after the end";
+    for (void* p : {static_cast<void*>(zeroed), small, others, static_cast<void*>(grown), huge, late}) SDL_free(p);
+    EXPECT_EQ(engine::StartupMemory::Resident(), 0u) << "the reserve goes once its last block is freed";
 }
