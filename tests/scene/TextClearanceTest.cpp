@@ -1,36 +1,20 @@
 #include <algorithm>
-#include <cmath>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Rect.h"
 #include "engine/Text.h"
-#include "engine/TextImageCache.h"
 #include "meta/Language.h"
 #include "meta/LanguageSetterText.h"
 #include "ride/ControllerPlayerSP.h"
 #include "ride/ControllerPlayerTut.h"
 #include "scene/GameFixture.h"
 #include "state/Consent.h"
+#include "support/DrawnText.h"
 
 namespace {
-
-// Where the letters of a text are drawn, in screen pixels from the bottom-left: the lines at the size the text is
-// fitted to, placed in its rectangle by its alignment.
-engine::Rect DrawnRect(engine::Text& text, float scale) {
-    const engine::Rect box = text.rectTransform()->ScreenRect();
-    const auto& local = text.rectTransform()->rect();
-    const int size = text.FittedFontSize(local.width, local.height, scale);
-    engine::TextImageCache cache;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
-    const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(local.width * scale + 0.01f))) : 0;
-    const engine::TextLayout& layout = cache.Layout(text.font, pixelSize, text.text, wrap, text.lineSpacing);
-    const float w = static_cast<float>(layout.Width()), h = static_cast<float>(layout.Height());
-    return {box.x + (box.width - w) * engine::AnchorX(text.alignment),
-            box.y + (box.height - h) * engine::AnchorY(text.alignment), w, h};
-}
 
 // Gap between two rectangles (negative when they overlap): the larger of the horizontal and vertical gaps.
 float Gap(const engine::Rect& a, const engine::Rect& b) {
@@ -41,8 +25,8 @@ float Gap(const engine::Rect& a, const engine::Rect& b) {
 
 // The texts beside controls of their own row or header keep clear of those controls in every language and on
 // every phone: a title longer in Turkish next to the coin pill, a two-line hint in Spanish by the altitude slider,
-// a long setting name by its field, a name of two lines in a button with round ends. The texts shrink to fit their boxes; these boxes leave room to their
-// neighbours.
+// a long setting name by its field, a name of two lines in a button with round ends. The texts shrink to fit
+// their boxes; these boxes leave room to their neighbours.
 class TextClearanceTest : public GameFixture,
                           public ::testing::WithParamInterface<std::tuple<const char*, std::pair<int, int>>> {
 protected:
@@ -61,7 +45,7 @@ protected:
         ASSERT_NE(text, nullptr);
         ASSERT_FALSE(text->text.empty());
         const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
-        const engine::Rect drawn = DrawnRect(*text, scale);
+        const engine::Rect drawn = DrawnTextRect(*text, scale);
         for (const char* neighbourName : neighbours) {
             engine::GameObject* neighbour = screen->FindChild(neighbourName);
             ASSERT_NE(neighbour, nullptr) << neighbourName;
@@ -77,7 +61,7 @@ protected:
         ASSERT_NE(button, nullptr) << buttonName;
         auto* text = button->FindChild(std::string(buttonName) + "Label")->GetComponent<engine::Text>();
         const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
-        const engine::Rect drawn = DrawnRect(*text, scale);
+        const engine::Rect drawn = DrawnTextRect(*text, scale);
         const engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
         EXPECT_GE((drawn.x - face.x) / scale, inset) << buttonName << " \"" << text->text << "\"";
         EXPECT_GE((face.x + face.width - drawn.x - drawn.width) / scale, inset) << buttonName << " \"" << text->text << "\"";
