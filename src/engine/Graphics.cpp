@@ -625,33 +625,8 @@ bool Graphics::DrawTurned(Texture& texture, const SDL_Rect& src, const double xs
         while (last >= first && !touches(last)) --last;
         if (last < first) continue;
         auto* row = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
-        int64_t su = suFirst + (first - firstColumn) * dsu, sv = svFirst + (first - firstColumn) * dsv;
-        // Each neighbour's channels spread to 16 bits apiece in one 64-bit word (blue, red, green, alpha from the
-        // low end), so one multiply weighs all four; a weight of at most 256 keeps each product within its 16 bits.
-        constexpr uint64_t lanes = 0x00ff00ff00ff00ffull;
-        auto spread = [](uint32_t p) { return (p & 0xff00ffull) | (static_cast<uint64_t>(p & 0xff00ff00u) << 24); };
-        for (int x = first; x <= last; ++x, su += dsu, sv += dsv) {
-            const uint32_t* p = pixels + static_cast<ptrdiff_t>(sv >> 16) * stride + (su >> 16);
-            const uint32_t p00 = p[0], p01 = p[1], p10 = p[stride], p11 = p[stride + 1];
-            if ((p00 | p01 | p10 | p11) == 0) continue;
-            const uint32_t fu = static_cast<uint32_t>(su >> 8) & 0xff, fv = static_cast<uint32_t>(sv >> 8) & 0xff;
-            const uint64_t upper = ((spread(p00) * (256 - fu) + spread(p01) * fu) >> 8) & lanes;
-            const uint64_t lower = ((spread(p10) * (256 - fu) + spread(p11) * fu) >> 8) & lanes;
-            const uint64_t mixed = ((upper * (256 - fv) + lower * fv) >> 8) & lanes;
-            const uint32_t s = static_cast<uint32_t>(mixed & 0xff00ff) | static_cast<uint32_t>((mixed >> 24) & 0xff00ff00u);
-            const uint32_t alpha = s >> 24;
-            if (alpha == 0) continue;
-            uint32_t& d = row[x];
-            if (alpha == 255) {
-                d = s;
-                continue;
-            }
-            const uint32_t k = alpha + (alpha >> 7), inverse = 256 - k;
-            const uint32_t rb = (((s & 0xff00ff) * k + (d & 0xff00ff) * inverse) >> 8) & 0xff00ff;
-            const uint32_t g = (((s & 0xff00) * k + (d & 0xff00) * inverse) >> 8) & 0xff00;
-            const uint32_t a = std::min<uint32_t>(255, alpha + (((d >> 24) * inverse) >> 8));
-            d = (a << 24) | rb | g;
-        }
+        SpanScaler::BlendTurnedRow(pixels, stride, suFirst + (first - firstColumn) * dsu,
+                                   svFirst + (first - firstColumn) * dsv, dsu, dsv, last - first + 1, row + first);
     }
     return true;
 }

@@ -78,10 +78,9 @@ void TintRow(uint32_t* s, int count, uint32_t rgba) {
     for (; j < count; ++j) s[j] = Tint(s[j], rgba);
 }
 
-// s over d. Four pixels at a time; four clear ones leave d, four opaque ones replace it.
-void BlendRows(const uint32_t* s, uint32_t* d, int count) {
-    int j = 0;
 #if defined(__SSE2__)
+// Four pixels ps over d (as Blend); four clear ones leave d, four opaque ones replace it.
+inline void BlendFour(__m128i ps, uint32_t* d) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
     const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
     auto half = [&](__m128i source, __m128i target) {
@@ -90,21 +89,44 @@ void BlendRows(const uint32_t* s, uint32_t* d, int count) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, alpha),
                                             _mm_mullo_epi16(target, _mm_sub_epi16(full, alpha))), 8);
     };
-    for (; j + 4 <= count; j += 4) {
-        const __m128i ps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
-        const __m128i alpha = _mm_and_si128(ps, alphas);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), ps);
-            continue;
-        }
-        const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-        const __m128i lo = half(_mm_unpacklo_epi8(ps, zero), _mm_unpacklo_epi8(pd, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(ps, zero), _mm_unpackhi_epi8(pd, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(lo, hi));
+    const __m128i alpha = _mm_and_si128(ps, alphas);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) return;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ps);
+        return;
     }
+    const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i lo = half(_mm_unpacklo_epi8(ps, zero), _mm_unpacklo_epi8(pd, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(ps, zero), _mm_unpackhi_epi8(pd, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// s over d. Four pixels at a time where SSE2 is there.
+void BlendRows(const uint32_t* s, uint32_t* d, int count) {
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= count; j += 4) BlendFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)), d + j);
 #endif
     for (; j < count; ++j) d[j] = Blend(s[j], d[j]);
+}
+
+// A pixel's channels spread to 16 bits apiece in one 64-bit word (blue, red, green, alpha from the low end), so
+// that one multiply weighs all four; a weight of at most 256 keeps each product within its 16 bits.
+inline uint64_t Spread(uint32_t p) { return (p & 0xff00ffull) | (static_cast<uint64_t>(p & 0xff00ff00u) << 24); }
+
+// The smooth sample at (u, v) of a bordered picture (16.16, pixel centres at whole numbers): the two pixels of
+// each row mixed by 8 bits of u's fraction, then the two rows by 8 bits of v's, each step truncated.
+inline uint32_t SampleAt(const uint32_t* pixels, int pitch, int64_t u, int64_t v) {
+    constexpr uint64_t lanes = 0x00ff00ff00ff00ffull;
+    const uint32_t* p = pixels + static_cast<ptrdiff_t>(v >> 16) * pitch + (u >> 16);
+    const uint32_t p00 = p[0], p01 = p[1], p10 = p[pitch], p11 = p[pitch + 1];
+    if ((p00 | p01 | p10 | p11) == 0) return 0;
+    const uint32_t fu = static_cast<uint32_t>(u >> 8) & 0xffu, fv = static_cast<uint32_t>(v >> 8) & 0xffu;
+    const uint64_t upper = ((Spread(p00) * (256 - fu) + Spread(p01) * fu) >> 8) & lanes;
+    const uint64_t lower = ((Spread(p10) * (256 - fu) + Spread(p11) * fu) >> 8) & lanes;
+    const uint64_t mixed = ((upper * (256 - fv) + lower * fv) >> 8) & lanes;
+    return static_cast<uint32_t>(mixed & 0xff00ffu) | static_cast<uint32_t>((mixed >> 24) & 0xff00ff00u);
 }
 
 // Where screen pixel i of count samples a source of `length` pixels: the two source pixels and the second's
@@ -159,6 +181,46 @@ void SpanScaler::SampledRows(const Source& source, const Box& dst, const Style& 
 }
 
 void SpanScaler::BlendRow(const uint32_t* s, uint32_t* d, int count) { BlendRows(s, d, count); }
+
+void SpanScaler::BlendTurnedRow(const uint32_t* pixels, int pitch, int64_t u, int64_t v, int64_t du, int64_t dv,
+                                int count, uint32_t* d) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four samples at a time, two to a register: each pixel's four channels in 16-bit lanes, the same sums and
+    // truncations as SampleAt.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), low = _mm_set1_epi32(0xff);
+    // Two samples' weights (bits 8..15 of their positions), each in the four lanes of its pixel.
+    auto weights = [&](int64_t a, int64_t b) {
+        const __m128i f = _mm_and_si128(_mm_srli_epi32(_mm_set_epi32(0, 0, static_cast<int>(b), static_cast<int>(a)), 8), low);
+        const __m128i pair = _mm_unpacklo_epi32(f, f);
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0), 0);
+    };
+    auto two = [&](const uint32_t* pa, const uint32_t* pb, __m128i fu, __m128i fv) {
+        // Left pixels of both samples in the low half, right ones in the high half; the same for the row below.
+        const __m128i top = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        const __m128i bottom = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + pitch)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + pitch)));
+        const __m128i gu = _mm_sub_epi16(full, fu), gv = _mm_sub_epi16(full, fv);
+        const __m128i upper = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), gu),
+                                                           _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), fu)), 8);
+        const __m128i lower = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), gu),
+                                                           _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), fu)), 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, gv), _mm_mullo_epi16(lower, fv)), 8);
+    };
+    auto at = [&](int64_t pu, int64_t pv) { return pixels + static_cast<ptrdiff_t>(pv >> 16) * pitch + (pu >> 16); };
+    for (; x + 4 <= count; x += 4) {
+        const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+        const int64_t v1 = v + dv, v2 = v1 + dv, v3 = v2 + dv;
+        const __m128i lo = two(at(u, v), at(u1, v1), weights(u, u1), weights(v, v1));
+        const __m128i hi = two(at(u2, v2), at(u3, v3), weights(u2, u3), weights(v2, v3));
+        BlendFour(_mm_packus_epi16(lo, hi), d + x);
+        u = u3 + du;
+        v = v3 + dv;
+    }
+#endif
+    for (; x < count; ++x, u += du, v += dv) d[x] = Blend(SampleAt(pixels, pitch, u, v), d[x]);
+}
 
 void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, int count) const {
     const uint32_t* line = source.pixels + static_cast<ptrdiff_t>(row) * source.pitch;

@@ -35,6 +35,12 @@ public:
     // count pixels of s over d by their alpha (as Draw blends).
     static void BlendRow(const uint32_t* s, uint32_t* d, int count);
 
+    // A turned picture's row: count samples of a picture with a clear border (pitch pixels a row), taken smoothly
+    // at positions (u, v) in 16.16 fixed point (pixel centres at whole numbers) stepped by (du, dv) from one screen
+    // pixel to the next, blended over d as BlendRow blends. Every sample's four pixels lie in the picture.
+    static void BlendTurnedRow(const uint32_t* pixels, int pitch, int64_t u, int64_t v, int64_t du, int64_t dv,
+                               int count, uint32_t* d);
+
     // The source rows (of the picture) that row y of dst samples: first and second, the same row when one.
     static void SampledRows(const Source& source, const Box& dst, const Style& style, int y, int& first, int& second);
 

@@ -72,6 +72,42 @@ TEST(SpanScaler, RowsGiveWhatSinglePixelsGive) {
     }
 }
 
+// A turned row, four samples at a time, gives what one sample at a time gives, over every kind of target pixel and
+// at steps along both axes either way (a picture turned a little, a quarter, mirrored); and the sample's weights are
+// the fractions of its position: half way between two pixels is their mean, on a pixel's centre the pixel itself.
+TEST(SpanScaler, ATurnedRowGivesWhatSingleSamplesGive) {
+    const Pictures pictures(40, 40, 11);
+    struct Step {
+        int64_t u, v, du, dv;
+    };
+    const Step steps[] = {{(3 << 16) + 0x4321, (5 << 16) + 0x9876, 60000, 9000},
+                          {(30 << 16) + 0x7777, (4 << 16) + 0x2468, -7000, 58000},
+                          {(36 << 16) + 0x1357, (36 << 16) + 0xbeef, -65536, -1234},
+                          {(2 << 16) + 0xa0a0, (30 << 16) + 0x0c0c, 41000, -30000}};
+    for (const Step& step : steps) {
+        for (int count : {1, 3, 4, 7, 30}) {
+            SCOPED_TRACE(::testing::Message() << "du " << step.du << " dv " << step.dv << " count " << count);
+            std::vector<uint32_t> whole = pictures.target, single = pictures.target;
+            SpanScaler::BlendTurnedRow(pictures.source.data(), pictures.width, step.u, step.v, step.du, step.dv, count,
+                                       whole.data());
+            for (int i = 0; i < count; ++i) {
+                SpanScaler::BlendTurnedRow(pictures.source.data(), pictures.width, step.u + i * step.du,
+                                           step.v + i * step.dv, 0, 0, 1, single.data() + i);
+            }
+            EXPECT_EQ(whole, single);
+            EXPECT_NE(whole, pictures.target);
+        }
+    }
+    const uint32_t grey[4] = {Argb(255, 0, 0, 0), Argb(255, 200, 100, 50), Argb(255, 0, 0, 0), Argb(255, 200, 100, 50)};
+    uint32_t out[4] = {};
+    // Half way across (fraction 0x8000), on the row's centre; then on the right pixel itself; four at once.
+    const int64_t u[2] = {0x8000, 1 << 16};
+    for (int k = 0; k < 2; ++k) {
+        SpanScaler::BlendTurnedRow(grey, 2, u[k], 0, 0, 0, 4, out);
+        for (uint32_t pixel : out) EXPECT_EQ(pixel, k == 0 ? Argb(255, 100, 50, 25) : grey[1]);
+    }
+}
+
 // Flipped is the exact mirror of unflipped, across and down.
 TEST(SpanScaler, AFlippedDrawIsTheMirrorOfTheUpright) {
     const Pictures pictures(31, 19, 3);
