@@ -470,7 +470,8 @@ Graphics::Prepared* Graphics::KeptCopy(Texture& texture, const PreparedKey& key)
         return found;
     }
     const size_t held = static_cast<size_t>(key.width + 2) * (key.height + 2) + ReachEntries(key.height);
-    const bool drawnLately = found->lastFrame < frameNumber && found->lastFrame >= frameNumber - preparedKeptFrames;
+    // Drawn by one of the last few frames, or already by this one (a text's outline draws its picture eight times).
+    const bool drawnLately = found->lastFrame >= frameNumber - preparedKeptFrames;
     found->lastFrame = frameNumber;
     if (!drawnLately || preparedBytes + held * 4 > preparedLimit) return nullptr;
     found->pixels = PooledPixels(held);  // the pixels, then room for their reach

@@ -83,8 +83,9 @@ public:
     // How the software renderer draws (the headless screen). The fast way (the default) draws an upright copy
     // that is scaled, tinted, faded or flipped in two steps: the picture at its whole-pixel size on the screen
     // with its tint (a prepared copy), then that copy blended onto the screen pixel for pixel. A prepared copy
-    // drawn in two frames in a row is kept (until no frame has drawn it for a few frames), so a steady screen
-    // only blends whole pixels; the pixels are the same whether it was kept or not. The plain way hands every
+    // drawn twice within a few frames (or twice in one) is kept (until no frame has drawn it for a few frames), so a
+    // steady screen only blends whole pixels; one drawn once is scaled straight into the screen by the same rows, so
+    // the pixels are the same whether it was kept or not. The plain way hands every
     // copy to the renderer as it comes. Both ways give the same pixels up to rounding; the GPU renderer always
     // draws the plain way.
     void SetPlainDrawing(bool plain);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -17,7 +21,25 @@ void ScreenVeil::BlendRow(uint32_t* d, int count, uint8_t r, uint8_t g, uint8_t 
     const uint32_t addRb = (static_cast<uint32_t>(r * a / 255) << 16) | (b * a / 255u);
     const uint32_t addAg = (static_cast<uint32_t>(a) << 16) | (g * a / 255u);
     auto divide = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; };
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel to a 16-bit lane: the same products, divisions and sums.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i times = _mm_set1_epi16(static_cast<short>(inverse));
+    const auto addB = static_cast<short>(addRb & 0xffu), addR = static_cast<short>(addRb >> 16);
+    const auto addG = static_cast<short>(addAg & 0xffu), addA = static_cast<short>(addAg >> 16);
+    const __m128i add = _mm_set_epi16(addA, addR, addG, addB, addA, addR, addG, addB);
+    auto half = [&](__m128i p) {
+        const __m128i x = _mm_mullo_epi16(p, times);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), add);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero))));
+    }
+#endif
+    for (; i < count; ++i) {
         const uint32_t p = d[i];
         const uint32_t rb = divide((p & 0x00ff00ffu) * inverse) + addRb;
         const uint32_t ag = divide(((p >> 8) & 0x00ff00ffu) * inverse) + addAg;

@@ -120,12 +120,13 @@ TEST(ScreenVeil, ABlendedRowMatchesTheRenderersFillAndAnOpaqueTintCovers) {
         {0xff102030u, 13, 15, 31, 184, 0xff0d1223u},
         {0x80ff0000u, 0, 255, 0, 1, 0x80fe0100u},
     };
+    // Seven pixels: four at a time, then one at a time.
     for (const Case& c : cases) {
-        uint32_t pixel[3] = {c.under, c.under, c.under};
-        ScreenVeil::BlendRow(pixel, 2, c.r, c.g, c.b, c.a);
-        EXPECT_EQ(pixel[0], c.expected) << std::hex << c.under;
-        EXPECT_EQ(pixel[1], c.expected);
-        EXPECT_EQ(pixel[2], c.under) << "past the row's end";
+        uint32_t pixel[8];
+        std::fill_n(pixel, 8, c.under);
+        ScreenVeil::BlendRow(pixel, 7, c.r, c.g, c.b, c.a);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(pixel[i], c.expected) << std::hex << c.under << " pixel " << i;
+        EXPECT_EQ(pixel[7], c.under) << "past the row's end";
     }
 }
 

@@ -98,13 +98,15 @@ TEST(SpanScaler, ATurnedRowGivesWhatSingleSamplesGive) {
             EXPECT_NE(whole, pictures.target);
         }
     }
-    const uint32_t grey[4] = {Argb(255, 0, 0, 0), Argb(255, 200, 100, 50), Argb(255, 0, 0, 0), Argb(255, 200, 100, 50)};
+    // Two rows of black, colour, black (the colour's right neighbour weighs nothing on its centre but is read).
+    const uint32_t black = Argb(255, 0, 0, 0), colour = Argb(255, 200, 100, 50);
+    const uint32_t stripes[6] = {black, colour, black, black, colour, black};
     uint32_t out[4] = {};
-    // Half way across (fraction 0x8000), on the row's centre; then on the right pixel itself; four at once.
+    // Half way across (fraction 0x8000), on the row's centre; then on the colour's centre; four at once.
     const int64_t u[2] = {0x8000, 1 << 16};
     for (int k = 0; k < 2; ++k) {
-        SpanScaler::BlendTurnedRow(grey, 2, u[k], 0, 0, 0, 4, out);
-        for (uint32_t pixel : out) EXPECT_EQ(pixel, k == 0 ? Argb(255, 100, 50, 25) : grey[1]);
+        SpanScaler::BlendTurnedRow(stripes, 3, u[k], 0, 0, 0, 4, out);
+        for (uint32_t pixel : out) EXPECT_EQ(pixel, k == 0 ? Argb(255, 100, 50, 25) : colour);
     }
 }
 
