@@ -6,9 +6,10 @@
 void FaceWhileWanted::OnCreate() { image = gameObject().GetComponent<engine::Image>(); }
 
 void FaceWhileWanted::Apply() {
-    const int show = (!wanted || wanted()) ? 1 : 0;
-    if (show == shown) return;
+    const bool show = !wanted || wanted();
+    if (applied && show == shown) return;
+    applied = true;
     shown = show;
-    if (image) image->SetEnabled(show != 0);
-    for (engine::GameObject* child : gameObject().children()) child->SetActive(show != 0);
+    if (image) image->SetEnabled(show);
+    for (engine::GameObject* child : gameObject().children()) child->SetActive(show);
 }

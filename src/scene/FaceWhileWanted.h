@@ -23,5 +23,6 @@ private:
     void Apply();
 
     engine::Image* image = nullptr;
-    int shown = -1;  // what was last applied: -1 nothing yet, else 0 or 1
+    bool applied = false;  // whether shown has been applied yet
+    bool shown = false;    // what was last applied
 };
