@@ -99,7 +99,7 @@ void ControllerPlayerSP::OnDisable() {
         CancelInvoke();
         StopAllRoutines();
         engine::Tweens::Kill(gameObject());
-        StopGauge(false);
+        StopGauge(true);  // emptied: the next run's entry shows no gauge of this one
         for (engine::Image* image : endProgressImage) KillFill(image);
         if (jumpButton) jumpButton->SetInteractable(false);
         CloseMoveTextsLocal();

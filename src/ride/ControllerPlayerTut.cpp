@@ -40,7 +40,8 @@ void ControllerPlayerTut::OnDisable() {
     // Switched off mid-step: nothing of the tutorial acts later, and a freeze does not outlive the screen.
     KillCameraTweens();
     engine::Tweens::Kill(gameObject());
-    StopGauge(false);
+    StopGauge(true);  // emptied: the next ride's entry shows no gauge of this one
+    if (jumpButton) jumpButton->SetInteractable(false);  // live again only at the next ride's crossing
     if (camera1) camera1->isFollowing = true;
     if (time().TimeScale() == 0.0f) Unfreeze();
 }

@@ -327,12 +327,11 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
     jumpText->gameObject().SetActive(true);
     Frames(5);
     controller->TimeZero();
+    EXPECT_GT(jumpSlider1->FillAmount(), 0.0f) << "the gauge was running";
     controller->OpenMenu();
-    const float gauge = jumpSlider1->FillAmount();
     Frames(30);
-    EXPECT_GT(gauge, 0.0f);
-    EXPECT_EQ(jumpSlider1->FillAmount(), gauge) << "the gauge stops with the run";
-    EXPECT_EQ(jumpSlider2->FillAmount(), gauge);
+    EXPECT_EQ(jumpSlider1->FillAmount(), 0.0f) << "the gauge stops with the run, emptied";
+    EXPECT_EQ(jumpSlider2->FillAmount(), 0.0f);
     EXPECT_FALSE(jumpText->gameObject().activeSelf());
     EXPECT_EQ(scene->GetTime().TimeScale(), 1.0f);
     EXPECT_FALSE(rider->activeSelf());

@@ -1,8 +1,13 @@
+#include <string>
+
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Image.h"
 #include "engine/SimulationSystems.h"
 #include "engine/GameObject.h"
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
+#include "ride/ControllerPlayerTut.h"
 #include "scene/GameFixture.h"
 
 namespace {
@@ -63,6 +68,54 @@ TEST_F(GameSceneTest, TheRiderLandsFromTheHighestPeak) {
     EXPECT_FALSE(player.isFinished);
     EXPECT_GT(fastest, 100.0f);
     EXPECT_GE(player.bestPeakY, 555);
+}
+
+// A ride left mid-crossing (pause, menu; the free ride's way back) leaves its gauge empty and its jump button
+// off: the next ride's entry, before its crossing fills the gauge again, shows none of the last one's fill, and a
+// press on the jump button there takes no jump. The same for the run and for the tutorial's free ride.
+TEST_F(GameSceneTest, ARideLeftMidCrossingStartsTheNextWithAnEmptyGaugeAndNoJump) {
+    Build();
+    Seconds(1.0);
+    struct Ride {
+        const char* start;
+        bool paused;  // left through the pause screen's menu button, else through the free ride's way back
+        ControllerPlayerBase* (*rider)(GameScene&);
+    };
+    const Ride rides[] = {
+        {"PlayButton", true, [](GameScene& g) -> ControllerPlayerBase* { return g.player; }},
+        {"TutorialButton", false, [](GameScene& g) -> ControllerPlayerBase* { return g.tutorial; }},
+    };
+    for (const Ride& ride : rides) {
+        SCOPED_TRACE(ride.start);
+        ControllerPlayerBase& rider = *ride.rider(*game);
+        auto leave = [&] {
+            if (ride.paused) {
+                ASSERT_TRUE(Click("PauseButton")) << lastClickFailure;
+                ASSERT_TRUE(Click("MenuButton")) << lastClickFailure;
+            } else {
+                ASSERT_TRUE(Click("TutorialBackButton")) << lastClickFailure;
+            }
+        };
+        ASSERT_TRUE(Click(ride.start)) << lastClickFailure;
+        Seconds(0.7);  // into the crossing
+        ASSERT_GT(rider.jumpSlider1->FillAmount(), 0.3f);
+        ASSERT_TRUE(rider.jumpButton->IsInteractable());
+        leave();
+        EXPECT_EQ(rider.jumpSlider1->FillAmount(), 0.0f);
+        EXPECT_EQ(rider.jumpSlider2->FillAmount(), 0.0f);
+        Seconds(1.0);
+        ASSERT_TRUE(Click(ride.start)) << lastClickFailure;
+        int entryFrames = 0;
+        for (; entryFrames < 120 && !rider.jumpButton->IsInteractable(); ++entryFrames) {
+            ASSERT_EQ(rider.jumpSlider1->FillAmount(), 0.0f) << "entry frame " << entryFrames;
+            ASSERT_EQ(rider.jumpSlider2->FillAmount(), 0.0f) << "entry frame " << entryFrames;
+            Frames(1);
+        }
+        EXPECT_GT(entryFrames, 20) << "the entry (half a second) passes with the jump button off";
+        EXPECT_LT(entryFrames, 120) << "the crossing began";
+        leave();
+        Seconds(0.5);
+    }
 }
 
 }  // namespace
