@@ -333,9 +333,13 @@ int Application::Start() {
         // A window draws its first frame at once: its pictures decode side by side first (headless draws only the
         // frames it reads, and loads on first use).
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        // Meanwhile the main thread gets the window ready for its first present.
-        firstFrameLoader = std::make_unique<FirstFrameLoader>(std::clamp(cores, 1, 4),
-                                                              [w = window.get()] { w->PrepareFirstPresent(); });
+        // Meanwhile the main thread gets the window ready for its first present and lays out the frame's texts.
+        firstFrameLoader = std::make_unique<FirstFrameLoader>(
+            std::clamp(cores, 1, 4), [w = window.get(), ui = uiSystem.get(), scene = scenePtr.get(), g] {
+                w->PrepareFirstPresent();
+                ui->PrepareFrame(*scene);
+                ui->PrepareDraws(*g);
+            });
         scenePtr->AddSystem(firstFrameLoader.get());
     }
     scenePtr->AddSystem(renderSystem.get());

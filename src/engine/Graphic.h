@@ -36,6 +36,9 @@ public:
     };
     // Engine: draws the graphic. Called only while active and enabled, with a laid-out RectTransform.
     virtual void Draw(Graphics& graphics, const DrawContext& context) { (void)graphics, (void)context; }
+    // Engine: the part of Draw's work that needs no graphics (a text's fitting, layout and picture), done ahead
+    // with the context Draw will get; Draw then finds it done. Same results either way.
+    virtual void PrepareDraw(const DrawContext& context) { (void)context; }
     // Engine: whether Draw would cover the whole screen (width x height pixels) with opaque pixels, hiding
     // everything drawn before it. False when unsure.
     virtual bool CoversScreen(const DrawContext& context, int width, int height) const {

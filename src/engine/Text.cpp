@@ -108,9 +108,7 @@ Vector2 Text::PreferredSize() {
     return {PreferredWidth(scale), PreferredHeight(width, scale)};
 }
 
-void Text::Draw(Graphics& graphics, const DrawContext& context) {
-    const Color c = DrawColor(context);
-    if (text.empty() || c.a <= 0.0f) return;
+Texture* Text::DrawnImage(const DrawContext& context) {
     const float scale = context.scaleFactor > 0.0f ? context.scaleFactor : 1.0f;
     const int size = FittedFontSize(context.rect.width, context.rect.height, scale);
     const TextLayout& layout =
@@ -121,9 +119,21 @@ void Text::Draw(Graphics& graphics, const DrawContext& context) {
     const int minimumSide = 8 * layout.LineHeight();
     const int capWidth = std::max(minimumSide, static_cast<int>(std::min(2.0f * r.width * scale, 1e6f)));
     const int capHeight = std::max(minimumSide, static_cast<int>(std::min(2.0f * r.height * scale, 1e6f)));
-    Texture* image = display.Image(AlignmentOf(alignment), std::min(capWidth, TextLayout::maxPictureSide),
-                                   std::min(capHeight, TextLayout::maxPictureSide));
+    return display.Image(AlignmentOf(alignment), std::min(capWidth, TextLayout::maxPictureSide),
+                         std::min(capHeight, TextLayout::maxPictureSide));
+}
+
+void Text::PrepareDraw(const DrawContext& context) {
+    if (!text.empty() && DrawColor(context).a > 0.0f) DrawnImage(context);
+}
+
+void Text::Draw(Graphics& graphics, const DrawContext& context) {
+    const Color c = DrawColor(context);
+    if (text.empty() || c.a <= 0.0f) return;
+    Texture* image = DrawnImage(context);
     if (!image) return;
+    const float scale = context.scaleFactor > 0.0f ? context.scaleFactor : 1.0f;
+    const Rect& r = context.rect;
     const float w = image->Width() / scale, h = image->Height() / scale;
     Rect local{r.x + (r.width - w) * AnchorX(alignment), r.y + (r.height - h) * AnchorY(alignment), w, h};
     // Whole screen pixels for an upright, unscaled text, so the glyphs stay sharp.

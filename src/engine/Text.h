@@ -52,12 +52,16 @@ public:
     int FittedFontSize();
 
     void Draw(Graphics& graphics, const DrawContext& context) override;
+    void PrepareDraw(const DrawContext& context) override;
     // The text, font, size, wrap and spacing.
     bool MeasureChanged() const override;
     void NoteMeasured() override;
     const TextImageCache& DisplayCache() const { return display; }
 
 private:
+    // The picture Draw shows for that context (fitted, laid out, rasterised as needed); null when there is none.
+    Texture* DrawnImage(const DrawContext& context);
+
     int PixelSize(float scaleFactor) const;
     static int PixelSizeOf(int size, float scaleFactor);
     int WrapPixels(float width, float scaleFactor) const;

@@ -56,7 +56,8 @@ public:
     // once, and keeps their pixels in the renderer's order for their first upload; returns when all are decoded.
     // For the pictures a frame is about to show: they decode side by side instead of one after another in its draw.
     // A file that cannot be decoded here is left to the first draw (which logs it). alongside (may be empty) runs on
-    // the calling thread once the helper threads have started, before it decodes too; it must not touch textures.
+    // the calling thread once the helper threads have started, before it decodes too; it must not touch these
+    // textures (others, a text's picture, are fine).
     // With a software renderer (and its id) given, the pictures are decoded straight into that renderer's textures,
     // made meanwhile by the calling thread: nothing is left for a first upload.
     static void DecodeAhead(const std::vector<Texture*>& textures, int threads,

@@ -154,6 +154,18 @@ size_t UISystem::FirstShown(const Graphics& graphics) const {
     return 0;
 }
 
+void UISystem::PrepareDraws(const Graphics& graphics) {
+    for (size_t i = FirstShown(graphics); i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        Graphic::DrawContext context;
+        context.toScreen = &e.rect->LocalToScreen();
+        context.rect = e.rect->rect();
+        context.alpha = e.alpha;
+        context.scaleFactor = e.scaleFactor;
+        GuardHook("PrepareDraw", e.graphic, [&] { e.graphic->PrepareDraw(context); });
+    }
+}
+
 void UISystem::Draw(Graphics& graphics) {
     bool clipping = false;
     Rect current;

@@ -41,6 +41,9 @@ public:
     // Draws the canvases as of PrepareFrame. Unless the graphics draw the plain way, what an opaque graphic over
     // the whole screen hides is left out (HidesWorld tells the renderer the world is hidden too).
     void Draw(Graphics& graphics);
+    // What Draw's graphics can do ahead of it without the graphics (Graphic::PrepareDraw), as of PrepareFrame: for
+    // a first frame, while its pictures decode.
+    void PrepareDraws(const Graphics& graphics);
     bool HidesWorld(const Graphics& graphics) const { return FirstShown(graphics) > 0; }
 
     // The topmost raycast target under a screen point (pixels from the bottom-left), as of PrepareFrame.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <fstream>
 
@@ -391,6 +392,75 @@ TEST_F(HeadlessRender, TextsDrawTurkishAndSpanishLettersAndAreMadeOnlyWhenChange
     Frame();
     EXPECT_EQ(label.DisplayCache().RasterCount(), 2);
     EXPECT_EQ(tag.Cache().RasterCount(), 1);
+}
+
+namespace {
+// Labels on a canvas scaled down from its reference size (one fitted to its box, one outlined), drawn in their first
+// frame; prepared: their texts laid out ahead of the draw, as a window's first frame does while its pictures decode.
+struct PreparedLabels {
+    Bitmap shot;
+    int fittedRasters = 0, outlinedRasters = 0;
+};
+
+PreparedLabels DrawLabels(bool prepared) {
+    ScreenScope screen{200, 400};
+    auto graphics = Graphics::CreateHeadless(200, 400);
+    Input input;
+    UISystem ui{input};
+    RenderSystem renderer{*graphics, &ui};
+    Scene scene;
+    // Between the UI and the drawing, once: what the first frame's loader has the main thread do.
+    class Ahead : public SceneSystem {
+    public:
+        Ahead(UISystem& ui, Graphics& graphics) : ui(ui), graphics(graphics) {}
+        void OnRender(Scene& s) override {
+            ui.PrepareFrame(s);
+            ui.PrepareDraws(graphics);
+        }
+        UISystem& ui;
+        Graphics& graphics;
+    } ahead{ui, *graphics};
+    scene.AddSystem(&input);
+    scene.AddSystem(&ui);
+    if (prepared) scene.AddSystem(&ahead);
+    scene.AddSystem(&renderer);
+    scene.CreateObject("Camera").AddComponent<Camera>().backgroundColor = Color::Black();
+    GameObject& canvas = MakeCanvas(scene);
+    canvas.GetComponent<Canvas>()->referenceResolution = {300, 600};
+    Text& fitted = MakeRect(scene, "Fitted", canvas, {0.5f, 0.7f}, {260, 90}).AddComponent<Text>();
+    fitted.text = "A fitted label that wraps";
+    fitted.resizeTextForBestFit = true;
+    fitted.resizeTextMinSize = 10;
+    fitted.resizeTextMaxSize = 60;
+    fitted.alignment = TextAnchor::MiddleCenter;
+    Text& outlined = MakeRect(scene, "Outlined", canvas, {0.5f, 0.3f}, {260, 90}).AddComponent<Text>();
+    outlined.text = "Play";
+    outlined.fontSize = 50;
+    outlined.outlineWidth = 3.0f;
+    outlined.outlineColor = Color{0, 0, 1, 1};
+    outlined.alignment = TextAnchor::MiddleCenter;
+    scene.Tick(1.0 / 60.0);
+    return {graphics->ReadPixels(0, 0, 200, 400), fitted.DisplayCache().RasterCount(),
+            outlined.DisplayCache().RasterCount()};
+}
+}  // namespace
+
+TEST(PreparedDraws, TextsLaidOutAheadOfTheirFirstDrawAreDrawnTheSameAndMadeOnce) {
+    const PreparedLabels plain = DrawLabels(false);
+    const PreparedLabels ahead = DrawLabels(true);
+    EXPECT_EQ(ahead.fittedRasters, 1) << "the draw found the prepared picture";
+    EXPECT_EQ(ahead.outlinedRasters, 1);
+    ASSERT_EQ(plain.shot.Width(), ahead.shot.Width());
+    ASSERT_EQ(plain.shot.Height(), ahead.shot.Height());
+    int lit = 0, different = 0;
+    for (int y = 0; y < plain.shot.Height(); ++y) {
+        for (int x = 0; x < plain.shot.Width(); ++x) {
+            lit += plain.shot.PixelAt(x, y)[0] > 128 ? 1 : 0;
+            different += std::memcmp(plain.shot.PixelAt(x, y), ahead.shot.PixelAt(x, y), 3) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 300) << "the labels are drawn";
+    EXPECT_EQ(different, 0);
 }
 
 // A name of 100,000 letters (from a sign-in or a tampered store) wraps into lines that each fit the box, and its
