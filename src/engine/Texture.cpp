@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "engine/Bitmap.h"
@@ -24,9 +23,14 @@ namespace engine {
 namespace {
 // Width and height from a PNG file's header (the signature, then the IHDR chunk); false when it is not one.
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
-    std::ifstream in(file, std::ios::binary);
+    // Unbuffered: the 24 bytes alone are read (a scene opens some hundreds of pictures while it is built).
+    std::FILE* in = std::fopen(file.string().c_str(), "rb");
+    if (!in) return false;
+    std::setvbuf(in, nullptr, _IONBF, 0);
     unsigned char header[24];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
+    std::fclose(in);
+    if (!read) return false;
     static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
     auto big = [&](int at) {
