@@ -23,6 +23,7 @@
 #include "scene/RampPaths.h"
 #include "scene/RideHudBuilder.h"
 #include "scene/UiFactory.h"
+#include "scene/WaitForPrompt.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -176,7 +177,9 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     tut.invokerEndButton->onClick.AddListener([&game] { End(game); });
     end.SetActive(false);
 
-    // The hub's tutorial invoker, fired after sign-in while the tutorial is not done.
+    // The hub's tutorial invoker, fired after sign-in while the tutorial is not done. Over the privacy prompt of a
+    // first start the tutorial waits for the answer, so its opening pan to the finish line is seen.
+    canvas.AddComponent<WaitForPrompt>().action = [&game] { Show(game); };
     GameObject& invoker = ui.Rect(screen, "InvokerTutorialButton", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
     game.hub->invokerTutorialButton = &invoker.AddComponent<engine::Button>();
     game.hub->invokerTutorialButton->onClick.AddListener([&game] { Show(game); });
@@ -191,6 +194,13 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
 void TutorialScreenBuilder::Show(GameScene& game) {
     if (game.rider->activeSelf() || game.tutorialRider->activeSelf()) return;
+    if (game.consentPopup && game.consentPopup->activeInHierarchy()) {
+        if (auto* wait = game.tutorialScreen->parent()->GetComponent<WaitForPrompt>()) {
+            wait->prompt = game.consentPopup;  // built after this screen
+            wait->Arm();
+        }
+        return;
+    }
     engine::SetActiveIfPresent(game.menuScreen, false);
     engine::SetActiveIfPresent(game.menuSkater, false);
     engine::SetActiveIfPresent(game.tutorialFinishLine, true);

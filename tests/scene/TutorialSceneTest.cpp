@@ -22,6 +22,7 @@
 #include "ride/ControllerPlayerTut.h"
 #include "scene/GameFixture.h"
 #include "scene/TutorialScreenBuilder.h"
+#include "state/Consent.h"
 
 namespace {
 
@@ -263,6 +264,32 @@ TEST_F(TutorialSceneTest, TheGroundReachesBelowTheViewAtTheEndOfTheOpeningPan) {
     }
     EXPECT_EQ(Tut().tutorialIndex, 1) << "the pan ended";
     EXPECT_LT(lowest, -40.0f) << "the view went that low";
+}
+
+// On a first start the privacy prompt comes up over everything; the tutorial waits for its answer, however long the
+// player reads, so its opening pan from the finish line is seen rather than run out behind the prompt.
+TEST_F(TutorialSceneTest, AFirstStartsTutorialWaitsForThePrivacyAnswerAndThenOpensWithItsPan) {
+    Global::SetTutorial(0);
+    Consent::Set(Consent::Answer::Unanswered);
+    Build();
+    ASSERT_TRUE(Shown(game->consentPopup));
+    Seconds(8.0);  // signed in long ago; the pan would have ended twice over
+    EXPECT_FALSE(Shown(game->tutorialScreen));
+    EXPECT_FALSE(Shown(game->tutorialRider));
+    EXPECT_EQ(Tut().tutorialIndex, 0);
+    ASSERT_TRUE(Click("ConsentNoButton")) << lastClickFailure;
+    Frames(1);
+    ASSERT_TRUE(Shown(game->tutorialScreen));
+    EXPECT_FALSE(Shown(game->menuScreen));
+    EXPECT_EQ(Tut().tutorialHelperText->key, "tut_0");
+    EXPECT_EQ(Tut().tutorialIndex, 0);
+    // The camera starts at the finish line and takes its five seconds down to the ramp.
+    EXPECT_GT(scene->Find("Main Camera")->transform().Position().y, Tut().finishLine->transform().Position().y);
+    Seconds(4.5);
+    EXPECT_EQ(Tut().tutorialIndex, 0) << "still panning";
+    Seconds(1.0);
+    EXPECT_EQ(Tut().tutorialIndex, 1);
+    EXPECT_EQ(Tut().tutorialHelperText->key, "tut_1");
 }
 
 }  // namespace
