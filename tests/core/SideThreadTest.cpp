@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,4 +54,37 @@ TEST(SideThread, RunsEachCallOnItsThreadOneAtATimeAndReturnsWhenItIsDone) {
     for (std::thread& t : callers) t.join();
     EXPECT_EQ(total, threads * calls);
     EXPECT_EQ(overlaps.load(), 0);
+}
+
+// The thread's life in a process of its own (this test run again with only itself, a fresh side thread): the
+// thread started before any call waits idle for the first one, and once it has ended at exit, a call (from a
+// function run at exit, after the thread's end) runs at once on the caller's thread.
+TEST(SideThread, StartsIdleAndAfterItsEndAtExitRunsCallsOnTheCallersThread) {
+    if (std::getenv("VORLO_SIDE_THREAD_LIFE")) {
+        // Registered before the thread exists, so run after it has ended.
+        static std::thread::id exiting;
+        exiting = std::this_thread::get_id();
+        std::atexit([] {
+            std::thread::id ranOn;
+            SideThread::Run([&] { ranOn = std::this_thread::get_id(); });
+            std::_Exit(ranOn == exiting && !SideThread::OnSideThread() ? 42 : 43);
+        });
+        SideThread::Start();
+        // Time for a thread that would run before it is handed anything to do so (and crash).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::thread::id ranOn;
+        SideThread::Run([&] { ranOn = std::this_thread::get_id(); });
+        EXPECT_NE(ranOn, exiting);
+        if (::testing::Test::HasFailure()) std::_Exit(44);
+        return;  // the process exits: the atexit function reports
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "VORLO_SIDE_THREAD_LIFE=1 timeout 60 '" + self +
+                                "' --gtest_filter=SideThread.StartsIdleAndAfterItsEndAtExitRunsCallsOnTheCallersThread"
+                                " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42) << "43: the call at exit ran elsewhere; 44: the started thread did not run "
+                                          "the call; 124: a call at exit waited for the ended thread; 128 + N: "
+                                          "signal N (the started thread ran a call nobody handed it)";
 }
