@@ -15,6 +15,7 @@
 #include "engine/RenderSystem.h"
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DesktopDeviceFunctions.h"
 #include "platform/DesktopOverlays.h"
 #include "platform/LeaderboardOverlay.h"
@@ -257,17 +258,41 @@ TEST_F(MaintainerSharingTest, TheConnectivityCheckCountsOnlyAnAnswerWithoutAnErr
     }
 }
 
+// An HTTP client that counts the answers it has handed back (on the main thread) through the real one.
+class CountingHttp : public platform::HttpClient {
+public:
+    explicit CountingHttp(std::shared_ptr<platform::HttpClient> real) : real(std::move(real)) {}
+    void Get(const std::string& url, Completion onComplete) override {
+        real->Get(url, [this, onComplete = std::move(onComplete)](platform::HttpResult result) {
+            onComplete(std::move(result));
+            ++delivered;
+        });
+    }
+    void Shutdown() override { real->Shutdown(); }
+    int delivered = 0;
+
+private:
+    std::shared_ptr<platform::HttpClient> real;
+};
+
+// The answer comes back after the hub is gone (the frames run until it has, however long a busy machine takes):
+// it reaches nobody.
 TEST_F(MaintainerSharingTest, AConnectivityAnswerAfterTheHubIsGoneCallsNothing) {
     platformtest::TestHttpServer server;
     Build();
+    auto http = std::make_shared<CountingHttp>(
+        std::make_shared<platform::CurlHttpClient>(platform::PlatformOptions::Current()));
+    platform::Services::Install(http);
     Global::netCheckURLs[0] = server.Url("/ok");
     bool called = false;
     game->hub->CheckInternetConnection([&](bool) { called = true; });
     scene->Destroy(game->hub->gameObject());
-    for (int i = 0; i < 100; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (http->delivered == 0 && std::chrono::steady_clock::now() < limit) {
         Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (http->delivered == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    ASSERT_EQ(http->delivered, 1) << "the answer came back";
     EXPECT_EQ(server.Requests(), 1);
     EXPECT_FALSE(called);
 }

@@ -362,34 +362,63 @@ TEST_F(SettingsStoreTest, AGroupIsWrittenWholeWhenItEnds) {
 }
 
 // A group the disk refuses is kept whole, the player is told once, and the retry the frame loop makes every
-// few seconds writes it whole when the disk takes it, without waiting for another change.
+// few seconds writes it whole when the disk takes it, without waiting for another change. Meanwhile the changes
+// and groups that follow are kept behind it without trying the disk again (a locked file would keep each of them
+// waiting for the lock). The disk refuses in two ways: a folder that is not there yet, and a file another
+// program is writing (it holds the write lock past the store's wait for it).
 TEST_F(SettingsStoreTest, ARefusedGroupIsKeptWholeAndTheFrameLoopSavesItLater) {
-    const fs::path later = folder / "not-yet" / SettingsStore::fileName;
-    int told = 0;
-    SettingsStore::SetUnsavedHandler([&] { ++told; });
-    SettingsStore::OpenCurrent(later);
-    SettingsStore& store = SettingsStore::Current();
-    {
-        SettingsStore::Group purchase;
-        store.Write("coin", "0");
-        store.Write("skates", "[1]");
-    }
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(store.UnsavedChanges(), 2u);
-    EXPECT_EQ(store.Read("coin"), "0");
-    EXPECT_EQ(store.Read("skates"), "[1]");
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "a file another program writes" : "a folder not there yet");
+        const fs::path at = locked ? file : folder / "not-yet" / SettingsStore::fileName;
+        int told = 0;
+        SettingsStore::SetUnsavedHandler([&] { ++told; });
+        SettingsStore::OpenCurrent(at);
+        SettingsStore& store = SettingsStore::Current();
+        sqlite3* other = nullptr;
+        if (locked) {
+            ASSERT_EQ(sqlite3_open(at.c_str(), &other), SQLITE_OK);
+            Exec(other, "BEGIN IMMEDIATE");
+        }
+        logLines.clear();
+        {
+            SettingsStore::Group purchase;
+            store.Write("coin", "0");
+            store.Write("skates", "[1]");
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(store.UnsavedChanges(), 2u);
+        EXPECT_EQ(store.Read("coin"), "0");
+        EXPECT_EQ(store.Read("skates"), "[1]");
+        EXPECT_FALSE(store.Write("level", "2"));
+        {
+            SettingsStore::Group claim;
+            store.Write("spin", "1");
+            store.Write("tTrp", "10");
+        }
+        EXPECT_EQ(store.UnsavedChanges(), 5u);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(LogTexts(), std::vector<std::string>(locked ? 1 : 0, "#SettingsStore: write failed: database is locked"))
+            << "the disk is tried once";
 
-    fs::create_directories(later.parent_path());
-    SettingsStore::SaveUnsavedIfDue();
-    EXPECT_EQ(store.UnsavedChanges(), 2u) << "tried only every few seconds";
-    SettingsStore::SaveUnsavedIfDue(0.0);
-    EXPECT_EQ(store.UnsavedChanges(), 0u);
-    SettingsStore::CloseCurrent();
-    SettingsStore::SetUnsavedHandler({});
-    SettingsStore::SaveUnsavedIfDue(0.0);  // no store: nothing to do, nothing opened
-    SettingsStore reopened(later);
-    EXPECT_EQ(reopened.Read("coin"), "0");
-    EXPECT_EQ(reopened.Read("skates"), "[1]");
+        if (locked) {
+            Exec(other, "ROLLBACK");
+            sqlite3_close(other);
+        } else {
+            fs::create_directories(at.parent_path());
+        }
+        SettingsStore::SaveUnsavedIfDue();
+        EXPECT_EQ(store.UnsavedChanges(), 5u) << "tried only every few seconds";
+        SettingsStore::SaveUnsavedIfDue(0.0);
+        EXPECT_EQ(store.UnsavedChanges(), 0u);
+        SettingsStore::CloseCurrent();
+        SettingsStore::SetUnsavedHandler({});
+        SettingsStore::SaveUnsavedIfDue(0.0);  // no store: nothing to do, nothing opened
+        SettingsStore reopened(at);
+        for (const auto& [key, value] : std::map<std::string, std::string>{
+                 {"coin", "0"}, {"skates", "[1]"}, {"level", "2"}, {"spin", "1"}, {"tTrp", "10"}}) {
+            EXPECT_EQ(reopened.Read(key), value) << key;
+        }
+    }
 }
 
 // Closing the store (the game quitting) makes a last attempt to save what is kept.
