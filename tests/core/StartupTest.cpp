@@ -65,7 +65,7 @@ TEST(StartupDensity, ADensityStillToComeIsAskedForOnceWhenFirstRead) {
 TEST(StartupTimelineSummary, PhasesRunAsideAreListedApartWithTheirOwnLengths) {
     StartupTimeline::Clear();
     StartupTimeline::MarkAt("renderer", 2.0);
-    StartupTimeline::MarkAside("video", 2.0, 30.0);
+    StartupTimeline::MarkAside("video", 0.0, 28.0);
     StartupTimeline::MarkAt("scene", 22.5);
     StartupTimeline::MarkAside("window", 30.0, 31.5);
     StartupTimeline::MarkAt("first present", 60.0);
@@ -76,6 +76,9 @@ TEST(StartupTimelineSummary, PhasesRunAsideAreListedApartWithTheirOwnLengths) {
                             0),
               0u)
         << summary;
+#if defined(__unix__)
+    EXPECT_NE(summary.find(" ms (this thread "), std::string::npos) << summary;
+#endif
 }
 
 // SDL's large allocations of the main thread come from the reserve while it serves (zeroed, resized with their
@@ -108,15 +111,27 @@ TEST(StartupMemory, ServesTheMainThreadsLargeSdlAllocationsUntilItsEnd) {
     bool kept = true;
     for (size_t i = 0; i < large; ++i) kept = kept && grown[i] == static_cast<uint8_t>(i * 7);
     EXPECT_TRUE(kept) << "a resized block keeps its contents";
+    grown[2 * large - 1] = 1;
     const size_t beforeHuge = engine::StartupMemory::Used();
     void* huge = SDL_malloc(reserve);
     ASSERT_NE(huge, nullptr);
     EXPECT_EQ(engine::StartupMemory::Used(), beforeHuge) << "a block larger than what is left is the C library's";
 
+    for (void* p : {small, others, huge}) SDL_free(p);
+
+    // Blocks outlive the end (only the unused end goes), the last one cut whole and as written, also once another
+    // is freed.
     engine::StartupMemory::End();
     const size_t atEnd = engine::StartupMemory::Used();
     void* late = SDL_malloc(large);
     EXPECT_EQ(engine::StartupMemory::Used(), atEnd) << "nothing is cut after the end";
-    for (void* p : {static_cast<void*>(zeroed), small, others, static_cast<void*>(grown), huge, late}) SDL_free(p);
+    EXPECT_TRUE(std::all_of(zeroed, zeroed + large, [](uint8_t b) { return b == 0; }));
+    SDL_free(zeroed);
+    kept = grown[2 * large - 1] == 1;
+    for (size_t i = 0; i < large; ++i) kept = kept && grown[i] == static_cast<uint8_t>(i * 7);
+    EXPECT_TRUE(kept);
+    EXPECT_GT(engine::StartupMemory::Resident(), 0u) << "a block still lives";
+    SDL_free(late);
+    SDL_free(grown);
     EXPECT_EQ(engine::StartupMemory::Resident(), 0u) << "the reserve goes once its last block is freed";
 }
