@@ -363,6 +363,15 @@ bool Graphics::DrawPrepared(Texture& texture, const SDL_Rect& src, const SDL_FRe
     const bool opaque = texture.IsOpaque() && c.a == 255;
     const int stride = w + 2;  // inside a one-pixel clear border
     auto* screen = static_cast<uint8_t*>(surface->pixels);
+    if (kept && kept->uniform && (kept->uniformColour >> 24) == 0) return true;  // blending clear leaves the screen
+    if (kept && kept->uniform && (kept->uniformColour >> 24) == 0xffu) {
+        // Blending an opaque pixel writes it: the copy's one colour filled in.
+        for (int y = top; y < bottom; ++y) {
+            auto* to = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
+            std::fill_n(to, right - left, kept->uniformColour);
+        }
+        return true;
+    }
     for (int y = top; y < bottom; ++y) {
         const uint32_t* from = pixels + static_cast<ptrdiff_t>(y - y0 + 1) * stride + 1 + (left - x0);
         auto* to = reinterpret_cast<uint32_t*>(screen + static_cast<ptrdiff_t>(y) * surface->pitch) + left;
@@ -483,6 +492,15 @@ Graphics::Prepared* Graphics::KeptCopy(Texture& texture, const PreparedKey& key)
     found->bytes = held * 4;
     preparedBytes += found->bytes;
     found->reachKnown = false;
+    // A copy of one colour throughout (a popup's middle, stretched) is filled rather than copied.
+    const int stride = key.width + 2;
+    const uint32_t* inside = found->pixels.data() + stride + 1;
+    found->uniformColour = inside[0];
+    found->uniform = true;
+    for (int row = 0; row < key.height && found->uniform; ++row) {
+        const uint32_t* line = inside + static_cast<ptrdiff_t>(row) * stride;
+        found->uniform = std::all_of(line, line + key.width, [&](uint32_t p) { return p == found->uniformColour; });
+    }
     return found;
 }
 

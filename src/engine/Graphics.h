@@ -197,6 +197,8 @@ private:
         int64_t lastFrame = 0;        // the frame that last drew (or saw) it
         size_t bytes = 0;
         bool reachKnown = false;      // the reach after the pixels is worked out
+        bool uniform = false;         // every pixel of the copy is uniformColour (a stretched flat middle)
+        uint32_t uniformColour = 0;
     };
     // Entries of a copy's reach: two for each pair of neighbouring rows of a copy h high inside its border.
     static size_t ReachEntries(int h) { return static_cast<size_t>(h + 1) * 2; }

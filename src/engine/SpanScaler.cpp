@@ -231,10 +231,20 @@ void SpanScaler::InterpolateRow(const Source& source, int row, uint32_t* out, in
     const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(128);
     const auto* weights = reinterpret_cast<const __m128i*>(channelWeights.data());
     for (; j + 4 <= count; j += 4) {
-        const __m128i pa = _mm_set_epi32(static_cast<int>(line[first[j + 3]]), static_cast<int>(line[first[j + 2]]),
-                                         static_cast<int>(line[first[j + 1]]), static_cast<int>(line[first[j]]));
-        const __m128i pb = _mm_set_epi32(static_cast<int>(line[second[j + 3]]), static_cast<int>(line[second[j + 2]]),
-                                         static_cast<int>(line[second[j + 1]]), static_cast<int>(line[second[j]]));
+        __m128i pa, pb;
+        if (pairedGroups[static_cast<size_t>(j / 4)]) {
+            // Each column's two pixels side by side in the row: read as one pair (a right pixel of no weight is
+            // read all the same, inside the region).
+            auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + first[j + k])); };
+            const __m128i front = _mm_unpacklo_epi32(pair(0), pair(1)), back = _mm_unpacklo_epi32(pair(2), pair(3));
+            pa = _mm_unpacklo_epi64(front, back);
+            pb = _mm_unpackhi_epi64(front, back);
+        } else {
+            pa = _mm_set_epi32(static_cast<int>(line[first[j + 3]]), static_cast<int>(line[first[j + 2]]),
+                               static_cast<int>(line[first[j + 1]]), static_cast<int>(line[first[j]]));
+            pb = _mm_set_epi32(static_cast<int>(line[second[j + 3]]), static_cast<int>(line[second[j + 2]]),
+                               static_cast<int>(line[second[j + 1]]), static_cast<int>(line[second[j]]));
+        }
         const __m128i wlo = _mm_loadu_si128(weights + j / 2), whi = _mm_loadu_si128(weights + j / 2 + 1);
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_sub_epi16(whole, wlo)),
                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wlo)), 7);
@@ -268,6 +278,7 @@ void SpanScaler::Run(const Source& source, const Box& dst, const Box& clip, cons
         secondColumn.resize(size);
         columnWeight.resize(size);
         channelWeights.resize(size * 4);
+        pairedGroups.resize(size / 4 + 1);
         upper.resize(size);
         lower.resize(size);
         mixed.resize(size);
@@ -280,6 +291,16 @@ void SpanScaler::Run(const Source& source, const Box& dst, const Box& clip, cons
         firstColumn[j] = source.x + a;
         secondColumn[j] = source.x + b;
         std::fill_n(channelWeights.begin() + static_cast<ptrdiff_t>(j) * 4, 4, static_cast<uint16_t>(columnWeight[j]));
+    }
+    // Groups of four columns whose right pixels each lie just right of their left ones (or weigh nothing) inside
+    // the region: their pixels can be read as pairs.
+    for (int g = 0; g * 4 + 4 <= count; ++g) {
+        bool paired = true;
+        for (int j = g * 4; j < g * 4 + 4 && paired; ++j) {
+            paired = (secondColumn[j] == firstColumn[j] + 1 || columnWeight[j] == 0) &&
+                     firstColumn[j] + 1 < source.x + source.width;
+        }
+        pairedGroups[static_cast<size_t>(g)] = paired;
     }
     const uint32_t tint = style.rgba;
     // The tint is applied to the source rows once they are interpolated across (the mix of tinted pixels is the

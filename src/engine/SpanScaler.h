@@ -60,6 +60,7 @@ private:
     std::vector<int32_t> secondColumn;  // and the right one
     std::vector<uint32_t> columnWeight;  // the right one's weight, 0..128
     std::vector<uint16_t> channelWeights;  // the same for each of its four channels
+    std::vector<uint8_t> pairedGroups;     // per four visible columns: their two pixels read as pairs
     std::vector<uint32_t> upper, lower;  // source rows interpolated across, for the visible columns
     std::vector<uint32_t> mixed;         // a screen row before tint and blending
 };
