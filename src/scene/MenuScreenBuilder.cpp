@@ -101,8 +101,13 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory::TextStyle mapStyle;
     mapStyle.fontSize = 44;
     mapStyle.color = Color{1, 1, 1, 0.92f};
-    GameObject& mapName = ui.Label(bottom, "MapName", "map_1", true, {0.5f, 0.0f}, {760.0f, 64.0f}, {0.0f, 900.0f},
+    // On a 16:9 phone the ramp's foot is where the level's row begins: the map's name stands inside the ramp's
+    // bowl, above its flat. On a tall phone the bottom group rises clear of the ramp and the name sits just above
+    // the level, below the ramp.
+    GameObject& mapName = ui.Label(bottom, "MapName", "map_1", true, {0.5f, 0.0f}, {470.0f, 64.0f}, {0.0f, 1030.0f},
                                    mapStyle);
+    GameObject& mapNameOnTall = ui.Rect(bottom, "MapNameOnTallPhone", {0.5f, 0.0f}, {470.0f, 64.0f}, {0.0f, 900.0f});
+    mapName.AddComponent<OverYPhoneRect>().placeholder = mapNameOnTall.GetComponent<engine::RectTransform>();
     GameObject& levelPill = ui.Picture(bottom, "LevelPill", "pill", {0.5f, 0.0f}, {440.0f, 110.0f}, {0.0f, 810.0f});
     UiFactory::TextStyle levelStyle;
     levelStyle.fontSize = 54;

@@ -3,8 +3,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Rect.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "meta/Language.h"
 #include "meta/LanguageSetterText.h"
@@ -81,6 +84,23 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     Build();
     Seconds(1.0);
     ASSERT_EQ(Language::currentLanguage(), language);
+
+    // The map's name is not drawn across the ramp's foot, the line between the ramp and the grass: on a 16:9 phone
+    // it stands in the ramp's bowl, on a tall one below the ramp.
+    {
+        auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
+        engine::GameObject* ramp = scene->Find("Ramp");
+        const auto& sprite = ramp->GetComponent<engine::SpriteRenderer>()->sprite;
+        const float footY = ramp->transform().Position().y - sprite->WorldSize().y * sprite->pivot.y;
+        const float footOnScreen = camera->WorldToScreenPoint({0.0f, footY, 0.0f}).y;
+        auto* mapName = scene->Find("MapName")->GetComponent<engine::Text>();
+        const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+        const engine::Rect drawn = DrawnTextRect(*mapName, scale);
+        const float above = (drawn.y - footOnScreen) / scale, below = (footOnScreen - drawn.y - drawn.height) / scale;
+        EXPECT_TRUE(above >= 12.0f || below >= 12.0f)
+            << "\"" << mapName->text << "\" from " << drawn.y << " to " << drawn.y + drawn.height
+            << " px, the ramp's foot at " << footOnScreen;
+    }
 
     // The spins' badge on the wheel button's corner (a round badge: its box may come close, not over the letters).
     ExpectClear("MenuScreen", "WheelButtonLabel", {"WheelSpinBadge"}, 4.0f);
