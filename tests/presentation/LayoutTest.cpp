@@ -119,17 +119,33 @@ TEST_F(LayoutScene, MovingTheLocalPositionMovesTheAnchoredPosition) {
     ScreenScope screen(540, 960);  // scale factor 0.5
     GameObject& canvas = MakeCanvas(scene);
     GameObject& item = MakeRect(scene, "Item", canvas, {0, 0}, {100, 100}, {50, 50});
+    // Placed by code before its first layout: nothing has been laid out to move from, the layout puts it at its
+    // anchored position.
+    GameObject& early = MakeRect(scene, "Early", canvas, {0, 0}, {100, 100}, {50, 50});
+    early.transform().localPosition = {300, 200, 0};
     scene.Start();
     ui.PrepareFrame(scene);
     auto* rect = item.GetComponent<RectTransform>();
     EXPECT_NEAR(rect->ScreenCenter().x, 25, 0.01f);
-    // A tween moves the local position (canvas units relative to the parent's pivot).
-    item.transform().localPosition.x += 200;
-    ui.PrepareFrame(scene);
-    EXPECT_NEAR(rect->anchoredPosition().x, 250, 0.01f);
-    EXPECT_NEAR(rect->ScreenCenter().x, 125, 0.01f);
-    ui.PrepareFrame(scene);  // stays put: no double counting
-    EXPECT_NEAR(rect->anchoredPosition().x, 250, 0.01f);
+    EXPECT_NEAR(early.GetComponent<RectTransform>()->anchoredPosition().x, 50, 0.01f);
+    EXPECT_NEAR(early.GetComponent<RectTransform>()->anchoredPosition().y, 50, 0.01f);
+    // A tween moves the local position (canvas units relative to the parent's pivot): along one axis, the other,
+    // and both.
+    struct Move {
+        Vector2 by, anchored;
+    };
+    const Move moves[] = {{{200, 0}, {250, 50}}, {{0, 100}, {250, 150}}, {{-50, -30}, {200, 120}}};
+    for (const Move& move : moves) {
+        item.transform().localPosition.x += move.by.x;
+        item.transform().localPosition.y += move.by.y;
+        for (int frame = 0; frame < 2; ++frame) {  // and it stays put: no double counting
+            ui.PrepareFrame(scene);
+            EXPECT_NEAR(rect->anchoredPosition().x, move.anchored.x, 0.01f) << frame;
+            EXPECT_NEAR(rect->anchoredPosition().y, move.anchored.y, 0.01f) << frame;
+            EXPECT_NEAR(rect->ScreenCenter().x, move.anchored.x / 2, 0.01f) << frame;
+            EXPECT_NEAR(rect->ScreenCenter().y, move.anchored.y / 2, 0.01f) << frame;
+        }
+    }
 }
 
 TEST_F(LayoutScene, SizeFitterFollowsWrappedTextAtOnceOnRebuild) {
@@ -165,6 +181,16 @@ TEST_F(LayoutScene, SizeFitterFollowsWrappedTextAtOnceOnRebuild) {
     EXPECT_NEAR(rect->Size().y, oneLine, 0.01f);
     EXPECT_NEAR(rect->Size().x, text.PreferredWidth(1.0f), 0.01f);
     EXPECT_LT(rect->Size().x, 100.0f);
+
+    // A fitter outside any canvas has nothing to fit in: its rectangle keeps its size.
+    GameObject& loose = scene.CreateObject("Loose");
+    loose.AddComponent<RectTransform>().SetSizeDelta({400, 10});
+    loose.AddComponent<Text>().text = "one two three";
+    auto& looseFitter = loose.AddComponent<ContentSizeFitter>();
+    looseFitter.horizontalFit = looseFitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    looseFitter.SetLayoutHorizontal();
+    looseFitter.SetLayoutVertical();
+    EXPECT_EQ(loose.GetComponent<RectTransform>()->sizeDelta(), (Vector2{400, 10}));
 }
 
 TEST_F(LayoutScene, VerticalListStacksActiveChildrenAndSizesTheContent) {
