@@ -182,6 +182,18 @@ TEST_F(LayoutScene, SizeFitterFollowsWrappedTextAtOnceOnRebuild) {
     EXPECT_NEAR(rect->Size().x, text.PreferredWidth(1.0f), 0.01f);
     EXPECT_LT(rect->Size().x, 100.0f);
 
+    // Anchors spanning part of the canvas: the fitted sizes are still the rectangle's whole size.
+    GameObject& spanned = MakeRect(scene, "Spanned", canvas, {0.5f, 0.5f}, {0, 0});
+    spanned.GetComponent<RectTransform>()->SetAnchors({0.25f, 0.25f}, {0.75f, 0.75f});
+    auto& spannedText = spanned.AddComponent<Text>();
+    spannedText.fontSize = 40;
+    spannedText.text = "one";
+    auto& spannedFitter = spanned.AddComponent<ContentSizeFitter>();
+    spannedFitter.horizontalFit = spannedFitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    ui.PrepareFrame(scene);
+    EXPECT_NEAR(spanned.GetComponent<RectTransform>()->Size().x, spannedText.PreferredWidth(1.0f), 0.01f);
+    EXPECT_NEAR(spanned.GetComponent<RectTransform>()->Size().y, oneLine, 0.01f);
+
     // A fitter outside any canvas has nothing to fit in: its rectangle keeps its size.
     GameObject& loose = scene.CreateObject("Loose");
     loose.AddComponent<RectTransform>().SetSizeDelta({400, 10});
@@ -227,6 +239,17 @@ TEST_F(LayoutScene, VerticalListStacksActiveChildrenAndSizesTheContent) {
     ui.PrepareFrame(scene);
     ExpectRect(hidden.GetComponent<RectTransform>()->ScreenRect(), 30, 1920 - 185, 530, 70);
     EXPECT_NEAR(content.GetComponent<RectTransform>()->Size().y, 305, 0.01f);
+
+    // An empty list is as large as its padding, across and down.
+    GameObject& empty = MakeRect(scene, "Empty", canvas, {0.5f, 0.5f}, {100, 100});
+    auto& emptyGroup = empty.AddComponent<VerticalLayoutGroup>();
+    emptyGroup.paddingLeft = 7;
+    emptyGroup.paddingRight = 5;
+    emptyGroup.paddingTop = 3;
+    emptyGroup.paddingBottom = 2;
+    emptyGroup.spacing = 9;
+    EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(empty, RectTransform::Axis::Horizontal, 0, 1), 12.0f);
+    EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(empty, RectTransform::Axis::Vertical, 100, 1), 5.0f);
 }
 
 // Each change the layout reads lays out once, at the next frame, and leaves the rectangles where a whole layout

@@ -362,7 +362,8 @@ TEST_F(SettingsStoreTest, AGroupIsWrittenWholeWhenItEnds) {
 }
 
 // A group the disk refuses is kept whole, the player is told once, and the retry the frame loop makes every
-// few seconds writes it whole when the disk takes it, without waiting for another change. Meanwhile the changes
+// few seconds (while no group is open) writes it whole when the disk takes it, without waiting for another
+// change. Meanwhile the changes
 // and groups that follow are kept behind it without trying the disk again (a locked file would keep each of them
 // waiting for the lock). The disk refuses in two ways: a folder that is not there yet, and a file another
 // program is writing (it holds the write lock past the store's wait for it).
@@ -408,6 +409,11 @@ TEST_F(SettingsStoreTest, ARefusedGroupIsKeptWholeAndTheFrameLoopSavesItLater) {
         }
         SettingsStore::SaveUnsavedIfDue();
         EXPECT_EQ(store.UnsavedChanges(), 5u) << "tried only every few seconds";
+        {
+            SettingsStore::Group open;
+            SettingsStore::SaveUnsavedIfDue(0.0);
+            EXPECT_EQ(store.UnsavedChanges(), 5u) << "not while a group is open";
+        }
         SettingsStore::SaveUnsavedIfDue(0.0);
         EXPECT_EQ(store.UnsavedChanges(), 0u);
         SettingsStore::CloseCurrent();
