@@ -832,6 +832,28 @@ TEST_F(RenderOnDemand, OnlyFramesThatAreReadAreDrawn) {
 
 namespace {
 
+// A scaled picture's prepared copy is kept from its second frame on, within the limit of bytes kept: under a limit
+// smaller than the copy it is made anew for every frame, and the screen is the same either way.
+TEST_F(HeadlessRender, PreparedCopiesAreKeptWithinTheirLimitAndLookTheSameEitherWay) {
+    SpriteRenderer& half = AddSprite("Half", HalfAndHalf(Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}), {0, 0, 0});
+    half.color = Color{1.0f, 0.8f, 0.6f, 1.0f};  // tinted: a copy to prepare (100 x 100 pixels)
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_GT(graphics->PreparedBytes(), 100u * 100u * 4u) << "kept once drawn in a frame before";
+    const Bitmap kept = Screen();
+    graphics->SetPreparedLimit(20000);
+    EXPECT_EQ(graphics->PreparedBytes(), 0u) << "a lower limit drops the copies kept";
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(graphics->PreparedBytes(), 0u) << "the copy is larger than the limit";
+    }
+    const Bitmap made = Screen();
+    ASSERT_EQ(kept.Width(), made.Width());
+    EXPECT_TRUE(std::equal(kept.Data(), kept.Data() + kept.Pitch() * kept.Height(), made.Data()));
+    EXPECT_EQ(At(made, 80, 200), (Rgb{255, 0, 0}));
+}
+
 // Art opened from a file knows its size at once and is decoded only when drawn; once the renderer has it, the copy
 // in main memory is gone, and a new renderer (a new headless screen) decodes the file again.
 TEST_F(HeadlessRender, OpenedPicturesAreDecodedWhenFirstDrawnAndDropTheirCopyAfterUpload) {
