@@ -902,11 +902,6 @@ bool Graphics::DrawScaled(Texture& texture, const SDL_Rect& src, const SDL_FRect
         src.y + src.h > texture.Height()) {
         return false;
     }
-    // The scaler steps across the copy in 16.16 fixed point, as SDL's stretch does: over a copy w long of a
-    // picture enlarged k times its steps fall short by up to w * k / 65536 screen pixels at the far end. Beyond half
-    // a pixel the copy is drawn as its visible spans, cut exactly.
-    const double reachX = static_cast<double>(dst.w) * dst.w / src.w, reachY = static_cast<double>(dst.h) * dst.h / src.h;
-    if (std::max(reachX, reachY) >= 32768.0) return false;
     int pitch = 0;
     const uint32_t* pixels = texture.RendererPixels(renderer, rendererId, SmoothFiltering(), pitch);
     if (!pixels) return false;

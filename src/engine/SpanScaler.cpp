@@ -131,23 +131,28 @@ inline uint32_t SampleAt(const uint32_t* pixels, int pitch, int64_t u, int64_t v
 
 // Where screen pixel i of count samples a source of `length` pixels: the two source pixels and the second's
 // weight (0..128). Smooth: SDL's linear stretch (16.16 fixed point, pixel centres, the ends clamped); else its
-// nearest stretch (the source pixel under the screen pixel's centre).
+// nearest stretch (the source pixel under the screen pixel's centre). SDL steps from the first pixel, and its steps
+// fall short by up to count * (count / length) / 65536 screen pixels at the far end: past half a pixel (a picture
+// enlarged many times over, or far larger than the screen) each position is worked out from its pixel's centre.
 struct Sampling {
     int64_t start = 0, step = 0;
-    int length = 0;
+    int length = 0, count = 1;
     bool smooth = true;
+    bool exact = false;
 
-    Sampling(int sourceLength, int count, bool smoothValue) : length(sourceLength), smooth(smoothValue) {
-        if (smooth) {
-            step = (static_cast<int64_t>(sourceLength) << 16) / count;
-            start = (int64_t{1} << 15) * sourceLength / count - (int64_t{1} << 15);
-        } else {
-            step = (static_cast<int64_t>(sourceLength) << 16) / count;
-            start = step / 2;
-        }
+    Sampling(int sourceLength, int countValue, bool smoothValue)
+        : length(sourceLength), count(countValue), smooth(smoothValue) {
+        step = (static_cast<int64_t>(sourceLength) << 16) / count;
+        start = smooth ? (int64_t{1} << 15) * sourceLength / count - (int64_t{1} << 15) : step / 2;
+        exact = static_cast<int64_t>(count) * count >= (int64_t{1} << 15) * sourceLength;
+    }
+    int64_t Position(int i) const {
+        if (!exact) return start + step * i;
+        const int64_t centre = ((2 * static_cast<int64_t>(i) + 1) * length << 15) / count;
+        return smooth ? centre - (int64_t{1} << 15) : centre;
     }
     void At(int i, int& first, int& second, uint32_t& weight) const {
-        const int64_t position = start + step * i;
+        const int64_t position = Position(i);
         weight = 0;
         if (!smooth) {
             first = second = std::min(static_cast<int>(position >> 16), length - 1);

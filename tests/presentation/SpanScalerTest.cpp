@@ -110,6 +110,21 @@ TEST(SpanScaler, ATurnedRowGivesWhatSingleSamplesGive) {
     }
 }
 
+// A picture enlarged many times over changes pixel exactly under the edges of its pixels however far from its first
+// one (stepping from the first in 16.16 fixed point would fall short by a screen pixel past the middle).
+TEST(SpanScaler, AHugeEnlargementChangesPixelExactlyAtItsEdges) {
+    const uint32_t four[4] = {Argb(255, 1, 0, 0), Argb(255, 2, 0, 0), Argb(255, 3, 0, 0), Argb(255, 4, 0, 0)};
+    const SpanScaler::Source from{four, 4, 0, 0, 4, 1};
+    const SpanScaler::Box to{0, 0, 800, 1};
+    SpanScaler::Style style;
+    style.smooth = false;
+    style.opaque = true;
+    std::vector<uint32_t> row(800, 0u);
+    SpanScaler scaler;
+    scaler.Draw(from, to, to, style, {row.data(), 800});
+    for (int x = 0; x < 800; ++x) EXPECT_EQ(Channel(row[x], 16), static_cast<uint32_t>(x / 200 + 1)) << "column " << x;
+}
+
 // Flipped is the exact mirror of unflipped, across and down.
 TEST(SpanScaler, AFlippedDrawIsTheMirrorOfTheUpright) {
     const Pictures pictures(31, 19, 3);
