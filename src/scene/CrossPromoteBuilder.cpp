@@ -39,8 +39,11 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     remote.crossPromote = &promote;
     remote.crossPromoteHardCode = builtInCrossPromote;
 
-    // The menu's tile, beside the play button on the right.
-    GameObject& area = ui.Rect(*game.menuScreen, "CrossPromoteArea", {1.0f, 0.0f}, {220.0f, 300.0f}, {-125.0f, 640.0f});
+    // The menu's tile, beside the play button on the right and above the prize wheel's badge: it rises in with the
+    // menu's buttons and stands as high as they do on a tall phone.
+    GameObject* menuBottom = game.menuScreen->FindChild("MenuBottom");
+    GameObject& area = ui.Rect(menuBottom ? *menuBottom : *game.menuScreen, "CrossPromoteArea", {1.0f, 0.0f},
+                               {220.0f, 300.0f}, {-120.0f, 720.0f});
     GameObject& closing = ui.Fill(area, "CrossPromoteClosed");
     GameObject& opening = ui.Fill(area, "CrossPromoteOpen");
     ui.Picture(opening, "CrossPromoteFrame", "card", {0.5f, 1.0f}, {220.0f, 220.0f}, {0.0f, -110.0f});

@@ -106,6 +106,12 @@ TEST_P(TextCrossingTest, NoTextCrossesAnotherOrAPictureOfItsScreen) {
     ASSERT_EQ(Language::currentLanguage(), language);
 
     ExpectNoCrossing("menu");
+    // The tile of a promoted game, as a configured promotion shows it once its video and pictures are cached.
+    engine::GameObject* promotion = scene->Find("CrossPromoteOpen");
+    ASSERT_NE(promotion, nullptr);
+    promotion->SetActive(true);
+    ExpectNoCrossing("menu with a promoted game");
+    promotion->SetActive(false);
     Press("SettingsButton", 0.8);
     ExpectNoCrossing("settings");
     Press("SettingsCloseButton", 0.5);
@@ -153,7 +159,7 @@ TEST_P(TextCrossingTest, NoTextCrossesAnotherOrAPictureOfItsScreen) {
     Press("TutorialButton", 0.5);
     game->tutorial->highlight->SetActive(true);
     ExpectNoCrossing("tutorial highlight");
-    EXPECT_EQ(states, 14) << "every screen was looked at";
+    EXPECT_EQ(states, 15) << "every screen was looked at";
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextCrossingTest,
