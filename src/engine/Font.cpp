@@ -67,8 +67,15 @@ const char* Font::Terminated(std::string_view text) const {
 
 int Font::MeasureWidth(std::string_view utf8) const {
     if (utf8.empty()) return 0;
+    uint64_t key = 0;
+    if (utf8.size() <= 4) {
+        key = utf8.size();
+        for (char c : utf8) key = (key << 8) | static_cast<unsigned char>(c);
+        if (auto it = letterWidths.find(key); it != letterWidths.end()) return it->second;
+    }
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, Terminated(utf8), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font, Terminated(utf8), &w, &h) != 0) w = 0;
+    if (utf8.size() <= 4) letterWidths.emplace(key, w);
     return w;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -27,7 +29,8 @@ public:
     int LineSkip() const { return lineSkip; }   // recommended distance between baselines, pixels
     int Height() const { return height; }       // ascent + descent, pixels
     int Ascent() const { return ascent; }
-    // Width in pixels of one line of text (no line breaks inside).
+    // Width in pixels of one line of text (no line breaks inside). Texts of one letter are measured once per font
+    // (wrapping asks for every letter's width).
     int MeasureWidth(std::string_view utf8) const;
     TTF_Font* Handle() const { return font; }
     // A NUL-terminated copy of text in a buffer the font reuses (SDL_ttf wants C strings).
@@ -43,6 +46,7 @@ private:
     int height = 0;
     int ascent = 0;
     mutable std::string scratch;
+    mutable std::unordered_map<uint64_t, int> letterWidths;  // texts of up to 4 bytes, keyed by bytes and length
 };
 
 }  // namespace engine

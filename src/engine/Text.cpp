@@ -18,10 +18,12 @@ int Text::PixelSize(float scaleFactor) const { return PixelSizeOf(fontSize, scal
 
 bool Text::FitsAt(int size, float width, float height, float scaleFactor) {
     if (scaleFactor <= 0.0f) scaleFactor = 1.0f;
+    // Half a pixel of slack, as the rectangle is rounded to pixels when drawn. The trial stops at the first line
+    // that does not fit: sizes that fail measure no more of the text than that.
+    const TextLayout::Limits limits{width * scaleFactor + 0.5f, height * scaleFactor + 0.5f, true};
     const TextLayout& layout =
-        trial.Layout(font, PixelSizeOf(size, scaleFactor), text, WrapPixels(width, scaleFactor), lineSpacing);
-    // Half a pixel of slack, as the rectangle is rounded to pixels when drawn.
-    return layout.Width() <= width * scaleFactor + 0.5f && layout.Height() <= height * scaleFactor + 0.5f &&
+        trial.Layout(font, PixelSizeOf(size, scaleFactor), text, WrapPixels(width, scaleFactor), lineSpacing, &limits);
+    return !layout.Abandoned() && layout.Width() <= limits.width && layout.Height() <= limits.height &&
            !layout.BreaksWords(text);
 }
 

@@ -7,7 +7,8 @@
 namespace engine {
 
 const TextLayout& TextImageCache::Layout(std::string_view fontPathValue, int pixelSizeValue, std::string_view textValue,
-                                         int wrapWidthValue, float lineSpacingValue) {
+                                         int wrapWidthValue, float lineSpacingValue,
+                                         const TextLayout::Limits* limits) {
     pixelSizeValue = std::max(1, pixelSizeValue);
     if (fontPathValue != fontPath || pixelSizeValue != pixelSize) {
         fontPath.assign(fontPathValue);
@@ -15,12 +16,16 @@ const TextLayout& TextImageCache::Layout(std::string_view fontPathValue, int pix
         font = AssetCache::LoadFont(fontPath, pixelSize);
         layoutValid = false;
     }
-    if (!layoutValid || textValue != text || wrapWidthValue != wrapWidth || lineSpacingValue != lineSpacing) {
+    // A layout that stopped early holds only for the limits that stopped it; a whole one holds for any.
+    const bool partial = layoutValid && layout.Abandoned() && (!limits || !(*limits == layoutLimits));
+    if (!layoutValid || partial || textValue != text || wrapWidthValue != wrapWidth ||
+        lineSpacingValue != lineSpacing) {
         text.assign(textValue);
         wrapWidth = wrapWidthValue;
         lineSpacing = lineSpacingValue;
+        if (limits) layoutLimits = *limits;
         if (font) {
-            layout.Build(*font, text, wrapWidth, lineSpacing);
+            layout.Build(*font, text, wrapWidth, lineSpacing, limits);
         } else {
             layout = TextLayout{};
         }

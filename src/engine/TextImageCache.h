@@ -15,8 +15,9 @@ namespace engine {
 class TextImageCache {
 public:
     // The layout for these inputs; rebuilt only when one of them changed. fontPath as for AssetCache.
+    // With limits the layout may stop early (TextLayout::Build); one that did is kept only for the same limits.
     const TextLayout& Layout(std::string_view fontPath, int pixelSize, std::string_view text, int wrapWidthPixels,
-                             float lineSpacing);
+                             float lineSpacing, const TextLayout::Limits* limits = nullptr);
     // After Layout(): the picture of that layout cut to maxWidth x maxHeight pixels (TextLayout::Picture),
     // white glyphs to be tinted; null when the text is empty or the font cannot be opened.
     Texture* Image(HorizontalAlignment alignment, int maxWidth = TextLayout::maxPictureSide,
@@ -36,6 +37,7 @@ private:
     int wrapWidth = -2;
     float lineSpacing = -1.0f;
     bool layoutValid = false;
+    TextLayout::Limits layoutLimits;  // those the layout was built with, when it has any
     TextLayout layout;
     std::shared_ptr<Texture> texture;
     bool textureValid = false;

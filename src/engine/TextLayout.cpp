@@ -47,9 +47,11 @@ HorizontalAlignment AlignmentOf(TextAnchor anchor) {
     }
 }
 
-void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, float lineSpacing) {
+void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, float lineSpacing,
+                       const Limits* limits) {
     lines.clear();
     width = 0;
+    abandoned = false;
     lineHeight = std::max(1, static_cast<int>(std::lround(font.LineSkip() * (lineSpacing > 0 ? lineSpacing : 1.0f))));
     if (text.empty()) return;
 
@@ -61,6 +63,11 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
         line.width = measure(begin, end);
         width = std::max(width, line.width);
         lines.push_back(line);
+        if (limits && (line.width > limits->width || Height() > limits->height ||
+                       (limits->wholeWords && line.length > 0 && end < text.size() && !IsSpace(text[end]) &&
+                        text[end] != '\n'))) {
+            abandoned = true;
+        }
     };
 
     // Wrapping asks "does this span fit?" many times. An exact measure costs the span's length, so spans far
@@ -68,21 +75,23 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
     // characters' widths first: kerning never halves a text, so a span whose sum exceeds twice the width
     // (plus a few letters) cannot fit. That keeps every exact measure to about one line and the whole
     // layout linear in the text's length.
-    if (wrapWidth > 0) {
-        prefixWidths.assign(text.size() + 1, 0);
-        int sum = 0;
-        for (size_t i = 0; i < text.size();) {
-            size_t next = std::min(text.size(), i + SequenceLength(static_cast<unsigned char>(text[i])));
-            prefixWidths[i] = sum;
-            for (size_t k = i + 1; k < next; ++k) prefixWidths[k] = sum;
-            if (text[i] != '\n') sum += measure(i, next);
-            i = next;
+    // The sums are made as far as the wrapping reads (a trial that stops early measures no more letters).
+    size_t summed = 0;  // prefixWidths[i] holds for i < summed, and for text.size() once summed reaches it
+    int sum = 0;
+    if (wrapWidth > 0) prefixWidths.assign(text.size() + 1, 0);
+    auto prefix = [&](size_t at) {
+        while (summed <= at && summed < text.size()) {
+            const size_t next = std::min(text.size(), summed + SequenceLength(static_cast<unsigned char>(text[summed])));
+            for (size_t k = summed; k < next; ++k) prefixWidths[k] = sum;
+            if (text[summed] != '\n') sum += measure(summed, next);
+            summed = next;
         }
-        prefixWidths[text.size()] = sum;
-    }
+        if (summed == text.size()) prefixWidths[text.size()] = sum;
+        return prefixWidths[at];
+    };
     const long long rejectAbove = 2LL * wrapWidth + 4LL * font.PixelSize();
     auto fits = [&](size_t begin, size_t end) {
-        if (static_cast<long long>(prefixWidths[end]) - prefixWidths[begin] > rejectAbove) return false;
+        if (static_cast<long long>(prefix(end)) - prefix(begin) > rejectAbove) return false;
         return measure(begin, end) <= wrapWidth;
     };
 
@@ -92,6 +101,7 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
         if (paragraphEnd == std::string_view::npos) paragraphEnd = text.size();
         if (wrapWidth <= 0) {
             emit(paragraphStart, paragraphEnd);
+            if (abandoned) return;
         } else {
             size_t lineStart = paragraphStart;
             size_t lineEnd = lineStart;  // end of the last word that fits
@@ -125,7 +135,7 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
                     cuts.clear();
                     for (size_t cut = first; cut < wordEnd;) {
                         size_t next = std::min(wordEnd, cut + SequenceLength(static_cast<unsigned char>(text[cut])));
-                        if (static_cast<long long>(prefixWidths[next]) - prefixWidths[wordStart] > rejectAbove) break;
+                        if (static_cast<long long>(prefix(next)) - prefix(wordStart) > rejectAbove) break;
                         cuts.push_back(static_cast<uint32_t>(next));
                         cut = next;
                     }
@@ -134,11 +144,13 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
                                                         [&](uint32_t cut) { return measure(wordStart, cut) <= wrapWidth; });
                     size_t cut = fitting == cuts.begin() ? first : *(fitting - 1);
                     emit(wordStart, cut);
+                    if (abandoned) return;
                     emitted = true;
                     lineStart = lineEnd = cursor = cut;
                     continue;
                 }
                 emit(lineStart, lineEnd);
+                if (abandoned) return;
                 emitted = true;
                 lineStart = lineEnd;
                 while (lineStart < paragraphEnd && IsSpace(text[lineStart])) ++lineStart;
@@ -148,6 +160,7 @@ void TextLayout::Build(const Font& font, std::string_view text, int wrapWidth, f
                 size_t begin = lineStart;
                 while (emitted && begin < lineEnd && IsSpace(text[begin])) ++begin;
                 emit(begin, lineEnd);
+                if (abandoned) return;
             }
         }
         if (paragraphEnd == text.size()) break;

@@ -31,8 +31,21 @@ public:
         int width = 0;        // pixels
     };
 
-    // wrapWidthPixels <= 0: no wrapping. lineSpacing multiplies the font's line skip.
-    void Build(const Font& font, std::string_view text, int wrapWidthPixels, float lineSpacing);
+    // A box the text must fit (pixels): the layout stops at the first line that shows it does not, as a trial
+    // of best fit needs no more. The lines built up to there are the full layout's.
+    struct Limits {
+        float width = 0, height = 0;
+        bool wholeWords = false;  // a word broken between characters does not fit
+        bool operator==(const Limits&) const = default;
+    };
+
+    // wrapWidthPixels <= 0: no wrapping. lineSpacing multiplies the font's line skip. With limits, stops early
+    // (Abandoned()) as soon as a line is wider than limits->width, the lines are higher than limits->height or
+    // (wholeWords) a word is broken.
+    void Build(const Font& font, std::string_view text, int wrapWidthPixels, float lineSpacing,
+               const Limits* limits = nullptr);
+    // The last Build stopped early: the text does not fit its limits, and Lines() are only the first ones.
+    bool Abandoned() const { return abandoned; }
 
     const std::vector<Line>& Lines() const { return lines; }
     int Width() const { return width; }
@@ -61,10 +74,12 @@ public:
 
 private:
     std::vector<Line> lines;
-    std::vector<int> prefixWidths;  // wrapping scratch: sum of single-character widths before each byte
+    std::vector<int> prefixWidths;  // wrapping scratch: sum of single-character widths before each byte, filled
+                                    // as far as the wrapping has read
     std::vector<uint32_t> cuts;     // wrapping scratch: candidate breaks inside a long word
     int width = 0;
     int lineHeight = 0;
+    bool abandoned = false;
 };
 
 }  // namespace engine
