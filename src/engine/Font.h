@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -22,31 +21,49 @@ public:
 
     // Null when the file cannot be opened.
     static std::shared_ptr<Font> Open(const std::filesystem::path& file, int pixelSize);
+    // The same font, on the one face every shared font of the file uses, set to this font's size whenever it is
+    // used. Widths and glyphs are those of Open's. A face's first letters cost about 0.1 ms (the hinter studies
+    // the whole font), so measuring many sizes once (best fit) is cheaper on one face; but each change of size
+    // drops the face's glyphs, so texts drawn again and again keep a face of their own. Null as for Open.
+    static std::shared_ptr<Font> OpenShared(const std::filesystem::path& file, int pixelSize);
     // DejaVu Sans of the system (fonts-dejavu-core), used when a font asset is missing.
     static const std::filesystem::path& SystemFallback();
 
     int PixelSize() const { return pixelSize; }
+    const std::filesystem::path& File() const { return face->file; }
     int LineSkip() const { return lineSkip; }   // recommended distance between baselines, pixels
     int Height() const { return height; }       // ascent + descent, pixels
     int Ascent() const { return ascent; }
-    // Width in pixels of one line of text (no line breaks inside). Texts of one letter are measured once per font
+    // Width in pixels of one line of text (no line breaks inside). A Latin letter alone is measured once per font
     // (wrapping asks for every letter's width).
     int MeasureWidth(std::string_view utf8) const;
-    TTF_Font* Handle() const { return font; }
+    // The SDL_ttf font, at this font's size.
+    TTF_Font* Handle() const;
     // A NUL-terminated copy of text in a buffer the font reuses (SDL_ttf wants C strings).
     const char* Terminated(std::string_view text) const;
 
 private:
-    Font(TTF_Font* font, int pixelSize, std::shared_ptr<const std::vector<char>> bytes);
+    // An opened SDL_ttf font and the size it is set to; closed with the last Font on it.
+    struct Face {
+        std::filesystem::path file;
+        std::shared_ptr<const std::vector<char>> bytes;  // the file; outlives the font, which reads from it
+        TTF_Font* font = nullptr;
+        int size = 0;
+        ~Face();
+    };
+    Font(std::shared_ptr<Face> face, int pixelSize);
+    static std::shared_ptr<Face> OpenFace(const std::filesystem::path& file, int pixelSize);
 
-    std::shared_ptr<const std::vector<char>> bytes;  // the file; outlives the font, which reads from it
-    TTF_Font* font = nullptr;
+    std::shared_ptr<Face> face;
     int pixelSize = 0;
     int lineSkip = 0;
     int height = 0;
     int ascent = 0;
     mutable std::string scratch;
-    mutable std::unordered_map<uint64_t, int> letterWidths;  // texts of up to 4 bytes, keyed by bytes and length
+    // Widths of single letters below U+0180 (Latin, Turkish and Spanish included), -1 until measured; made with
+    // the font, so measuring allocates nothing.
+    static constexpr uint32_t measuredLetters = 0x180;
+    mutable std::vector<int> letterWidths;
 };
 
 }  // namespace engine

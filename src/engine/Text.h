@@ -68,7 +68,7 @@ private:
 
     TextImageCache display;  // wrapped to the rectangle: drawing and preferred height
     TextImageCache measure;  // unwrapped: preferred width
-    TextImageCache trial;    // best fit: the sizes tried
+    TextImageCache trial{true};  // best fit: the sizes tried, measured on one face per font file
 
     // The last best fit, and what it was searched for.
     struct Fit {

@@ -14,6 +14,9 @@ const TextLayout& TextImageCache::Layout(std::string_view fontPathValue, int pix
         fontPath.assign(fontPathValue);
         pixelSize = pixelSizeValue;
         font = AssetCache::LoadFont(fontPath, pixelSize);
+        if (font && trialSizes) {
+            if (auto shared = Font::OpenShared(font->File(), pixelSize)) font = std::move(shared);
+        }
         layoutValid = false;
     }
     // A layout that stopped early holds only for the limits that stopped it; a whole one holds for any.

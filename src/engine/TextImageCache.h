@@ -14,6 +14,10 @@ namespace engine {
 // An unchanged text costs a few comparisons per frame and allocates nothing. Used by Text and TextMesh.
 class TextImageCache {
 public:
+    // trialSizes: the cache lays one text out at many sizes once each (best fit); its fonts share one face per
+    // file (Font::OpenShared), the same widths without the set-up of a face per size.
+    explicit TextImageCache(bool trialSizes = false) : trialSizes(trialSizes) {}
+
     // The layout for these inputs; rebuilt only when one of them changed. fontPath as for AssetCache.
     // With limits the layout may stop early (TextLayout::Build); one that did is kept only for the same limits.
     const TextLayout& Layout(std::string_view fontPath, int pixelSize, std::string_view text, int wrapWidthPixels,
@@ -30,6 +34,7 @@ public:
     void Clear();
 
 private:
+    bool trialSizes = false;
     std::string fontPath;
     int pixelSize = -1;
     std::shared_ptr<Font> font;
