@@ -250,6 +250,15 @@ TEST_F(LayoutScene, VerticalListStacksActiveChildrenAndSizesTheContent) {
     emptyGroup.spacing = 9;
     EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(empty, RectTransform::Axis::Horizontal, 0, 1), 12.0f);
     EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(empty, RectTransform::Axis::Vertical, 100, 1), 5.0f);
+    // A preferred height of 0 is a height (a collapsed child), not one left unset; the list's preferred and
+    // minimum heights come from its children's preferred and minimum heights.
+    GameObject& collapsed = MakeRect(scene, "Collapsed", empty, {0.5f, 0.5f}, {100, 100});
+    auto& collapsedElement = collapsed.AddComponent<LayoutElement>();
+    collapsedElement.preferredHeight = 0;
+    collapsedElement.minHeight = 0.5f;
+    emptyGroup.childControlHeight = true;
+    EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(empty, RectTransform::Axis::Vertical, 100, 1), 5.0f);
+    EXPECT_FLOAT_EQ(LayoutRebuilder::MinSize(empty, RectTransform::Axis::Vertical, 100, 1), 5.5f);
 }
 
 // Each change the layout reads lays out once, at the next frame, and leaves the rectangles where a whole layout
