@@ -434,6 +434,11 @@ void Maintainer::RateUsSecond() {
     for (size_t i = 0; i < ratePopupPanels.size(); ++i) engine::SetActiveIfPresent(ratePopupPanels[i], i % 2 == 1);
 }
 
+void Maintainer::RateUsClose() {
+    CancelInvoke(&Maintainer::RateUsSecond);
+    engine::SetActiveIfPresent(ratePopup, false);
+}
+
 void Maintainer::RateUsRedirect() {
     platform::Services::AppEventsService().LogAppEvent("fb_mobile_rate");
     CancelInvoke(&Maintainer::RateUsSecond);

@@ -165,6 +165,8 @@ public:
     void RateUsStar(int i);
     // The popup's way to the store; from then on RateUs never opens it again.
     void RateUsRedirect();
+    // The popup's close button: hidden, with no second page still due.
+    void RateUsClose();
     void OpenURL(const std::string& url);
     void OpenStore();
     void OpenURLPrivacyPolicy();

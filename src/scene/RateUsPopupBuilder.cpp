@@ -54,7 +54,7 @@ void RateUsPopupBuilder::Build(GameScene& game, GameObject& canvas) {
         hub.rateStars.push_back(star.gameObject().GetComponent<engine::Image>());
     }
     ui.Button(panel, "RateUsCloseButton", "button_icon_red", {1.0f, 1.0f}, {110.0f, 110.0f}, {-30.0f, -30.0f}, {},
-              "close", [&popup] { popup.SetActive(false); });
+              "close", [&hub] { hub.RateUsClose(); });
     hub.ratePopup = &popup;
     popup.SetActive(false);
 

@@ -124,16 +124,24 @@ TEST_F(MaintainerSharingTest, GoingToTheStoreFromThePopupSendsTheRateEventAndThe
     EXPECT_EQ(Count("#Maintainer: Showing Rate Us Popup"), 1);
 }
 
-TEST_F(MaintainerSharingTest, ASecondPageDueFromAnEarlierOpeningDoesNotTurnAFreshPopup) {
+TEST_F(MaintainerSharingTest, ASecondPageDueWhenThePopupClosesNeverTurnsItsPage) {
     Build();
     MakeRatePopup();
     Maintainer& hub = *game->hub;
+    const std::vector<bool> firstPage{true, false, true, false, true};
     hub.RateUs();
+    Seconds(0.5);  // the popup has scaled in
+    ASSERT_TRUE(Click("RateStar4")) << lastClickFailure;
+    ASSERT_TRUE(Click("RateUsCloseButton")) << lastClickFailure;  // before the second page
+    EXPECT_FALSE(hub.ratePopup->activeSelf());
+    Seconds(1.5);  // nothing still due turns the hidden popup's page
+    EXPECT_EQ(PanelsShown(), firstPage);
+    // Closed some other way (the popup switched off from outside), a reopening still starts on the first page.
     hub.RateUsStar(4);
-    hub.ratePopup->SetActive(false);  // closed by its own close button before the second page
+    hub.ratePopup->SetActive(false);
     hub.RateUs();
     Seconds(1.5);
-    EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(PanelsShown(), firstPage);
 }
 
 TEST_F(MaintainerSharingTest, TheSharedTextsCarryTheGamesPageOfTheClientLanguage) {
