@@ -16,6 +16,7 @@
 #include "scene/GameFixture.h"
 #include "state/Consent.h"
 #include "support/DrawnText.h"
+#include "support/LanguagesAndPhones.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ float Gap(const engine::Rect& a, const engine::Rect& b) {
 // a long setting name by its field, a name of two lines in a button with round ends. The texts shrink to fit
 // their boxes; these boxes leave room to their neighbours.
 class TextClearanceTest : public GameFixture,
-                          public ::testing::WithParamInterface<std::tuple<const char*, std::pair<int, int>>> {
+                          public ::testing::WithParamInterface<LanguageAndPhone> {
 protected:
     void Open(const char* button, double seconds) {
         ASSERT_TRUE(Click(button)) << lastClickFailure;
@@ -137,14 +138,6 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextClearanceTest,
-                         ::testing::Combine(::testing::Values("en", "tr", "es"),
-                                            ::testing::Values(std::pair{1080, 1920}, std::pair{720, 1280},
-                                                              std::pair{1080, 2340})),
-                         [](const auto& info) {
-                             const auto& size = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(size.first) + "x" +
-                                    std::to_string(size.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextClearanceTest, LanguagesAndPhones(), LanguageAndPhoneName);
 
 }  // namespace

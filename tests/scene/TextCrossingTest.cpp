@@ -12,6 +12,7 @@
 #include "scene/GameFixture.h"
 #include "state/Consent.h"
 #include "support/DrawnText.h"
+#include "support/LanguagesAndPhones.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 // whole): a badge over a label, a hand over a button's name, a hint under a slider. What a popup covers on the
 // screen beneath it is not counted.
 class TextCrossingTest : public GameFixture,
-                         public ::testing::WithParamInterface<std::tuple<const char*, std::pair<int, int>>> {
+                         public ::testing::WithParamInterface<LanguageAndPhone> {
 protected:
     // The screen an object belongs to: the child of the canvas above it.
     static engine::GameObject* ScreenOf(engine::GameObject* object) {
@@ -162,14 +163,6 @@ TEST_P(TextCrossingTest, NoTextCrossesAnotherOrAPictureOfItsScreen) {
     EXPECT_EQ(states, 15) << "every screen was looked at";
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextCrossingTest,
-                         ::testing::Combine(::testing::Values("en", "tr", "es"),
-                                            ::testing::Values(std::pair{1080, 1920}, std::pair{720, 1280},
-                                                              std::pair{1080, 2340})),
-                         [](const auto& info) {
-                             const auto& size = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(size.first) + "x" +
-                                    std::to_string(size.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextCrossingTest, LanguagesAndPhones(), LanguageAndPhoneName);
 
 }  // namespace
