@@ -54,6 +54,16 @@ protected:
         StateFixture::TearDown();
     }
 
+    // A phone of width x height pixels (Global starts afresh), its privacy prompt answered, playing in `language`.
+    void UsePhoneIn(int width, int height, const char* language) {
+        engine::Device::Profile phone;
+        phone.screenWidth = width;
+        phone.screenHeight = height;
+        UseDevice(phone);
+        Consent::Set(Consent::Answer::No);
+        Global::SetClientLanguage(language);
+    }
+
     void Build() {
         scene = std::make_unique<engine::Scene>();
         scene->GetRandom().SetSeed(7);

@@ -26,12 +26,7 @@ protected:
 
 TEST_P(LabelFitTest, EveryBoundLabelFitsItsBoxInEveryLanguage) {
     const auto [language, width] = GetParam();
-    engine::Device::Profile phone;
-    phone.screenWidth = width;
-    phone.screenHeight = width * 16 / 9;
-    UseDevice(phone);
-    Consent::Set(Consent::Answer::No);
-    Global::SetClientLanguage(language);
+    UsePhoneIn(width, width * 16 / 9, language);
     Build();
     Seconds(0.5);
     ASSERT_EQ(Language::currentLanguage(), language);

@@ -76,12 +76,7 @@ protected:
 
 TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     const auto [language, size] = GetParam();
-    engine::Device::Profile phone;
-    phone.screenWidth = size.first;
-    phone.screenHeight = size.second;
-    UseDevice(phone);
-    Consent::Set(Consent::Answer::No);
-    Global::SetClientLanguage(language);
+    UsePhoneIn(size.first, size.second, language);
     Build();
     Seconds(1.0);
     ASSERT_EQ(Language::currentLanguage(), language);

@@ -95,12 +95,7 @@ protected:
 
 TEST_P(TextCrossingTest, NoTextCrossesAnotherOrAPictureOfItsScreen) {
     const auto [language, size] = GetParam();
-    engine::Device::Profile phone;
-    phone.screenWidth = size.first;
-    phone.screenHeight = size.second;
-    UseDevice(phone);
-    Consent::Set(Consent::Answer::No);
-    Global::SetClientLanguage(language);
+    UsePhoneIn(size.first, size.second, language);
     Global::SetCoin(5000);
     Build();
     Seconds(1.0);
