@@ -61,6 +61,8 @@ void ControllerPlayerTut::Unfreeze() { time().SetTimeScale(1.0f); }
 void ControllerPlayerTut::OnActivated() {
     ShowObjectOf(tapButton, true);
     ResetUI();
+    speedAtLastPeak = 0.0f;
+    flightsWithoutGain = 0;
     if (Global::tutorial() != 0) {
         AnimRampEntering();  // the free ride: the index stays 0, so no step runs
         return;
@@ -106,6 +108,7 @@ void ControllerPlayerTut::ClickedTap() {
         case 2:
             SetInteractable(jumpButton, true);
             engine::SetActiveIfPresent(highlight, false);
+            engine::SetActiveIfPresent(jumpHighlight, false);
             SetInteractable(tapButton, false);
             Unfreeze();
             if (tutorialHelperText) tutorialHelperText->SetText("", false);
@@ -113,6 +116,9 @@ void ControllerPlayerTut::ClickedTap() {
             ClickedJump();
             break;
         case 4:
+            // Nothing waits for a tap in this flight: the button goes with the trick panel, so no "Tap to
+            // continue" stands alone over the flip that follows.
+            SetInteractable(tapButton, false);
             engine::SetActiveIfPresent(tricksPanelBlack, true);
             swipeEnabled = false;  // the player's own taps start nothing during this flight
             engine::SetActiveIfPresent(highlight, false);
@@ -136,14 +142,18 @@ void ControllerPlayerTut::ClickedTap() {
 
 void ControllerPlayerTut::TutorialStep2() {
     SetInteractable(jumpButton, false);
-    engine::SetActiveIfPresent(highlight, true);
+    engine::SetActiveIfPresent(jumpHighlight ? jumpHighlight : highlight, true);
     Freeze();
     if (tutorialHelperText) tutorialHelperText->SetKey("tut_2");
     SetInteractable(tapButton, false);
     InvokeRealTime("OpenRaycast", tapUnlockSeconds);
 }
 
-void ControllerPlayerTut::OpenRaycast() { SetInteractable(tapButton, true); }
+void ControllerPlayerTut::OpenRaycast() { SetInteractable(WaitsForJump() ? jumpButton : tapButton, true); }
+
+bool ControllerPlayerTut::WaitsForJump() const { return tutorialIndex == 2 && time().TimeScale() == 0.0f; }
+
+bool ControllerPlayerTut::StepsSeen() const { return tutorialIndex >= freePlayIndex || Global::tutorial() != 0; }
 
 void ControllerPlayerTut::InvokeRealTime(std::string_view functionName, float delay) {
     if (functionName == "OpenRaycast") {
@@ -154,11 +164,9 @@ void ControllerPlayerTut::InvokeRealTime(std::string_view functionName, float de
 }
 
 engine::Routine ControllerPlayerTut::InvokeRealTimeHelper(void (ControllerPlayerTut::*function)(), float delay) {
-    float elapsed = 0.0f;
-    while (elapsed < delay) {
-        co_await engine::NextFrame{};
-        elapsed += time().unscaledDeltaTime;
-    }
+    // Measured on the real clock rather than by adding up frame times: sixty frames of 1/60 s summed in single
+    // precision come to just under a second, and the call came a frame late.
+    if (delay > 0.0f) co_await engine::WaitForRealSeconds(delay);
     (this->*function)();
 }
 
@@ -174,6 +182,10 @@ void ControllerPlayerTut::DOFillAmount() {
 
 void ControllerPlayerTut::ClickedJump() {
     if (!gameObject().activeInHierarchy()) return;
+    if (WaitsForJump()) {
+        ClickedTap();  // step 2's move on, which takes the jump
+        return;
+    }
     TakeJump(jumpSlider1 ? jumpSlider1->FillAmount() : 0.0f);
 }
 
@@ -202,7 +214,7 @@ void ControllerPlayerTut::Peak() {
     if (!isAnimPlaying && maintainer) ShowPose(maintainer->animSpriteIndexDown);
     ChangeWay();
 
-    if (tutorialIndex == 7) {
+    if (tutorialIndex == freePlayIndex) {
         SetSpeed(speed + secondPeakSpeedGain);
         ++tutorialIndex;
     } else if (tutorialIndex == 5) {
@@ -214,6 +226,14 @@ void ControllerPlayerTut::Peak() {
         Freeze();
         ++tutorialIndex;
     }
+    if (Stalled()) Finished();
+}
+
+bool ControllerPlayerTut::Stalled() {
+    if (!StepsSeen()) return false;
+    flightsWithoutGain = speed > speedAtLastPeak ? 0 : flightsWithoutGain + 1;
+    speedAtLastPeak = speed;
+    return flightsWithoutGain >= stallFlights;
 }
 
 // ---------------------------------------------------------------- landing, crash, finish
@@ -224,7 +244,13 @@ void ControllerPlayerTut::RampEntering() {
 }
 
 void ControllerPlayerTut::CrashPathEnded(float fallDuration) {
-    Invoke(&ControllerPlayerBase::AnimRampEntering, expectedFallTime - fallDuration, "AnimRampEntering");
+    // After the steps a crash ends the ride, once the crash has been seen to its end; during them the rider
+    // enters the ramp again, and the step stays.
+    if (StepsSeen()) {
+        Invoke(&ControllerPlayerTut::Finished, expectedFallTime - fallDuration, "Finished");
+    } else {
+        Invoke(&ControllerPlayerBase::AnimRampEntering, expectedFallTime - fallDuration, "AnimRampEntering");
+    }
 }
 
 void ControllerPlayerTut::PhysicsStep() {
@@ -241,8 +267,21 @@ void ControllerPlayerTut::PhysicsStep() {
     }
 }
 
-void ControllerPlayerTut::Finished() {
-    engine::SetActiveIfPresent(tricksPanelBlack, true);
+void ControllerPlayerTut::Finished() { End(true); }
+
+void ControllerPlayerTut::Leave() {
+    if (StepsSeen()) {
+        Finished();
+    } else {
+        End(false);
+    }
+}
+
+void ControllerPlayerTut::End(bool done) {
+    // The tricks strip stays for the free rides of a done tutorial; steps left unfinished start without it.
+    engine::SetActiveIfPresent(tricksPanelBlack, done);
+    engine::SetActiveIfPresent(tricksPanel, false);
+    engine::SetActiveIfPresent(jumpHighlight, false);
     Unfreeze();
     tutorialIndex = 0;
     ResetUI();  // back at the start, below the finish line: the next step does not finish again
@@ -251,7 +290,7 @@ void ControllerPlayerTut::Finished() {
     KillCameraTweens();
     if (camera1) camera1->Reset();
     ShowObjectOf(tutorialHelperText, false);
-    Global::SetTutorial(1);
+    if (done) Global::SetTutorial(1);
     engine::SetActiveIfPresent(highlight, false);
     if (invokerEndButton) invokerEndButton->Invoke();
 }

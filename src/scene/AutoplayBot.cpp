@@ -234,7 +234,13 @@ void AutoplayBot::PlayTutorial(engine::Input& input, engine::Scene& scene) {
         Click(input, scene, "TapButton");
         return;
     }
-    if (scene.GetTime().TimeScale() == 0.0f) return;  // frozen until the tap button unlocks
+    if (scene.GetTime().TimeScale() == 0.0f) {
+        // Frozen until the step's control unlocks: the jump button at the full gauge's step.
+        if (tutorial.WaitsForJump() && tutorial.jumpButton && tutorial.jumpButton->IsInteractable()) {
+            if (Click(input, scene, "JumpButton")) ++jumps;
+        }
+        return;
+    }
     Ride(tutorial, input, scene);
 }
 

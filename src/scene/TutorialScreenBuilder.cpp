@@ -158,18 +158,27 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {140.0f, 140.0f}, {330.0f, -50.0f});
     highlight.SetActive(false);
     tut.highlight = &highlight;
+    // The step that waits for the jump points at the jump button itself: a ring round it and the hand at its
+    // lower right, on the button so that they stay with it wherever the ride's controls sit.
+    GameObject& jumpHighlight = ui.Rect(controls.jump->gameObject(), "JumpHighlight", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
+    ui.Picture(jumpHighlight, "JumpHighlightRing", "highlight", {0.5f, 0.5f}, {380.0f, 380.0f}, {});
+    ui.Picture(jumpHighlight, "JumpHighlightHand", "hand", {0.5f, 0.5f}, {150.0f, 150.0f}, {125.0f, -120.0f});
+    jumpHighlight.SetActive(false);
+    tut.jumpHighlight = &jumpHighlight;
     // The tap button stays on the screen through the whole ride; it is seen while it is live and while a step
-    // explains something (a line, the tricks, the highlight; greyed until its real second has passed), and
-    // neither seen nor in the way of tricks in the free play after the steps and in the free ride.
+    // that waits for it explains something (a line, the tricks, the highlight; greyed until its real second has
+    // passed), and neither seen nor in the way of tricks in the free play after the steps and in the free ride.
+    // The jump's step waits for the jump button, not for it.
     tap.gameObject().AddComponent<FaceWhileWanted>().wanted = [&tut, lineLetters] {
         const bool lineShown = tut.tutorialHelperText->gameObject().activeInHierarchy() && !lineLetters->text.empty();
-        return tut.tapButton->IsInteractable() || lineShown || tut.highlight->activeInHierarchy() ||
-               tut.tricksPanel->activeInHierarchy();
+        return tut.tapButton->IsInteractable() ||
+               (tut.tutorialIndex != 2 &&
+                (lineShown || tut.highlight->activeInHierarchy() || tut.tricksPanel->activeInHierarchy()));
     };
 
-    // Back to the menu, in the free ride only: the steps run from their start to the finish line.
-    ui.Button(screen, "TutorialBackButton", "button_icon", {0.0f, 1.0f}, {150.0f, 150.0f}, {115.0f, -125.0f}, {},
-              "home", [&game] { End(game); });
+    // The way out, seen throughout: back to the menu, the tutorial finished once its steps have been seen.
+    ui.Button(screen, "TutorialBackButton", "button_icon", {0.0f, 1.0f}, {120.0f, 120.0f}, {100.0f, -100.0f}, {},
+              "home", [&tut] { tut.Leave(); });
 
     // Fired by the tutorial's end; its actions lead back to the menu.
     GameObject& end = ui.Rect(screen, "InvokerTutorialEndButton", {0.5f, 0.5f}, {1.0f, 1.0f}, {});
@@ -205,7 +214,6 @@ void TutorialScreenBuilder::Show(GameScene& game) {
     engine::SetActiveIfPresent(game.menuSkater, false);
     engine::SetActiveIfPresent(game.tutorialFinishLine, true);
     engine::SetActiveIfPresent(game.tutorialScreen, true);
-    engine::SetActiveIfPresent(game.tutorialScreen->FindChild("TutorialBackButton"), Global::tutorial() != 0);
     game.camera1->SetState(1);
     game.tutorialRider->SetActive(true);  // switching the controller on starts the tutorial
 }

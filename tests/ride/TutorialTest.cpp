@@ -23,6 +23,7 @@ class TutorialTest : public RideFixture {
 protected:
     void Build(int tutorialDone) {
         Global::SetTutorial(tutorialDone);
+        ends = 0;
         BuildScene();
         tutRider = &scene->CreateObject("TutorialRider");
         tutRider->tag = "Player1";
@@ -63,9 +64,12 @@ protected:
         tap->onClick.AddListener([this] { tut->ClickedTap(); });
         t.tapButton = tap;
         t.highlight = &Ui("Highlight");
+        t.jumpHighlight = &Ui("JumpHighlight");
         t.tricksPanel = &Ui("TricksPanel");
         t.tricksPanelBlack = &Ui("TricksPanelBlack");
-        for (engine::GameObject* panel : {t.highlight, t.tricksPanel, t.tricksPanelBlack}) panel->SetActive(false);
+        for (engine::GameObject* panel : {t.highlight, t.jumpHighlight, t.tricksPanel, t.tricksPanelBlack}) {
+            panel->SetActive(false);
+        }
         tutFinish = &scene->CreateObject("TutorialFinishLine");
         tutFinish->transform().localPosition = {0.0f, tutorialFinishY, 0.0f};
         t.finishLine = tutFinish;
@@ -102,25 +106,28 @@ protected:
         return speeds;
     }
 
-    // A freeze has just begun: the game clock stands still, and the tap button takes taps only once a real
-    // second has passed. Returns with the button just unlocked.
-    void ExpectFreezeReleasedAfterOneRealSecond(const char* what) {
+    // A freeze has just begun: the game clock stands still, and the control the step waits for (the tap button,
+    // or the jump button at the full gauge) takes presses only once a real second has passed: in the frame that
+    // second ends. The other control stays locked. Returns with the control just unlocked.
+    void ExpectFreezeReleasedAfterOneRealSecond(const char* what, bool waitsForJump = false) {
         SCOPED_TRACE(what);
         ASSERT_EQ(Scale(), 0.0f);
-        ASSERT_TRUE(tut->highlight->activeSelf());
+        ASSERT_TRUE((waitsForJump ? tut->jumpHighlight : tut->highlight)->activeSelf());
+        EXPECT_FALSE((waitsForJump ? tut->highlight : tut->jumpHighlight)->activeSelf());
+        engine::Button* control = waitsForJump ? tutJump : tap;
+        engine::Button* other = waitsForJump ? tap : tutJump;
         const double frozenAt = scene->GetTime().unscaledTime;
         const double gameAt = scene->GetTime().time;
         const engine::Vector3 at = tutRider->transform().Position();
         const int index = tut->tutorialIndex;
-        while (!tap->IsInteractable()) {
-            EXPECT_FALSE(tap->Click()) << "a tap before the unlock is refused";
+        while (!control->IsInteractable()) {
+            EXPECT_FALSE(control->Click()) << "a press before the unlock is refused";
             EXPECT_EQ(tut->tutorialIndex, index);
             Frames(1);
             ASSERT_LT(scene->GetTime().unscaledTime - frozenAt, 1.1) << "never unlocked";
         }
-        const double waited = scene->GetTime().unscaledTime - frozenAt;
-        EXPECT_GE(waited, 1.0 - 1e-6);
-        EXPECT_LT(waited, 1.0 + 2.5 * frameSeconds);
+        EXPECT_NEAR(scene->GetTime().unscaledTime - frozenAt, 1.0, 1e-6) << "unlocked as the second ends";
+        EXPECT_FALSE(other->IsInteractable());
         EXPECT_EQ(scene->GetTime().time, gameAt) << "the game clock stood still";
         EXPECT_EQ(tutRider->transform().Position(), at) << "the rider stood still";
         EXPECT_EQ(Scale(), 0.0f);
@@ -195,15 +202,18 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     const float fill = tutGauge->FillAmount();
     EXPECT_GT(fill, 0.9f);
     EXPECT_LT(fill, 1.0f);
-    ExpectFreezeReleasedAfterOneRealSecond("step 2");
-    ASSERT_TRUE(tap->Click());
+    // The step points at the jump button and unlocks it; the tap button stays locked.
+    ExpectFreezeReleasedAfterOneRealSecond("step 2", true);
+    EXPECT_FALSE(tap->Click());
+    ASSERT_TRUE(tutJump->Click());
     EXPECT_EQ(Scale(), 1.0f);
     EXPECT_EQ(tut->tutorialIndex, 3);
     EXPECT_FALSE(tut->highlight->activeSelf());
+    EXPECT_FALSE(tut->jumpHighlight->activeSelf());
     EXPECT_FALSE(tap->IsInteractable());
     EXPECT_EQ(LineText(), "");
     EXPECT_EQ(Line(), "tut_2");
-    EXPECT_FLOAT_EQ(tut->speed, 16.0f + fill * hub->speedJumpMultiplier) << "the tap takes the jump";
+    EXPECT_FLOAT_EQ(tut->speed, 16.0f + fill * hub->speedJumpMultiplier) << "the press takes the jump, once";
     EXPECT_FALSE(tutJump->IsInteractable()) << "one jump per crossing";
 
     // 3: the launch adds 5 and freezes before the impulse, which carries the 5.
@@ -225,6 +235,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepToTheFinish) {
     ASSERT_TRUE(tap->Click());
     EXPECT_EQ(tut->tutorialIndex, 5);
     EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_FALSE(tap->IsInteractable()) << "nothing waits for a tap in this flight";
     EXPECT_TRUE(tut->isAnimPlaying) << "the flip";
     EXPECT_FALSE(tut->swipeEnabled);
     EXPECT_FALSE(tut->tricksPanel->activeSelf());
@@ -341,7 +352,7 @@ TEST_F(TutorialTest, WithTheTutorialDoneTheScreenGivesAFreeRide) {
     EXPECT_EQ(tut->tutorialIndex, 0);
 }
 
-TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
+TEST_F(TutorialTest, TheSecondPeakAddsTwoAndATrickKeepsItsPoseThere) {
     Build(1);
     ShowTutorial();
     ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
@@ -359,7 +370,15 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 15.0f}));
     ASSERT_TRUE(RunUntil([&] { return !tut->isAnimPlaying; }, 60));
     EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 0}));
-    tut->wayPointsNormal.front()->rotZ = 0.0f;
+}
+
+TEST_F(TutorialTest, ACrashDuringTheStepsSendsTheRiderBackWithItsSpeedAndTheStepStays) {
+    Build(0);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+    ASSERT_TRUE(tap->Click());
+    tut->tutorialIndex = 6;  // a step with nothing to do at a crossing, a launch or a peak
+    ASSERT_TRUE(RunUntil([&] { return tut->waypointSystemBypass; }, 200));
 
     // A trick started just before the landing is still playing at ramp contact. The rider enters again from its
     // start, mirrored when it crashed on the other side: the first landing is on the right (heading left), the
@@ -401,7 +420,7 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
         EXPECT_NEAR(tutRider->transform().Position().x, mirrored ? -startPosition.x : startPosition.x, 0.5f);
         EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds)
             << "crash path and wait take expectedFallTime";
-        EXPECT_EQ(tut->tutorialIndex, 8) << "unchanged by the crash (the peak moved it from 7)";
+        EXPECT_EQ(tut->tutorialIndex, 6) << "unchanged by the crash";
         ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable(); }, 60)) << "the next crossing";
         EXPECT_FLOAT_EQ(tut->speed, speed);
         EXPECT_EQ(ends, 0);
@@ -416,6 +435,117 @@ TEST_F(TutorialTest, ACrashSendsTheRiderBackWithItsSpeedAndTheStepStays) {
     EXPECT_FALSE(tut->hasFallen);
     Frames(1);
     EXPECT_NEAR(tutRider->transform().Position().x, startPosition.x, 0.5f);
+}
+
+// After the steps, and in the free ride, the ride ends as finished when it can no longer reach the finish line:
+// at a crash (once the crash has run its course), or when the player does nothing and flight after flight peaks
+// at no more speed. Neither is the finish: no completion is reported.
+TEST_F(TutorialTest, AfterTheStepsACrashOrAStallEndsTheRideAsFinished) {
+    struct Case {
+        bool done;  // the free ride of a done tutorial, else the free play after the steps
+        bool crash;
+    };
+    for (Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(c.done ? "free ride, " : "free play, ") + (c.crash ? "crash" : "stall"));
+        Build(c.done ? 1 : 0);
+        ShowTutorial();
+        if (!c.done) {
+            ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+            ASSERT_TRUE(tap->Click());
+            tut->tutorialIndex = ControllerPlayerTut::freePlayIndex;  // the steps seen
+        }
+        if (c.crash) {
+            ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 400));
+            ASSERT_TRUE(RunUntil([&] { return tutRider->transform().Position().y < landingY + 2.0f; }, 400));
+            tut->AnimPlay("hold");
+            ASSERT_TRUE(RunUntil([&] { return tut->hasFallen; }, 60));
+            const double crashedAt = scene->GetTime().time;
+            ASSERT_TRUE(RunUntil([&] { return ends == 1; }, 300));
+            EXPECT_NEAR(scene->GetTime().time - crashedAt, tut->expectedFallTime, 2 * frameSeconds);
+        } else {
+            int peaks = 0;
+            bool wasPeak = false;
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    if (tut->isPeakReached && !wasPeak) ++peaks;
+                    wasPeak = tut->isPeakReached;
+                    return ends == 1;
+                },
+                60 * 180));
+            // The peak that ends it is not seen here (the end puts the rider back at once): the first peak sets
+            // the mark, and the stallFlights after it gain nothing.
+            EXPECT_EQ(peaks, ControllerPlayerTut::stallFlights);
+        }
+        EXPECT_EQ(Global::tutorial(), 1);
+        EXPECT_EQ(Completions(), 0);
+        EXPECT_EQ(tut->tutorialIndex, 0);
+        EXPECT_EQ(Scale(), 1.0f);
+        EXPECT_EQ(tutRider->transform().Position(), startPosition);
+        EXPECT_FALSE(tut->IsInvoking());
+        Frames(300);
+        EXPECT_EQ(ends, 1);
+        DestroyScene();
+    }
+
+    // A player who keeps gaining speed is not stalled, however long it takes: a jump at every crossing.
+    Build(1);
+    ShowTutorial();
+    int peaks = 0;
+    bool wasPeak = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (tut->isPeakReached && !wasPeak) ++peaks;
+            wasPeak = tut->isPeakReached;
+            if (tutJump->IsInteractable() && tutGauge->FillAmount() > 0.3f) tutJump->Click();
+            return ends == 1 || peaks > ControllerPlayerTut::stallFlights + 2;
+        },
+        60 * 180));
+    EXPECT_EQ(ends, 0);
+}
+
+// The screen's way out: once the steps have been seen it ends the tutorial as finished; during them it leaves
+// without storing it, everything put back, and the tutorial opens again at its first step.
+TEST_F(TutorialTest, TheWayOutEndsTheTutorialAsFinishedOnlyOnceTheStepsHaveBeenSeen) {
+    // Frozen at the tricks' step.
+    Build(0);
+    ShowTutorial();
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+    ASSERT_TRUE(tap->Click());
+    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable() && Scale() == 0.0f; }, 400));
+    ASSERT_TRUE(tutJump->Click());
+    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 4; }, 200));
+    ASSERT_TRUE(tut->tricksPanel->activeSelf());
+    ASSERT_EQ(Scale(), 0.0f);
+    tut->Leave();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Global::tutorial(), 0) << "not seen to their end";
+    EXPECT_EQ(tut->tutorialIndex, 0);
+    EXPECT_EQ(Scale(), 1.0f);
+    for (engine::GameObject* shown : {tut->tricksPanel, tut->tricksPanelBlack, tut->highlight, tut->jumpHighlight,
+                                      &tap->gameObject(), &tut->tutorialHelperText->gameObject()}) {
+        EXPECT_FALSE(shown->activeSelf()) << shown->name;
+    }
+    tutRider->SetActive(false);
+    ShowTutorial();
+    Frames(1);
+    EXPECT_EQ(Line(), "tut_0") << "from the first step";
+    EXPECT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+    DestroyScene();
+
+    // In free play after the steps, and in the free ride.
+    for (bool done : {false, true}) {
+        SCOPED_TRACE(done);
+        Build(done ? 1 : 0);
+        ShowTutorial();
+        Frames(10);
+        if (!done) tut->tutorialIndex = ControllerPlayerTut::freePlayIndex;
+        tut->Leave();
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(Global::tutorial(), 1);
+        EXPECT_EQ(Completions(), 0);
+        EXPECT_TRUE(tut->tricksPanelBlack->activeSelf()) << "the tricks strip for the free rides";
+        DestroyScene();
+    }
 }
 
 TEST_F(TutorialTest, ReachingTheFinishDuringATrickStopsIt) {
@@ -486,9 +616,11 @@ TEST_F(TutorialTest, TheRampTriggerReachesTheActiveControllerInAnyOrder) {
 
 namespace {
 
-// The unlock counts real seconds, not frames: on a slow phone's long frames it comes after the same second.
-TEST_F(TutorialTest, TheTapUnlocksAfterOneRealSecondWhateverTheFrameLength) {
-    for (double step : {0.25, 0.125}) {
+// The unlock counts real seconds, not frames: it comes in the frame that ends the second, at a phone's 60 or 30
+// frames a second (whose frame times do not add up to exactly one second in single precision) as on a slow
+// phone's long frames.
+TEST_F(TutorialTest, TheUnlockComesAfterOneRealSecondWhateverTheFrameLength) {
+    for (double step : {1.0 / 60.0, 1.0 / 30.0, 0.25, 0.125}) {
         SCOPED_TRACE(step);
         Build(0);
         ShowTutorial();
@@ -497,12 +629,12 @@ TEST_F(TutorialTest, TheTapUnlocksAfterOneRealSecondWhateverTheFrameLength) {
         ASSERT_TRUE(RunUntil([&] { return Scale() == 0.0f; }, 200));
         const double frozenAt = scene->GetTime().unscaledTime;
         int frames = 0;
-        while (!tap->IsInteractable() && frames < 20) {
+        while (!tutJump->IsInteractable() && frames < 100) {
             scene->Tick(step);
             ++frames;
         }
-        EXPECT_DOUBLE_EQ(scene->GetTime().unscaledTime - frozenAt, 1.0);
-        EXPECT_EQ(frames, static_cast<int>(1.0 / step));
+        EXPECT_NEAR(scene->GetTime().unscaledTime - frozenAt, 1.0, 1e-9);
+        EXPECT_EQ(frames, static_cast<int>(1.0 / step + 0.5));
         DestroyScene();
     }
 }

@@ -29,6 +29,9 @@ namespace {
 class TutorialSceneTest : public GameFixture {
 protected:
     static bool Shown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.XMin() < b.XMax() && b.XMin() < a.XMax() && a.YMin() < b.YMax() && b.YMin() < a.YMax();
+    }
     engine::Time& Clock() { return scene->GetTime(); }
     ControllerPlayerTut& Tut() { return *game->tutorial; }
     int Completions() {
@@ -54,18 +57,23 @@ protected:
         bool earlyTapRefused;
     };
 
-    // Plays the tutorial as a player would: the tap button whenever it is live, the jump when the gauge is high.
-    // Records every freeze. Returns when the tutorial screen has gone.
-    std::vector<Freeze> PlayThrough() {
+    // Plays the tutorial as a player would: the control a frozen step waits for once it is live (the jump
+    // button at the full gauge, else the tap button), the tap button whenever it is live, the jump when the gauge
+    // is high. Records every freeze. Returns when the tutorial screen has gone, or at `untilIndex`.
+    std::vector<Freeze> PlayThrough(int untilIndex = -1) {
         std::vector<Freeze> freezes;
         for (int frame = 0; frame < 60 * 120 && game->tutorialScreen->activeSelf(); ++frame) {
+            if (Tut().tutorialIndex == untilIndex) break;
             if (Clock().TimeScale() == 0.0f) {
                 Freeze f{Tut().tutorialIndex, 0.0, 0.0, false};
+                const bool jump = f.index == 2;
+                engine::Button& control = jump ? *Tut().jumpButton : *Tut().tapButton;
+                const char* name = jump ? "JumpButton" : "TapButton";
                 const double real0 = Clock().unscaledTime, game0 = Clock().time;
-                while (!Tut().tapButton->IsInteractable() && Clock().unscaledTime - real0 < 3.0) {
+                while (!control.IsInteractable() && Clock().unscaledTime - real0 < 3.0) {
                     if (Clock().unscaledTime - real0 > 0.5 && !f.earlyTapRefused) {
-                        // Half a real second in: the button refuses the player's tap.
-                        f.earlyTapRefused = !Click("TapButton") && Tut().tutorialIndex == f.index;
+                        // Half a real second in: the control refuses the player's press.
+                        f.earlyTapRefused = !Click(name) && Tut().tutorialIndex == f.index;
                     } else {
                         Frames(1);
                     }
@@ -73,7 +81,7 @@ protected:
                 f.realSeconds = Clock().unscaledTime - real0;
                 f.gameSeconds = Clock().time - game0;
                 freezes.push_back(f);
-                EXPECT_TRUE(Click("TapButton")) << lastClickFailure;
+                EXPECT_TRUE(Click(name)) << lastClickFailure;
                 continue;
             }
             if (Tut().tapButton->IsInteractable()) {
@@ -98,11 +106,9 @@ TEST_F(TutorialSceneTest, ANewPlayerIsLedThroughTheTutorialAndThenRidesFreely) {
     ASSERT_TRUE(game->tutorialScreen->activeSelf());
     EXPECT_FALSE(game->menuScreen->activeSelf());
     EXPECT_TRUE(Shown(game->tutorialFinishLine));
-    EXPECT_FALSE(Shown(game->tutorialScreen->FindChild("TutorialBackButton"))) << "no way out of the steps";
+    EXPECT_TRUE(Shown(game->tutorialScreen->FindChild("TutorialBackButton"))) << "a way out, seen";
     EXPECT_EQ(Tut().tutorialHelperText->key, "tut_0");
     EXPECT_FALSE(Click("TapButton")) << "not during the pan";
-    Back();
-    EXPECT_TRUE(game->tutorialScreen->activeSelf()) << "Back does not leave the steps";
 
     const std::vector<Freeze> freezes = PlayThrough();
     EXPECT_TRUE(game->menuScreen->activeSelf()) << "the end leads back to the menu";
@@ -118,8 +124,7 @@ TEST_F(TutorialSceneTest, ANewPlayerIsLedThroughTheTutorialAndThenRidesFreely) {
     for (size_t i = 0; i < freezes.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(freezes[i].index, frozenSteps[i]);
-        EXPECT_GE(freezes[i].realSeconds, 1.0 - 1e-6);
-        EXPECT_LT(freezes[i].realSeconds, 1.0 + 3.0 / 60.0);
+        EXPECT_NEAR(freezes[i].realSeconds, 1.0, 1e-6) << "unlocked in the frame that ends the second";
         EXPECT_EQ(freezes[i].gameSeconds, 0.0);
         EXPECT_TRUE(freezes[i].earlyTapRefused);
     }
@@ -155,6 +160,92 @@ TEST_F(TutorialSceneTest, ANewPlayerIsLedThroughTheTutorialAndThenRidesFreely) {
     // Then the game goes on with level 1.
     ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
     EXPECT_TRUE(Shown(game->rider));
+}
+
+// The way out is seen through the whole tutorial. Leaving during the steps (by Back, or its button at a freeze)
+// goes to the menu without storing the tutorial, which opens at its first step next time; once the steps have
+// been seen it ends the tutorial as finished.
+TEST_F(TutorialSceneTest, TheWayOutLeavesTheStepsAndEndsTheTutorialOnceTheyHaveBeenSeen) {
+    Global::SetTutorial(0);
+    Build();
+    for (int i = 0; i < 120 && !game->tutorialScreen->activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(game->tutorialScreen->activeSelf());
+    Seconds(1.0);
+    Back();
+    EXPECT_TRUE(game->menuScreen->activeSelf()) << "Back leaves the pan";
+    EXPECT_FALSE(Shown(game->tutorialRider));
+    EXPECT_EQ(Global::tutorial(), 0);
+
+    ASSERT_TRUE(Click("TutorialButton")) << lastClickFailure;
+    EXPECT_EQ(Tut().tutorialHelperText->key, "tut_0") << "from the first step";
+    PlayThrough(4);
+    ASSERT_EQ(Tut().tutorialIndex, 4);
+    ASSERT_EQ(Clock().TimeScale(), 0.0f) << "frozen at the tricks";
+    ASSERT_TRUE(Click("TutorialBackButton")) << lastClickFailure;
+    EXPECT_TRUE(game->menuScreen->activeSelf());
+    EXPECT_EQ(Global::tutorial(), 0);
+    EXPECT_EQ(Clock().TimeScale(), 1.0f) << "no freeze left behind";
+
+    ASSERT_TRUE(Click("TutorialButton")) << lastClickFailure;
+    EXPECT_EQ(Tut().tutorialIndex, 0);
+    EXPECT_EQ(Tut().tutorialHelperText->key, "tut_0");
+    PlayThrough(ControllerPlayerTut::freePlayIndex);
+    ASSERT_EQ(Tut().tutorialIndex, ControllerPlayerTut::freePlayIndex);
+    Seconds(0.5);
+    Back();
+    EXPECT_TRUE(game->menuScreen->activeSelf());
+    EXPECT_EQ(Global::tutorial(), 1) << "the steps were seen";
+    EXPECT_EQ(Completions(), 0) << "not the finish";
+}
+
+// A player who stops playing after the steps is not kept below the finish line for ever: three minutes of
+// idling in the free play end the tutorial, stored as done, back at the menu.
+TEST_F(TutorialSceneTest, IdlingInTheFreePlayEndsTheTutorialAsFinished) {
+    Global::SetTutorial(0);
+    Build();
+    for (int i = 0; i < 120 && !game->tutorialScreen->activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(game->tutorialScreen->activeSelf());
+    PlayThrough(ControllerPlayerTut::freePlayIndex);
+    ASSERT_EQ(Tut().tutorialIndex, ControllerPlayerTut::freePlayIndex);
+    Seconds(180.0);
+    EXPECT_EQ(Global::tutorial(), 1);
+    EXPECT_TRUE(game->menuScreen->activeSelf());
+    EXPECT_FALSE(Shown(game->tutorialScreen));
+    EXPECT_EQ(Completions(), 0);
+}
+
+// The full gauge's step teaches the jump: the hand points at the jump button, which the step unlocks after its
+// real second, and no "Tap to continue" is seen; the jump button's press moves on and takes the jump.
+TEST_F(TutorialSceneTest, TheFullGaugeStepPointsAtAndUnlocksTheJumpButton) {
+    Global::SetTutorial(0);
+    Build();
+    for (int i = 0; i < 120 && !game->tutorialScreen->activeSelf(); ++i) Frames(1);
+    PlayThrough(2);
+    for (int i = 0; i < 600 && Clock().TimeScale() != 0.0f; ++i) Frames(1);
+    ASSERT_EQ(Clock().TimeScale(), 0.0f);
+    ASSERT_EQ(Tut().tutorialIndex, 2);
+    engine::GameObject* hand = scene->Find("JumpHighlightHand");
+    ASSERT_TRUE(Shown(hand)) << "a hand at the jump button";
+    EXPECT_FALSE(Shown(game->tutorialScreen->FindChild("Highlight")));
+    Frames(1);  // laid out
+    const engine::Rect jump = Tut().jumpButton->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect pointer = hand->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_TRUE(Overlap(jump, pointer)) << "the hand touches the jump button: " << jump.x << "," << jump.y << " "
+                                         << jump.width << "x" << jump.height << " vs " << pointer.x << ","
+                                         << pointer.y << " " << pointer.width << "x" << pointer.height;
+    engine::GameObject* tap = game->tutorialScreen->FindChild("TapButton");
+    int frames = 0;
+    while (!Tut().jumpButton->IsInteractable() && frames < 120) {
+        Frames(1);
+        ++frames;
+        ASSERT_FALSE(tap->GetComponent<engine::Image>()->IsActiveAndEnabled()) << "no Tap to continue";
+    }
+    EXPECT_EQ(frames, 59) << "unlocked after its real second (one frame of it above)";
+    EXPECT_FALSE(Tut().tapButton->IsInteractable());
+    ASSERT_TRUE(Click("JumpButton")) << lastClickFailure;
+    EXPECT_EQ(Tut().tutorialIndex, 3);
+    EXPECT_EQ(Clock().TimeScale(), 1.0f);
+    EXPECT_FALSE(Shown(hand));
 }
 
 // A player who plays the first level before the hub's sign-in answer still gets no tutorial over the run.
@@ -210,11 +301,18 @@ TEST_F(TutorialSceneTest, AnEmptyLineShowsNoPanelAndTheTapButtonIsGoneWhereItDoe
             ASSERT_EQ(panelSeen(), !empty) << "index " << Tut().tutorialIndex;
             emptied += empty;
         }
-        if (Clock().TimeScale() == 0.0f || Tut().tapButton->IsInteractable()) {
+        const bool waitsForJump = Tut().WaitsForJump();
+        if ((Clock().TimeScale() == 0.0f && !waitsForJump) || Tut().tapButton->IsInteractable()) {
             ASSERT_TRUE(tapSeen()) << "index " << Tut().tutorialIndex;
+        }
+        // "Tap to continue" is never seen alone: a line or the tricks explain what the tap is for.
+        if (tapSeen()) {
+            ASSERT_TRUE(panelSeen() || Shown(Tut().tricksPanel)) << "index " << Tut().tutorialIndex;
         }
         if (Tut().tapButton->IsInteractable()) {
             ASSERT_TRUE(Click("TapButton")) << lastClickFailure;
+        } else if (waitsForJump && JumpLive()) {
+            ASSERT_TRUE(Click("JumpButton")) << lastClickFailure;
         } else if (JumpLive() && Tut().jumpSlider1->FillAmount() > 0.9f) {
             ASSERT_TRUE(Click("JumpButton")) << lastClickFailure;
         } else {
