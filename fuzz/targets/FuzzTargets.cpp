@@ -16,7 +16,7 @@ const std::vector<Target>& Targets() {
         {"prefs_decrypt", PrefsDecrypt},       {"settings_store", SettingsStoreFile},
         {"language_xml", LanguageXml},         {"input_script", InputScriptText},
         {"platform_settings", PlatformSettings}, {"cached_body", CachedBody},
-        {"remote_config", RemoteConfigText},
+        {"remote_config", RemoteConfigText},   {"username_filter", UsernameFilter},
     };
     return targets;
 }

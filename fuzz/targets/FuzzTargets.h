@@ -30,6 +30,8 @@ int CachedBody(const uint8_t* data, size_t size);
 // A remote configuration document (remote_config.json or the server's answer), and the same text as the
 // rcAdsRanges and the rcCrossPromote value.
 int RemoteConfigText(const uint8_t* data, size_t size);
+// Text typed or pasted into the username field, all in one frame: the hub's live filter.
+int UsernameFilter(const uint8_t* data, size_t size);
 
 const std::vector<Target>& Targets();
 

@@ -1,4 +1,6 @@
-// The text inputs: the encrypted stored form, a language file, a script and the platform settings.
+// The text inputs: the encrypted stored form, a language file, a script, the platform settings and the username
+// field.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -7,8 +9,11 @@
 #include "FuzzTargets.h"
 #include "engine/InputScript.h"
 #include "meta/Language.h"
+#include "meta/Maintainer.h"
+#include "meta/StringExtensions.h"
 #include "platform/PlatformOptions.h"
 #include "state/SecuredPrefs.h"
+#include "state/UtilScript.h"
 
 namespace fuzz {
 namespace {
@@ -76,6 +81,24 @@ int PlatformSettings(const uint8_t* data, size_t size) {
     } else {
         Check(options.adMode == before.adMode && options.accountName == before.accountName);  // all or nothing
     }
+    return 0;
+}
+
+int UsernameFilter(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string kept = Maintainer::FilteredUsername(text);
+    Check(UtilScript::CheckUsernameRequirements(kept));
+    // A start of the trimmed lower-case text, and the longest one that passes: one more character breaks the rule.
+    const std::string whole = StringExtensions::ToLower(StringExtensions::Trim(text));
+    Check(whole.compare(0, kept.size(), kept) == 0);
+    if (kept.size() < whole.size()) {
+        bool longerPasses = false;
+        for (size_t end = kept.size() + 1; end <= std::min(whole.size(), kept.size() + 4); ++end) {
+            longerPasses = longerPasses || UtilScript::CheckUsernameRequirements(std::string_view(whole).substr(0, end));
+        }
+        Check(!longerPasses);
+    }
+    Check(Maintainer::FilteredUsername(kept) == kept);  // what the field keeps, it keeps
     return 0;
 }
 

@@ -42,13 +42,12 @@ void SetAll(const std::vector<engine::Text*>& labels, const std::string& text) {
     }
 }
 
-// Drops the last UTF-8 character (not just its last byte).
-std::string WithoutLastCharacter(std::string text) {
-    if (text.empty()) return text;
-    size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.erase(end);
-    return text;
+// Bytes of the UTF-8 character that starts with `lead` (1 for a byte no character starts with).
+size_t CharacterLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
 }
 }  // namespace
 
@@ -226,12 +225,22 @@ void Maintainer::UpdateSwitchVibration() {
 
 void Maintainer::InputUsernameChange() {
     if (!inputUsername) return;
-    std::string s = StringExtensions::ToLower(StringExtensions::Trim(inputUsername->text()));
-    if (UtilScript::CheckUsernameRequirements(s)) {
-        inputUsername->SetText(s);  // setting the text it already has fires nothing
-    } else {
-        inputUsername->SetText(WithoutLastCharacter(s));
+    std::string filtered = FilteredUsername(inputUsername->text());
+    if (filtered != inputUsername->text()) inputUsername->SetTextWithoutNotify(filtered);
+}
+
+std::string Maintainer::FilteredUsername(std::string_view text) {
+    std::string s = StringExtensions::ToLower(StringExtensions::Trim(text));
+    // The rule holds for every start of a name that holds it, so the longest passing start is found by growing
+    // it one character at a time until the rule fails: at most 16 short checks, whatever the text's length.
+    size_t kept = 0;
+    while (kept < s.size()) {
+        const size_t next = std::min(s.size(), kept + CharacterLength(static_cast<unsigned char>(s[kept])));
+        if (!UtilScript::CheckUsernameRequirements(std::string_view(s).substr(0, next))) break;
+        kept = next;
     }
+    s.resize(kept);
+    return s;
 }
 
 void Maintainer::OnUsernameInputEnd() {

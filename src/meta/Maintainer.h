@@ -118,8 +118,13 @@ public:
 
     // ---- Sign-in and username
     void SignOut();
+    // The field's change handler: the field's text becomes FilteredUsername of it, set without firing the change
+    // again, so any text that arrives at once (a paste of any length) is filtered in one pass.
     void InputUsernameChange();
     void OnUsernameInputEnd();
+    // `text` trimmed, in lower case and cut back to its longest start that passes the username rule (at most 15
+    // letters or digits): what the field keeps of it. Linear in the text's length.
+    static std::string FilteredUsername(std::string_view text);
 
     // ---- Popups
     void Info(const std::string& title, const std::string& message);

@@ -81,6 +81,37 @@ TEST_F(MaintainerTest, TheUsernameFieldKeepsOnlyLowerCaseLettersAndDigitsUpToFif
     EXPECT_EQ(Global::username(), "newname");
 }
 
+// Whatever arrives in one frame (a paste of any length) is filtered in one pass: the field's text changes once,
+// to the longest start of the trimmed, lower-case text that passes the username rule.
+TEST_F(MaintainerTest, TheUsernameFilterCutsAnyPasteInOnePass) {
+    Build();
+    engine::GameObject& fieldObject = scene->CreateObject("UsernameField");
+    auto& field = fieldObject.AddComponent<engine::InputField>();
+    game->hub->inputUsername = &field;
+    int changes = 0;
+    field.onValueChanged.AddListener([this, &changes](const std::string&) {
+        ++changes;
+        game->hub->InputUsernameChange();
+    });
+    struct Case { std::string before, pasted, expected; };
+    const std::string fifteen = "abcdefghijklmno";
+    for (const Case& c : {Case{"", "Rider7", "rider7"}, Case{"", "  Rider 7  ", "rider"}, Case{"ab", "C!de", "abc"},
+                          Case{"", std::string(200, 'Q'), std::string(15, 'q')},
+                          Case{"", std::string(50000, 'z'), std::string(15, 'z')},
+                          Case{"", "Ab12CD34ef56GH78ij", "ab12cd34ef56gh7"}, Case{"x", "\u00c7ocuk", "x"},
+                          Case{"", "\t\u00a0Zed\u3000", "zed"}, Case{"", "ab\xc3", "ab"},
+                          Case{"", "7\u0663\u0966!", "7\u0663\u0966"},
+                          Case{"", "a\U0001d7ce\U0001d7cf" + fifteen, "a\U0001d7ce\U0001d7cf" + fifteen.substr(0, 10)}}) {
+        SCOPED_TRACE(c.pasted.substr(0, 40));
+        field.SetTextWithoutNotify(c.before);
+        changes = 0;
+        field.AppendText(c.pasted);
+        EXPECT_EQ(field.text(), c.expected);
+        EXPECT_EQ(changes, 1) << "the filter's own cut fires no further change";
+        EXPECT_EQ(Maintainer::FilteredUsername(c.before + c.pasted), c.expected);
+    }
+}
+
 TEST_F(MaintainerTest, VibrationNeedsBothAVibratorAndTheSwitch) {
     struct Case { bool vibrator; int stored; bool vibrates; };
     engine::Log::SetSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
