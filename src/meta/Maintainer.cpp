@@ -257,6 +257,8 @@ void Maintainer::OnUsernameInputEnd() {
 // ---------------------------------------------------------------- popups
 
 void Maintainer::Info(const std::string& title, const std::string& message) {
+    // A message shows its own controls only: the free-spin offer is the no-spins message's, which adds it after.
+    engine::SetActiveIfPresent(infoPopupGainSpinButton, false);
     engine::SetActiveIfPresent(infoPopup, true);
     if (infoTitle) infoTitle->SetText(title);
     if (infoMessage) infoMessage->SetText(message);

@@ -127,6 +127,7 @@ public:
     static std::string FilteredUsername(std::string_view text);
 
     // ---- Popups
+    // The message popup with its title and text, and no control of another message (the free-spin offer).
     void Info(const std::string& title, const std::string& message);
     void Loading(bool willOpen);
     void GainedSpin();

@@ -42,13 +42,10 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     body.bold = false;
     game.hub->infoMessage = ui.Label(infoPanel, "InfoMessage", "", false, {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 60.0f},
                                 body).GetComponent<engine::Text>();
-    // OK closes the message; the free-spin offer that the no-spins message revealed goes with it, so a later
-    // message does not show it.
+    // OK closes the message. Each message shows its own controls: the hub's Info hides the free-spin offer that
+    // only the no-spins message reveals.
     ui.Button(infoPanel, "InfoOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 150.0f}, {0.0f, 115.0f}, "ok", {},
-              [&info, hub = game.hub] {
-                  engine::SetActiveIfPresent(hub->infoPopupGainSpinButton, false);
-                  info.SetActive(false);
-              });
+              [&info] { info.SetActive(false); });
     auto& gainSpin = ui.Button(infoPanel, "InfoGainSpinButton", "button_gold", {0.5f, 0.0f}, {460.0f, 120.0f},
                                {0.0f, 270.0f}, "free_spin", "video", [&game] {
                                    game.ads->SetRewardBasedVideoSource("spin");

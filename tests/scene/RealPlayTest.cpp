@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Text.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/InputScript.h"
 #include "engine/InputScriptPlayer.h"
 #include "engine/Time.h"
@@ -240,6 +241,44 @@ TEST_F(RealPlay, TheFreeSpinClosesTheNoSpinsMessage) {
     EXPECT_FALSE(Shown(game->hub->infoPopup)) << "the no-spins message stayed under the gain popup";
     Play("click GainOkButton\nwait 0.1\nclick SpinButton\nwait 0.2");
     EXPECT_TRUE(game->spinWheel->spinning) << "the spin turns the wheel";
+}
+
+// A message shows only its own controls. After a free-spin video from the no-spins message (which closed it),
+// the settings' empty-username error offers OK alone; a video that cannot be had replaces the no-spins message
+// with its error, without the free spin.
+class MessageControls : public RealPlay {
+protected:
+    void FreeSpinVideoThenAMessage(platform::AdMode ads) {
+        const bool filled = ads == platform::AdMode::Fill;
+        platform::PlatformOptions::Current().adMode = ads;
+        Build();
+        Global::SetSpin(0);
+        engine::GameObject* freeSpin = game->hub->infoPopupGainSpinButton;
+        Play("wait 1\nclick WheelButton\nwait 0.5\nclick SpinButton\nwait 0.2");
+        ASSERT_TRUE(Shown(freeSpin)) << "the no-spins message offers it";
+        Play("click InfoGainSpinButton\nwait 7");
+        if (filled) {
+            ASSERT_EQ(Global::spin(), 1);
+            Play("click GainOkButton\nwait 0.3\nclick SpinCloseButton\nwait 0.5\nclick SettingsButton\nwait 0.5"
+                 "\nclick UsernameField");
+            while (!game->hub->inputUsername->text().empty()) Play("key backspace");
+            Play("key return\nwait 0.3");
+            EXPECT_EQ(game->hub->infoMessage->text, Language::Get("invalid_username"));
+        } else {
+            EXPECT_EQ(game->hub->infoMessage->text, Language::Get("rewarded_fail"));
+        }
+        ASSERT_TRUE(Shown(game->hub->infoPopup));
+        EXPECT_FALSE(Shown(freeSpin)) << "the free spin is not this message's";
+        EXPECT_TRUE(Shown(scene->Find("InfoOkButton")));
+    }
+};
+
+TEST_F(MessageControls, TheUsernameErrorAfterAFreeSpinVideoOffersNoFreeSpin) {
+    FreeSpinVideoThenAMessage(platform::AdMode::Fill);
+}
+
+TEST_F(MessageControls, TheNoVideoErrorOverTheNoSpinsMessageOffersNoFreeSpin) {
+    FreeSpinVideoThenAMessage(platform::AdMode::Fail);
 }
 
 // Back (Escape): the ride pauses, the pause screen resumes, a popup closes through its button; a popup without
