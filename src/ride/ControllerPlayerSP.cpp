@@ -478,6 +478,10 @@ void ControllerPlayerSP::Revive() {
 
     LoadCrossingPath();
     CheckWaypoint(0);
+    // Back upright, whatever the rider's tilt at the peak (often mid-trick) or the first point's (the wall's
+    // quarter turn): the falling pose drawn on its side read as a broken rider. The crossing's points set the
+    // tilt again from the landing on.
+    transform().localEulerAngles = {0.0f, Facing(), 0.0f};
 
     if (maintainer) ShowPose(maintainer->animSpriteIndexDown);
 }

@@ -222,6 +222,9 @@ TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
     EXPECT_TRUE(endPopupFail->activeSelf());
 
     noLeftPopup->SetActive(false);
+    // A peak reached mid-trick and a crossing that starts on a wall (as the scene's do, a quarter turn).
+    controller->lastPeakRot = {0.0f, controller->lastPeakRot.y, 137.0f};
+    for (Waypoint* point : {controller->wayPointsNormal.front(), controller->wayPointsReverse.back()}) point->rotZ = 90.0f;
     Global::SetCoin(150);
     controller->ReviveCoin();
     EXPECT_FALSE(noLeftPopup->activeSelf());
@@ -244,12 +247,19 @@ TEST_F(EndOfRunTest, AReviveCosts150CoinsAndFallsFromTheLastPeakAtItsSpeed) {
         : controller->wayPointsNormal;
     EXPECT_EQ(controller->wayPoints, crossing);
     EXPECT_EQ(controller->currentWaypoint, crossing.front());
-    EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, controller->Facing(), crossing.front()->rotZ}));
+    // Upright in the direction of the next crossing: neither the tilt the rider had at the peak nor the wall's
+    // quarter turn of the crossing's first point.
+    EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, controller->Facing(), 0}));
 
-    // From rest at the peak down to the ramp, and on with the next crossing.
+    // From rest at the peak down to the ramp, upright all the way, and on with the next crossing.
     Frames(1);
     EXPECT_LT(body->velocity().y, 0.0f);
-    ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 200));
+    ASSERT_TRUE(RunUntil([&] {
+        if (controller->waypointSystemBypass) {
+            EXPECT_EQ(rider->transform().localEulerAngles.z, 0.0f) << "tilted while falling";
+        }
+        return Crossing();
+    }, 200));
     EXPECT_FALSE(controller->hasFallen);
     EXPECT_FALSE(endPopupFail->activeSelf());
 
