@@ -26,10 +26,21 @@ void Camera::OnDisable() { std::erase(Enabled(), this); }
 
 float Camera::aspect() const {
     if (fixedAspect > 0.0f) return fixedAspect;
-    return static_cast<float>(Device::ScreenWidth()) / static_cast<float>(std::max(1, Device::ScreenHeight()));
+    const float width = static_cast<float>(Device::ScreenWidth()) * rect.width;
+    const float height = static_cast<float>(std::max(1, Device::ScreenHeight())) * rect.height;
+    return height > 0.0f ? width / height : 1.0f;
 }
 
 void Camera::SetAspect(float widthOverHeight) { fixedAspect = widthOverHeight > 0.0f ? widthOverHeight : 0.0f; }
+
+bool Camera::FillsScreen() const {
+    return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.width >= 1.0f && rect.y + rect.height >= 1.0f;
+}
+
+Rect Camera::PixelRect(int screenWidth, int screenHeight) const {
+    const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     const Vector3 c = transform().Position();
@@ -47,25 +58,30 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    Vector3 v = WorldToViewportPoint(world);
-    return {v.x * Device::ScreenWidth(), v.y * Device::ScreenHeight(), v.z};
+    const Vector3 v = WorldToViewportPoint(world);
+    const Rect r = PixelRect(Device::ScreenWidth(), Device::ScreenHeight());
+    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    return ViewportToWorldPoint({screen.x / std::max(1, Device::ScreenWidth()),
-                                 screen.y / std::max(1, Device::ScreenHeight()), screen.z});
+    const Rect r = PixelRect(Device::ScreenWidth(), Device::ScreenHeight());
+    return ViewportToWorldPoint({(screen.x - r.x) / std::max(1.0f, r.width), (screen.y - r.y) / std::max(1.0f, r.height),
+                                 screen.z});
 }
 
 Camera::View Camera::MakeView(int screenWidth, int screenHeight) const {
     View view;
     const Vector3 c = transform().Position();
+    const Rect r = PixelRect(screenWidth, screenHeight);
     view.centerX = c.x;
     view.centerY = c.y;
     view.screenWidth = static_cast<float>(screenWidth);
     view.screenHeight = static_cast<float>(screenHeight);
+    view.originX = r.x + r.width * 0.5f;
+    view.originY = r.y + r.height * 0.5f;
     const float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
-    view.pixelsPerUnitY = screenHeight / (2.0f * size);
-    view.pixelsPerUnitX = screenWidth / (2.0f * size * aspect());
+    view.pixelsPerUnitY = r.height / (2.0f * size);
+    view.pixelsPerUnitX = r.width / (2.0f * size * aspect());
     return view;
 }
 

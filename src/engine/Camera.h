@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/Rect.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
@@ -10,12 +11,20 @@ namespace engine {
 // height in world units; the width follows from the aspect ratio (the screen's width / height unless set).
 // Viewport points run from (0, 0) at the bottom-left of the view to (1, 1) at its top-right; screen points are
 // pixels of the screen with the origin at the bottom-left. Rotation of the camera's object is not applied.
+// `rect` is the part of the screen the camera draws into, in fractions of the screen from its bottom-left (the
+// whole screen by default): the view fills that part, its aspect is the part's, and nothing of the camera's is
+// drawn outside it.
 class Camera : public Component {
 public:
     float orthographicSize = 5.0f;
     Color backgroundColor = Color::FromRgb(0x314D79);
     bool clearBackground = true;  // the lowest-depth camera that clears paints the background
     int depth = 0;                // cameras draw in increasing depth
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+
+    bool FillsScreen() const;
+    // `rect` in pixels of a screen of that size.
+    Rect PixelRect(int screenWidth, int screenHeight) const;
 
     float aspect() const;
     void SetAspect(float widthOverHeight);  // fixed aspect; <= 0 goes back to the screen's
@@ -35,9 +44,9 @@ public:
         float centerX = 0, centerY = 0;
         float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
         float screenWidth = 0, screenHeight = 0;
+        float originX = 0, originY = 0;  // the screen pixel the view's centre falls on
         Vector2 ToScreen(Vector3 world) const {
-            return {(world.x - centerX) * pixelsPerUnitX + screenWidth * 0.5f,
-                    (world.y - centerY) * pixelsPerUnitY + screenHeight * 0.5f};
+            return {(world.x - centerX) * pixelsPerUnitX + originX, (world.y - centerY) * pixelsPerUnitY + originY};
         }
     };
     View MakeView(int screenWidth, int screenHeight) const;

@@ -88,10 +88,16 @@ void RenderSystem::Draw(Scene& scene) {
     for (Camera* camera : cameras) {
         if (hidden) break;
         const Camera::View view = camera->MakeView(graphics.Width(), graphics.Height());
+        const bool clipped = !camera->FillsScreen();
+        if (clipped) {
+            const Rect part = camera->PixelRect(graphics.Width(), graphics.Height());
+            graphics.SetClip(&part);
+        }
         for (const Item& item : items) {
             GuardHook("Draw", item.renderer, [&] { item.renderer->Draw(graphics, view); });
             ++drawn;
         }
+        if (clipped) graphics.SetClip(nullptr);
     }
     if (ui) ui->Draw(graphics);
     graphics.EndFrame();

@@ -46,7 +46,13 @@ void Camera1::SetState(int i) {
 }
 
 void Camera1::SetOrtographicSize(float size) {
-    if (camera) camera->orthographicSize = size;
+    if (camera) camera->orthographicSize = size * HeightShare();
+}
+
+float Camera1::HeightShare() const {
+    if (!camera) return 1.0f;
+    const float share = camera->rect.height;
+    return share > 0.0f && share < 1.0f ? share : 1.0f;
 }
 
 engine::Rect Camera1::CalculateTargetsBoundingBox() const {
@@ -76,9 +82,14 @@ float Camera1::CalculateOrthographicSize(const engine::Rect& boundingBox) const 
     const float fraction = std::clamp(time().deltaTime * zoomSpeed, 0.0f, 1.0f);
     const float current = camera->orthographicSize;
     const float eased = current + (size * 0.5f - current) * fraction;
+    // The limits are those of a camera drawing on the whole screen's height; one given a part of it (the part a
+    // ride's controls leave free) has them in proportion, so the world keeps its scale on the screen.
+    const float share = HeightShare();
+    const float lowest = minimumOrthographicSize * share;
+    const float highest = maximumOrthographicSize * share;
     // The lower limit is checked first (no undefined result when the scene crosses the limits).
-    if (eased < minimumOrthographicSize) return minimumOrthographicSize;
-    if (eased > maximumOrthographicSize) return maximumOrthographicSize;
+    if (eased < lowest) return lowest;
+    if (eased > highest) return highest;
     return eased;
 }
 

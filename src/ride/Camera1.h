@@ -13,7 +13,8 @@ class GameObject;
 // Frames the targets with the orthographic camera of its object: after every frame's updates it centres the
 // camera vertically on the targets (x and z stay 0) and eases the orthographic size toward the size that fits
 // them, with a margin that grows with the height of the targets. SetState picks the target set of a mode.
-// An empty target list (SetState with another value) leaves the camera where it is. A shake's offset is added
+// A camera drawing into part of the screen (Camera::rect) frames the targets in that part, its size limits in
+// proportion to the part's height (and so is a size set with SetOrtographicSize). An empty target list (SetState with another value) leaves the camera where it is. A shake's offset is added
 // last, after the framing has placed the camera, and never feeds back into the framing.
 class Camera1 : public engine::Component {
 public:
@@ -36,6 +37,7 @@ public:
     // Size of creation, position (0, 0, 0), framing on.
     void Reset();
     void SetState(int i);
+    // A size for the whole screen's height: in proportion for a camera drawing into part of the screen.
     void SetOrtographicSize(float size);
     // The targets' box with the current margin: x is its left edge, y its top edge, the height negative.
     engine::Rect CalculateTargetsBoundingBox() const;
@@ -43,6 +45,9 @@ public:
     float CalculateOrthographicSize(const engine::Rect& boundingBox) const;
 
 protected:
+    // The camera's part of the screen's height (1 when it draws on the whole screen).
+    float HeightShare() const;
+
     void OnCreate() override;
     void OnLateUpdate() override;
     void OnDisable() override;

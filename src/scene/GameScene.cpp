@@ -31,6 +31,7 @@
 #include "scene/SpinWheelBuilder.h"
 #include "scene/TutorialScreenBuilder.h"
 #include "scene/WorldBuilder.h"
+#include "scene/WorldFrame.h"
 #include "services/ManagerAds.h"
 #include "services/SceneTrigger.h"
 
@@ -142,6 +143,11 @@ void GameScene::BuildOverlays() {
     canvas.AddComponent<engine::Canvas>().sortingOrder = 100;
     overlays = &canvas.AddComponent<PlatformOverlayView>();
     overlays->Build(canvas);
+    // The ride's world stays clear of the banner's strip.
+    for (GameObject* screen : {gameScreen, tutorialScreen}) {
+        WorldFrame* frame = screen ? screen->GetComponent<WorldFrame>() : nullptr;
+        if (frame && overlays->banner) frame->banner = overlays->banner->GetComponent<engine::RectTransform>();
+    }
 }
 
 // ---------------------------------------------------------------- hub content

@@ -6,18 +6,26 @@ class Camera;
 class TextMesh;
 }  // namespace engine
 
-// Keeps a world label out from under the ride's HUD band at the top of the screen: the label sits restY world
-// units above its parent (the finish line) and, when that would show any of it inside the band, comes down to
-// just below the band; a label still wholly above the screen stays with its line. The band is bandHeight units of the 1080-wide reference canvas (scaled with the screen's
-// width, as the HUD is). Placed after the camera has been framed for the frame.
+// Keeps a finish line's label with its line and wholly in the camera's view (the part of the screen the ride's
+// controls leave free): the label sits restY world units above its parent (the line) and, when that would cut
+// it at the view's top edge while the line itself is in view, comes down as far as needed, at most to hang from
+// the line (its top edge on the line). A line
+// at the view's top edge or above it keeps its label just above the view (both come into view later). Placed
+// after the camera has been framed for the frame.
 class KeepBelowHud : public engine::Component {
 public:
     engine::Camera* camera = nullptr;     // (scene) the world's camera
     engine::TextMesh* label = nullptr;    // (scene) this object's label; its size gives the label's half height
-    float restY = 0.55f;                  // local y when clear of the band
-    float bandHeight = 230.0f;            // reference canvas units from the top of the screen
+    float restY = 0.55f;                  // local y when clear of the view's top edge
+    float margin = 0.25f;                 // world units kept between the label and the view's top edge
+
+    // True while the label hangs below its line.
+    bool Hanging() const { return hanging; }
 
 protected:
     void OnLateUpdate() override;
     void OnDisable() override;
+
+private:
+    bool hanging = false;
 };

@@ -1,6 +1,8 @@
 #include "scene/RideHudBuilder.h"
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -8,10 +10,12 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "meta/LanguageSetterText.h"
+#include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/PopOnEnable.h"
 #include "scene/RideFeel.h"
 #include "scene/UiFactory.h"
+#include "scene/WorldFrame.h"
 #include "scene/GameScene.h"
 
 using engine::GameObject;
@@ -38,6 +42,7 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
                                       {36.0f, 2.0f}, counter);
     game.player->trophyText = trophyText.GetComponent<engine::Text>();
 
+    AddWorldFrame(game, *game.gameScreen);
     RideControls controls = BuildControls(ui, *game.gameScreen, [&game] { game.player->ClickedJump(); });
     game.player->sliderMe = controls.altitude;
 
@@ -126,4 +131,14 @@ RideHudBuilder::RideControls RideHudBuilder::BuildControls(UiFactory& ui, GameOb
     barImage.fillAmount = 0.0f;
     controls.bar = &barImage;
     return controls;
+}
+
+WorldFrame& RideHudBuilder::AddWorldFrame(GameScene& game, GameObject& screen) {
+    auto& frame = screen.AddComponent<WorldFrame>();
+    frame.camera = game.camera1 ? game.camera1->gameObject().GetComponent<engine::Camera>() : nullptr;
+    GameObject* canvas = screen.parent();
+    frame.canvas = canvas ? canvas->GetComponent<engine::Canvas>() : nullptr;
+    frame.topBand = hudBand;
+    frame.bottomDeck = controlDeck;
+    return frame;
 }

@@ -4,6 +4,7 @@
 class GameScene;
 class LanguageSetterText;
 class UiFactory;
+class WorldFrame;
 namespace engine {
 class Button;
 class GameObject;
@@ -17,6 +18,13 @@ class Slider;
 class RideHudBuilder {
 public:
     static void Build(GameScene& game, engine::GameObject& canvas);
+
+    // Canvas units of a ride's screen kept from the world: the HUD band from the top (its controls end 200 units
+    // down), the control deck from the bottom (the bar gauge's top is 620 units up).
+    static constexpr float hudBand = 230.0f;
+    static constexpr float controlDeck = 640.0f;
+    // The world's camera draws in what `screen` (a ride's screen on the game's canvas) leaves free while it shows.
+    static WorldFrame& AddWorldFrame(GameScene& game, engine::GameObject& screen);
 
     // What every ride's screen has (the run's and the tutorial's): the altitude progress, the help line, the jump
     // button (onJump is its click) with its ring gauge and its (transparent) perfect-jump flash, the bar gauge.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -19,6 +20,7 @@
 #include "ride/PlayerTrigger.h"
 #include "scene/GameArt.h"
 #include "scene/FaceWhileWanted.h"
+#include "scene/KeepBelowHud.h"
 #include "scene/GameScene.h"
 #include "scene/RampPaths.h"
 #include "scene/RideHudBuilder.h"
@@ -49,6 +51,10 @@ void TutorialScreenBuilder::BuildWorld(GameScene& game) {
     mesh.fontSize = 72;
     mesh.sortingOrder = sortFinishLabel;
     mesh.text = std::to_string(static_cast<int>(finishAltitude)) + " M";
+    auto& keepBelow = label.AddComponent<KeepBelowHud>();
+    keepBelow.camera = game.camera1->gameObject().GetComponent<engine::Camera>();
+    keepBelow.label = &mesh;
+    keepBelow.restY = 0.55f;
 
     // The tutorial's rider: the run's twin, on the same start, paths and triggers.
     game.tutorialRider = &game.scene.CreateObject("TutorialRider", game.world);
@@ -89,6 +95,7 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     game.tutorialScreen = &ui.Fill(canvas, "TutorialScreen");
     GameObject& screen = *game.tutorialScreen;
 
+    RideHudBuilder::AddWorldFrame(game, screen);
     RideHudBuilder::RideControls controls = RideHudBuilder::BuildControls(ui, screen, [&tut] { tut.ClickedJump(); });
     tut.sliderMe = controls.altitude;
     tut.helperText = controls.helper;

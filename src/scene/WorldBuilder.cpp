@@ -88,7 +88,7 @@ void WorldBuilder::BuildWorld(GameScene& game) {
     strip.transform().localPosition = {0.0f, -0.3f, 0.0f};
     // Twice its picture's 32 units deep, so it reaches below the lowest view of the camera: the tutorial's opening
     // pan ends on the ramp zoomed out to the camera's largest size (50 units each side of the ramp's foot).
-    strip.transform().localScale = {1.0f, 2.0f, 1.0f};
+    strip.transform().localScale = {2.0f, 2.0f, 1.0f};
     game.hub->bgBottomImage = &AddRenderer(strip, GameArt::Sprite("art/world/bottom_strip.png"), sortBottomStrip);
 
     GameObject& ramp = game.scene.CreateObject("Ramp", game.world);

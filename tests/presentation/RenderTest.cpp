@@ -108,6 +108,34 @@ TEST_F(HeadlessRender, ASpriteLandsWhereTheCameraPutsIt) {
     EXPECT_FLOAT_EQ(camera->WorldToScreenPoint({0.5f, 0.5f, 0}).x, 150.0f);
 }
 
+TEST_F(HeadlessRender, ACameraGivenPartOfTheScreenFillsThatPartAndDrawsNothingOutsideIt) {
+    // The upper half: 200 x 200 pixels for 4 x 4 world units, 50 pixels per unit, centred at pixel (100, 300).
+    camera->rect = {0.0f, 0.5f, 1.0f, 0.5f};
+    AddSprite("Red", HalfAndHalf(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}), {0.5f, 0.5f, 0});
+    SpriteRenderer& wide = AddSprite("Blue", HalfAndHalf(Color{0, 0, 1, 1}, Color{0, 0, 1, 1}), {0, -2, 0});
+    wide.transform().localScale = {10.0f, 2.0f, 1.0f};  // from the view's bottom edge down across the lower half
+    Frame();
+    const Bitmap b = Screen();
+    EXPECT_EQ(At(b, 125, 325), red);
+    EXPECT_EQ(At(b, 97, 325), black);
+    EXPECT_EQ(At(b, 153, 325), black);
+    EXPECT_EQ(At(b, 100, 203), blue);
+    EXPECT_EQ(At(b, 100, 196), black) << "drawn below the camera's part of the screen";
+    EXPECT_EQ(At(b, 5, 20), black);
+    EXPECT_FLOAT_EQ(camera->aspect(), 1.0f);
+    const Vector3 onScreen = camera->WorldToScreenPoint({0.5f, 0.5f, 0});
+    EXPECT_FLOAT_EQ(onScreen.x, 125.0f);
+    EXPECT_FLOAT_EQ(onScreen.y, 325.0f);
+    const Vector3 back = camera->ScreenToWorldPoint(onScreen);
+    EXPECT_FLOAT_EQ(back.x, 0.5f);
+    EXPECT_FLOAT_EQ(back.y, 0.5f);
+    EXPECT_FALSE(camera->FillsScreen());
+
+    camera->rect = {0.0f, 0.0f, 1.0f, 1.0f};
+    Frame();
+    EXPECT_EQ(At(Screen(), 100, 50), blue) << "the whole screen again";
+}
+
 TEST_F(HeadlessRender, FlipsAndFacingTurnsMirrorTheSprite) {
     auto sprite = HalfAndHalf(Color{1, 0, 0, 1}, Color{0, 0, 1, 1});
     SpriteRenderer& plain = AddSprite("Plain", sprite, {0, 1, 0});

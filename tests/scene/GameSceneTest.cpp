@@ -19,10 +19,13 @@ TEST_F(GameSceneTest, PlayStartsARunAndTheCameraKeepsTheRiderInView) {
     ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
     EXPECT_TRUE(game->rider->activeInHierarchy());
     auto* camera = game->camera1->gameObject().GetComponent<engine::Camera>();
+    // Drawn in the part of the screen the ride's controls leave free, its limits in proportion to that part.
+    const float share = camera->rect.height;
+    EXPECT_LT(share, 0.7f);
     for (int i = 0; i < 240; ++i) {
         Frames(1);
-        EXPECT_GE(camera->orthographicSize, 15.0f - 1e-3f) << "frame " << i;
-        EXPECT_LE(camera->orthographicSize, 25.0f + 1e-3f) << "frame " << i;
+        EXPECT_GE(camera->orthographicSize, 15.0f * share - 1e-3f) << "frame " << i;
+        EXPECT_LE(camera->orthographicSize, 25.0f * share + 1e-3f) << "frame " << i;
     }
 }
 

@@ -132,17 +132,19 @@ TEST_F(HudBandTest, TheFinishLabelStaysBelowTheHudBandAndSitsOnItsLineWhenClear)
     engine::GameObject& label = *game->finishLine->FindChild("FinishLineAltitude");
     auto& mesh = *label.GetComponent<engine::TextMesh>();
     auto& camera = *game->camera1->camera;
-    const float screenHeight = static_cast<float>(engine::Device::ScreenHeight());
-    const float band = 230.0f * static_cast<float>(engine::Device::ScreenWidth()) / 1080.0f;
+    // The world's part of the screen ends where the HUD band begins.
+    const float viewTop = camera.PixelRect(engine::Device::ScreenWidth(), engine::Device::ScreenHeight()).YMax();
+    EXPECT_LE(viewTop, static_cast<float>(engine::Device::ScreenHeight()) -
+                           230.0f * static_cast<float>(engine::Device::ScreenWidth()) / 1080.0f + 0.5f);
     int lowered = 0, resting = 0;
     for (int i = 0; i < 240; ++i) {
         Frames(1);
         const engine::Vector3 p = label.transform().Position();
         const float top = camera.WorldToScreenPoint({p.x, p.y + mesh.WorldSize().y * 0.5f, 0}).y;
         const float bottom = camera.WorldToScreenPoint({p.x, p.y - mesh.WorldSize().y * 0.5f, 0}).y;
-        EXPECT_TRUE(top <= screenHeight - band + 0.5f || bottom >= screenHeight) << "frame " << i;
+        EXPECT_TRUE(top <= viewTop + 0.5f || bottom >= viewTop) << "frame " << i;
         const float local = label.transform().localPosition.y;
-        EXPECT_LE(local, 0.55f);
+        if (bottom < viewTop) EXPECT_LE(local, 0.55f) << "raised while in view";
         lowered += local < 0.5f ? 1 : 0;
         resting += local == 0.55f ? 1 : 0;
     }

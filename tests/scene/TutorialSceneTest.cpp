@@ -361,7 +361,8 @@ TEST_F(TutorialSceneTest, TheGroundReachesBelowTheViewAtTheEndOfTheOpeningPan) {
         ASSERT_LE(camera->orthographicSize * camera->aspect(), stripHalfWidth);
     }
     EXPECT_EQ(Tut().tutorialIndex, 1) << "the pan ended";
-    EXPECT_LT(lowest, -40.0f) << "the view went that low";
+    // (Four fifths of the largest size below the ramp's foot, in proportion to the world's part of the screen.)
+    EXPECT_LT(lowest, -40.0f * camera->rect.height) << "the view went that low";
 }
 
 // On a first start the privacy prompt comes up over everything; the tutorial waits for its answer, however long the
