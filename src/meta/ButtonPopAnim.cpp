@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -30,6 +31,9 @@ void ButtonPopAnim::OnPointerUp(const engine::PointerEvent&) {
 }
 
 void ButtonPopAnim::OnPointerClick(const engine::PointerEvent&) {
+    // A dimmed (unusable) button does nothing, and says nothing.
+    const auto* button = gameObject().GetComponent<engine::Button>();
+    if (button && !button->IsInteractable()) return;
     if (ManagerSound::Instance) ManagerSound::Instance->PlaySoundClick();
 }
 

@@ -6,7 +6,10 @@ namespace engine {
 class Transform;
 }
 
-// Shrinks a button while it is pressed and springs it back when released; plays the click sound on a click.
+// Shrinks a button while it is pressed and springs it back when released; asks for the click sound on a click of
+// its usable button (ManagerSound plays one click a frame, none when the action was refused). It must come
+// before the button on its object: the button's action may switch the object off, and then no later component
+// of it hears the click.
 class ButtonPopAnim : public engine::Component {
 public:
     float speed = 15.0f;

@@ -32,6 +32,7 @@
 #include "platform/Services.h"
 #include "platform/ShareSheet.h"
 #include "services/ManagerAds.h"
+#include "services/ManagerSound.h"
 #include "state/TextCase.h"
 #include "state/UtilScript.h"
 
@@ -198,9 +199,29 @@ void Maintainer::SetElements() {
     UpdateSwitchVibration();
 }
 
-void Maintainer::UpdateTextSpin() { SetAll(spins, std::to_string(Global::spin())); }
+void Maintainer::UpdateTextSpin() {
+    const int held = Global::spin();
+    SetAll(spins, std::to_string(held));
+    for (engine::GameObject* badge : spinBadges) engine::SetActiveIfPresent(badge, held > 0);
+    for (engine::Button* button : spinButtons) {
+        if (button) button->colors.normalColor = held > 0 ? engine::Color::White() : spinButtonEmptyColor;
+    }
+}
 
-void Maintainer::UpdateTextCoin() { SetAll(coins, UtilScript::FormatAsDotted(Global::coin())); }
+void Maintainer::UpdateTextCoin() {
+    SetAll(coins, UtilScript::FormatAsDotted(coinDisplayHeld ? coinDisplayShown : Global::coin()));
+}
+
+void Maintainer::HoldCoinDisplay(int64_t shown) {
+    coinDisplayHeld = true;
+    coinDisplayShown = shown;
+    UpdateTextCoin();
+}
+
+void Maintainer::ReleaseCoinDisplay() {
+    coinDisplayHeld = false;
+    UpdateTextCoin();
+}
 
 void Maintainer::UpdateAdsRemoved() {
     engine::Button* invoker = Global::adsRemoved() != 0 ? invokerRemoveAdsCloseButton : invokerRemoveAdsOpenButton;
@@ -292,11 +313,13 @@ void Maintainer::GainedRemoveAds() {
 }
 
 void Maintainer::NoSpinLeft() {
+    if (ManagerSound::Instance) ManagerSound::Instance->PlaySoundError();
     Info(Language::Get("ups"), Language::Get("not_enough_spin"));
     engine::SetActiveIfPresent(infoPopupGainSpinButton, true);
 }
 
 void Maintainer::NoCoinLeft(int need) {
+    if (ManagerSound::Instance) ManagerSound::Instance->PlaySoundError();
     if (noLeftPopupNeedText) noLeftPopupNeedText->SetText(UtilScript::FormatAsDotted(need));
     engine::SetActiveIfPresent(noLeftPopup, true);
 }

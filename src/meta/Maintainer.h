@@ -82,6 +82,11 @@ public:
     DMSkate skates;
     std::vector<engine::Text*> coins;
     std::vector<engine::Text*> spins;
+    // Shown only while a spin is held (a count badge has nothing to say at 0).
+    std::vector<engine::GameObject*> spinBadges;
+    // Look usable only while a spin is held; they stay pressable, and a press with none left says so.
+    std::vector<engine::Button*> spinButtons;
+    engine::Color spinButtonEmptyColor{0.62f, 0.62f, 0.66f, 0.55f};
     engine::GameObject* loadingPopup = nullptr;
     engine::Button* invokerLoggedInButton = nullptr;
     engine::Button* invokerTutorialButton = nullptr;
@@ -109,6 +114,10 @@ public:
     // ---- Profile displays (also the refreshes the profile setters call)
     void UpdateTextSpin() override;
     void UpdateTextCoin() override;
+    // While held, the coin labels keep showing `shown` whatever the stored balance becomes (a prize stored
+    // ahead of the animation that reveals it); releasing writes the stored balance, and counters count up to it.
+    void HoldCoinDisplay(int64_t shown);
+    void ReleaseCoinDisplay();
     void UpdateAdsRemoved() override;
     void UpdateTextUsername() override;
     void UpdateSwitchVibration() override;
@@ -207,6 +216,8 @@ private:
     void RateUsSecond();
     engine::Routine TakeScreenshotFull();
     engine::Routine TakeScreenshot();
+    bool coinDisplayHeld = false;
+    int64_t coinDisplayShown = 0;
     // Pending answers (sign-in, score reports, connectivity) check it: nothing acts after the hub is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

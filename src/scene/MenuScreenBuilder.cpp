@@ -141,6 +141,7 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& badgeText = ui.Label(badge, "WheelSpinCount", "0", false, {0.5f, 0.5f}, {76.0f, 64.0f}, {0.0f, 3.0f},
                                      badgeStyle);
     game.hub->spins.push_back(badgeText.GetComponent<engine::Text>());
+    game.hub->spinBadges.push_back(&badge);
 
     // Settings, leaderboard, share, rate.
     struct Round { const char* name; const char* icon; void (*action)(GameScene&); };

@@ -44,6 +44,8 @@ void ServicesBuilder::Build(GameScene& game) {
     game.sound->clipSkate = GameArt::Clip("skate");
     game.sound->clipCrash = GameArt::Clip("crash");
     game.sound->clipCoinTick = GameArt::Clip("coin_tick");
+    game.sound->clipError = GameArt::Clip("error");
+    game.sound->clipWheelTick = GameArt::Clip("wheel_tick");
 
     GameObject& adsObject = game.scene.CreateObject("ManagerAds");
     game.ads = &adsObject.AddComponent<ManagerAds>();

@@ -9,6 +9,7 @@
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/FollowInteractable.h"
+#include "scene/PopOnEnable.h"
 #include "scene/PopupAppear.h"
 #include "scene/UiFactory.h"
 #include "scene/GameScene.h"
@@ -32,9 +33,14 @@ void SpinWheelBuilder::Build(GameScene& game, GameObject& canvas) {
     header.fontSize = 84;
     ui.Label(panel, "SpinWheelTitle", "spin_wheel", true, {0.5f, 1.0f}, {900.0f, 140.0f}, {0.0f, -100.0f}, header);
     GameObject& wheel = ui.Picture(panel, "Wheel", "wheel", {0.5f, 0.5f}, {820.0f, 820.0f}, {0.0f, 100.0f});
+    // The won quarter lights up when the wheel stops (a child of the wheel: it turns with it).
+    GameObject& glow = ui.Picture(wheel, "WheelPrizeHighlight", "wheel_glow", {0.5f, 0.5f}, {820.0f, 820.0f}, {});
+    glow.AddComponent<PopOnEnable>().startScale = 0.85f;
+    glow.SetActive(false);
     ui.Picture(panel, "WheelPointer", "wheel_pointer", {0.5f, 0.5f}, {120.0f, 160.0f}, {0.0f, 540.0f});
     game.spinWheel = &game.spinWheelPopup->AddComponent<SpinWheel>();
     game.spinWheel->wheel = &wheel.transform();
+    game.spinWheel->prizeHighlight = &glow;
     auto& spin = ui.Button(panel, "SpinButton", "wheel_hub", {0.5f, 0.5f}, {210.0f, 210.0f}, {0.0f, 100.0f}, {}, "spin",
                            [&game] { game.spinWheel->Spin(); });
     // The same turn from a labelled button under the wheel, usable exactly when the wheel's hub is.
@@ -50,6 +56,8 @@ void SpinWheelBuilder::Build(GameScene& game, GameObject& canvas) {
     auto& close = ui.Button(panel, "SpinCloseButton", "button_secondary", {0.5f, 0.0f}, {480.0f, 160.0f},
                             {0.0f, 120.0f}, "continue", {}, [&game] { engine::SetActiveIfPresent(game.spinWheelPopup, false); });
     game.spinWheel->spinButton = &spin;
+    game.hub->spinButtons.push_back(&spin);
+    game.hub->spinButtons.push_back(&spinLabelled);
     game.spinWheel->closeButton = &close;
     UiFactory::TextStyle count;
     count.fontSize = 52;

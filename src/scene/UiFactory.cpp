@@ -86,8 +86,9 @@ engine::Button& UiFactory::Button(GameObject& parent, std::string name, std::str
                                   std::function<void()> onClick) {
     GameObject& object = Rect(parent, std::move(name), anchor, size, position);
     AddImage(object, skin);
-    auto& button = object.AddComponent<engine::Button>();
+    // The press animation first: it hears the click even when the button's action switches the object off.
     object.AddComponent<ButtonPopAnim>();
+    auto& button = object.AddComponent<engine::Button>();
     if (onClick) button.onClick.AddListener(std::move(onClick));
     const bool hasLabel = !labelKey.empty();
     if (!icon.empty()) {

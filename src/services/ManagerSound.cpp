@@ -6,12 +6,20 @@
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Time.h"
 #include "state/Global.h"
 
 void ManagerSound::OnCreate() {
     Instance = this;
     SetSoundState(Global::sound());
     SetMusicState(Global::music());
+}
+
+void ManagerSound::OnDisable() { clickDue = false; }
+
+void ManagerSound::OnLateUpdate() {
+    if (clickDue && refusedFrame != time().frameCount) PlaySound(clipClick);
+    clickDue = false;
 }
 
 void ManagerSound::OnDestroy() {
@@ -88,11 +96,19 @@ void ManagerSound::PlaySkate(float rampTime) {
 }
 
 void ManagerSound::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (soundSource && soundSource->IsActiveAndEnabled() && clip) soundSource->PlayOneShot(clip);
+    if (!soundSource || !soundSource->IsActiveAndEnabled() || !clip) return;
+    soundSource->PlayOneShot(clip);
+    if (onEffectPlayed) onEffectPlayed(*clip);
 }
 
 void ManagerSound::PlayJumpMove() { PlaySound(clipJumpMove); }
-void ManagerSound::PlaySoundClick() { PlaySound(clipClick); }
+void ManagerSound::PlaySoundClick() { clickDue = true; }
+void ManagerSound::PlaySoundError() {
+    if (refusedFrame == time().frameCount) return;  // one refusal, one error
+    refusedFrame = time().frameCount;
+    PlaySound(clipError);
+}
+void ManagerSound::PlaySoundWheelTick() { PlaySound(clipWheelTick); }
 void ManagerSound::PlaySoundBuy() { PlaySound(clipBuy); }
 void ManagerSound::PlaySoundWin() { PlaySound(clipWin); }
 void ManagerSound::PlaySoundLose() { PlaySound(clipLose); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,9 @@ public:
     engine::GameObject* soundSwitchON = nullptr;
     engine::GameObject* soundSwitchOFF = nullptr;
     std::shared_ptr<engine::AudioClip> clipWin, clipLose, clipBuy, clipClick, clipProduct, clipJumpMove, clipSkate;
-    std::shared_ptr<engine::AudioClip> clipCrash, clipCoinTick;
+    std::shared_ptr<engine::AudioClip> clipCrash, clipCoinTick, clipError, clipWheelTick;
+    // Told of every effect as it starts playing (after the sound switch let it through).
+    std::function<void(const engine::AudioClip& clip)> onEffectPlayed;
 
     // The crossing time, in milliseconds, that the rolling sound fits at pitch 1.
     static constexpr float skateClipMilliseconds = 1533.0f;
@@ -41,7 +45,13 @@ public:
     // rampTime: the ride's expected crossing time in milliseconds.
     void PlaySkate(float rampTime);
     void PlayJumpMove();
+    // A control's click. Played at the end of the frame, once however many asked for it in that frame (a press
+    // animation and the action it fires both ask), and not at all when the frame's action was refused
+    // (PlaySoundError): a refused press sounds its error alone.
     void PlaySoundClick();
+    // A refused action (not enough coins, no spin left): the error sound instead of the click, once a frame.
+    void PlaySoundError();
+    void PlaySoundWheelTick();
     void PlaySoundBuy();
     void PlaySoundWin();
     void PlaySoundLose();
@@ -51,9 +61,14 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
 private:
     static bool IsMusicEnabled();
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
+
+    bool clickDue = false;               // a click was asked for since the last end of frame
+    uint64_t refusedFrame = UINT64_MAX;  // the frame an error sounded in: no click in it
 };

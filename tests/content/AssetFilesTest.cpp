@@ -165,6 +165,7 @@ TEST(AssetFiles, ClipsAreMonoOggVorbisOfSensibleLengths)
         {"lose", 0.5, 3.0},         {"product", 0.2, 2.0},  {"jump_move", 0.1, 0.8},
         {"skate", 1.532, 1.534},  // a crossing of 1533 ms plays it at pitch 1
         {"crash", 0.2, 1.0},        {"coin_tick", 0.02, 0.15},
+        {"error", 0.1, 0.6},        {"wheel_tick", 0.01, 0.1},
         {"music_menu", 30.0, 90.0}, {"music_game_1", 30.0, 90.0}, {"music_game_2", 30.0, 90.0},
         {"music_game_3", 30.0, 90.0}};
     std::uintmax_t totalBytes = 0;

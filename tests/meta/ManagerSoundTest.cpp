@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
@@ -79,13 +81,64 @@ TEST_F(ManagerSoundTest, WithSoundOffNothingPlaysAndThePitchStays) {
     pitched->pitch = 1.25f;
     sound->PlaySkate(766.5f);
     sound->PlaySoundClick();
+    scene->Tick(1.0 / 60);
     EXPECT_FLOAT_EQ(pitched->pitch, 1.25f);
     EXPECT_EQ(pitched->OneShotCount(), 0u);
     EXPECT_EQ(effects->OneShotCount(), 0u);
     sound->ChangeSoundState();
     EXPECT_EQ(Global::sound(), 1);
     sound->PlaySoundClick();
+    scene->Tick(1.0 / 60);
     EXPECT_EQ(effects->OneShotCount(), 1u);
+}
+
+// A frame's clicks sound once, at its end; a refusal in the frame sounds its error instead, once.
+TEST_F(ManagerSoundTest, AFramesClicksSoundOnceAndARefusalSoundsItsErrorAlone) {
+    Build();
+    sound->clipError = Clip("error", 0.1f);
+    std::vector<std::string> played;
+    sound->onEffectPlayed = [&](const engine::AudioClip& clip) { played.push_back(clip.name()); };
+    struct Case {
+        const char* name;
+        int clicks;
+        int errors;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, {}},
+        {"a click", 1, 0, {"click"}},
+        {"a press animation and its action both ask", 2, 0, {"click"}},
+        {"a refused press", 1, 1, {"error"}},
+        {"a refusal reported twice", 1, 2, {"error"}},
+        {"a refusal without a press", 0, 1, {"error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        played.clear();
+        for (int i = 0; i < c.clicks; ++i) sound->PlaySoundClick();
+        for (int i = 0; i < c.errors; ++i) sound->PlaySoundError();
+        EXPECT_EQ(played.size(), c.errors > 0 ? 1u : 0u) << "an error sounds at once, a click at the frame's end";
+        scene->Tick(1.0 / 60);
+        EXPECT_EQ(played, c.heard);
+        played.clear();
+        scene->Tick(1.0 / 60);
+        EXPECT_TRUE(played.empty()) << "nothing is left for the next frame";
+    }
+    // A refusal holds back only its own frame's click.
+    sound->PlaySoundError();
+    scene->Tick(1.0 / 60);
+    played.clear();
+    sound->PlaySoundClick();
+    scene->Tick(1.0 / 60);
+    EXPECT_EQ(played, std::vector<std::string>{"click"});
+    // With the sound switched off, a click asked for is dropped, not kept for later.
+    played.clear();
+    sound->PlaySoundClick();
+    sound->ChangeSoundState();
+    scene->Tick(1.0 / 60);
+    sound->ChangeSoundState();
+    scene->Tick(1.0 / 60);
+    EXPECT_TRUE(played.empty());
 }
 
 TEST_F(ManagerSoundTest, WithMusicOffThePlaylistsChangeNothing) {

@@ -116,7 +116,8 @@ TEST_F(WidgetsTest, WithoutAnimationTheButtonNeverChangesSizeButStillClicks) {
     EXPECT_FLOAT_EQ(Scale(pop), 1.0f);
     Send(pop.gameObject(), "up");
     Send(pop.gameObject(), "click");
-    EXPECT_EQ(effects.OneShotCount(), 1u);  // the click sound
+    Frames(1);
+    EXPECT_EQ(effects.OneShotCount(), 1u);  // the click sound, at the frame's end
     Frames(10);
     EXPECT_FLOAT_EQ(Scale(pop), 1.0f);
     scene.reset();  // before the audio system

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,128 @@ TEST(KillDuringPlay, NoKillLosesProgressOrAnAcknowledgedWrite) {
     std::cout << "kills: " << kills << ", survived: " << survived << ", acknowledged writes lost: " << lost
               << ", level reached: " << last.level << ", trophies: " << last.totalTrophy << "\n";
     EXPECT_GT(last.totalTrophy, 0) << "the bot made progress between the kills";
+    if (!HasFailure()) fs::remove_all(folder);
+}
+
+// The two moments where one press spends and pays: a turn of the prize wheel (a spin for coins) and a purchase
+// (coins for a skater). Each life starts from a known profile, plays a script to the press, and is killed
+// once the game has logged it, at a random point of what follows (the wheel turns for 2.5 s of game time; every
+// frame is drawn so that this takes real time). Either both halves are stored or neither, and a restart on the
+// killed profile pays nothing again.
+struct PressLife {
+    const char* name;
+    const char* script;
+    const char* pressLog;  // logged when the press acts, just before its write
+    int maxDelayMs;        // the kill comes this long after the log line at most
+};
+
+// Runs the game on `data` with `script` until `pressLog` shows in its output, then kills it after `delayMs`.
+// Returns the output; empty when the line never came.
+std::string KillAfter(const fs::path& folder, const fs::path& data, const PressLife& life, int delayMs) {
+    const std::string game = std::string(VORLO_BIN_DIR) + "/vorlo";
+    const fs::path scriptFile = folder / "script.txt";
+    std::ofstream(scriptFile) << life.script;
+    const fs::path out = folder / "out.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {game, "--headless", "--draw-every-frame", "--seed", "5",
+                                     "--consent", "no", "--script", scriptFile.string(), "--data-dir", data.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ) != 0) return {};
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        seen = ReadWholeFile(out).find(life.pressLog) != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int status = 0;
+        if (!seen && ::waitpid(pid, &status, WNOHANG) == pid) return {};  // ended without pressing
+    }
+    if (seen) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return seen ? ReadWholeFile(out) : std::string{};
+}
+
+struct Stored {
+    int spin = 0;
+    int64_t coin = 0;
+    bool ownsSkater1 = false;
+};
+
+Stored ReadStored(const fs::path& data) {
+    engine::SettingsStore::OpenCurrent(data / "prefs.db");
+    Stored stored{Global::spin(), Global::coin(), false};
+    for (int id : Global::skates().items) stored.ownsSkater1 = stored.ownsSkater1 || id == 1;
+    engine::SettingsStore::CloseCurrent();
+    Global::ResetForTests();
+    return stored;
+}
+
+TEST(KillDuringPlay, AKillDuringTheWheelsTurnOrAPurchaseStoresBothHalvesOrNeither) {
+    const fs::path folder = fs::temp_directory_path() / ("vorlo-press-kills-" + std::to_string(::getpid()));
+    const std::string game = std::string(VORLO_BIN_DIR) + "/vorlo";
+    constexpr int64_t startCoins = 1000;
+    const PressLife lives[] = {
+        {"wheel", "wait 1\nclick WheelButton\nwait 1\nclick SpinButton\nwait 20\n", "#SpinWheel: Index is: ", 350},
+        {"purchase", "wait 1\nclick MarketButton\nwait 1\nclick MarketCard1\nwait 0.5\nclick BuyButton\nwait 20\n",
+         "#Market: Buying Skater: 1", 4},
+    };
+    std::mt19937 random(27);
+    int killedMidTurn = 0;
+    for (const PressLife& life : lives) {
+        const int kills = std::string(life.name) == "wheel" ? 8 : 4;
+        for (int kill = 0; kill < kills; ++kill) {
+            SCOPED_TRACE(std::string(life.name) + " kill " + std::to_string(kill + 1));
+            const fs::path data = folder / "data";
+            fs::remove_all(folder);
+            fs::create_directories(data);
+            engine::SettingsStore::OpenCurrent(data / "prefs.db");
+            Global::SetTutorial(1);
+            Global::SetSpin(1);
+            Global::SetCoin(startCoins);
+            engine::SettingsStore::CloseCurrent();
+            Global::ResetForTests();
+
+            const int delayMs = std::uniform_int_distribution<int>(0, life.maxDelayMs)(random);
+            const std::string log = KillAfter(folder, data, life, delayMs);
+            ASSERT_FALSE(log.empty()) << "the game never pressed " << life.name;
+            const Stored after = ReadStored(data);
+            if (std::string(life.name) == "wheel") {
+                const size_t at = log.find(life.pressLog);
+                const int index = std::stoi(log.substr(at + std::string(life.pressLog).size()));
+                ASSERT_GE(index, 0);
+                ASSERT_LE(index, 3);
+                const int64_t prize = std::array<int64_t, 4>{250, 50, 25, 5000}[static_cast<size_t>(index)];
+                const bool neither = after.spin == 1 && after.coin == startCoins;
+                const bool both = after.spin == 0 && after.coin == startCoins + prize;
+                EXPECT_TRUE(neither || both) << "spins " << after.spin << ", coins " << after.coin << " after drawing "
+                                             << prize << " (killed " << delayMs << " ms after the draw)";
+                if (log.find("Spin Wheel Datas Processed") == std::string::npos) ++killedMidTurn;
+            } else {
+                const bool neither = !after.ownsSkater1 && after.coin == startCoins;
+                const bool both = after.ownsSkater1 && after.coin == startCoins - Global::skaterPrices[1];
+                EXPECT_TRUE(neither || both) << "skater 1 " << (after.ownsSkater1 ? "owned" : "not owned")
+                                             << ", coins " << after.coin;
+            }
+            // A restart on the killed profile shows it as it is and pays nothing again.
+            std::string command = game + " --headless --frames 240 --consent no --data-dir '" + data.string() +
+                                  "' > /dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            const Stored restarted = ReadStored(data);
+            EXPECT_EQ(restarted.coin, after.coin);
+            EXPECT_EQ(restarted.spin, after.spin);
+            EXPECT_EQ(restarted.ownsSkater1, after.ownsSkater1);
+        }
+    }
+    std::cout << "kills during the wheel's turn: " << killedMidTurn << "\n";
+    EXPECT_GT(killedMidTurn, 0) << "no kill fell inside a turn: the test proves nothing";
     if (!HasFailure()) fs::remove_all(folder);
 }
 

@@ -349,6 +349,9 @@ def wheel(name, clockwise):
 def wheel_parts():
     wheel('wheel', True)
     wheel('wheel_cw', False)
+    # The won quarter lit when the wheel stops: the top-right quarter (prize 0 at rotation 0), turned in the game.
+    save('wheel_glow', 800, 800, '<path d="M 400 400 L 400 54 A 346 346 0 0 1 746 400 Z" fill="%s" opacity="0.38" '
+         'stroke="%s" stroke-width="16" stroke-linejoin="round"/>' % (WHITE, GOLD_L))
     save('wheel_pointer', 120, 160, shape('M 60 152 L 14 48 Q 10 8 60 8 Q 110 8 106 48 Z', RED, 8)
          + '<circle cx="60" cy="50" r="18" fill="%s" stroke="%s" stroke-width="6"/>' % (WHITE, INK), 'data-pivot="0.5,0.05"')
     save('wheel_hub', 200, 200, '\n'.join(['<circle cx="100" cy="100" r="94" fill="%s" stroke="%s" stroke-width="8"/>' % (GOLD_D, INK),

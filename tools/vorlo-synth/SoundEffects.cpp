@@ -211,4 +211,39 @@ SampleBuffer SoundEffects::CoinTick()
     return out;
 }
 
+SampleBuffer SoundEffects::Error()
+{
+    // Two low buzzing notes, the second lower: "no".
+    SampleBuffer out(kSampleRate, 0.3);
+    for (int note = 0; note < 2; ++note) {
+        const double start = note * 0.13;
+        const double f = note == 0 ? 220.0 : 175.0;
+        const std::size_t first = out.IndexAt(start);
+        const std::size_t n = static_cast<std::size_t>(0.16 * kSampleRate);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kSampleRate;
+            phase += f / kSampleRate;
+            const double saw = 2.0 * (phase - std::floor(phase + 0.5));
+            const double square = std::sin(kTwoPi * phase) > 0.0 ? 1.0 : -1.0;
+            const double env = std::exp(-t / 0.07) * std::min(1.0, t / 0.004);
+            out.Add(first + i, (0.6 * saw + 0.25 * square) * env * 0.7);
+        }
+    }
+    out.FadeOut(0.03);
+    out.Master(1.0, 0.8);
+    return out;
+}
+
+SampleBuffer SoundEffects::WheelTick()
+{
+    // The pointer's flap snapping over a peg: a short wooden knock.
+    SampleBuffer out(kSampleRate, 0.04);
+    Blip(out, 0.0, 0.04, 1900.0, 1100.0, 0.006, 0.7);
+    Blip(out, 0.0, 0.02, 600.0, 420.0, 0.008, 0.4);
+    out.FadeOut(0.006);
+    out.Master(1.0, 0.6);
+    return out;
+}
+
 } // namespace synth

@@ -20,6 +20,8 @@ public:
     static SampleBuffer Skate();     // wheels rolling over the ramp, kSkateSeconds
     static SampleBuffer Crash();     // the board slamming into the ramp: a low thud with a scrape, 0.5 s
     static SampleBuffer CoinTick();  // one step of a coin counter counting up, 0.05 s
+    static SampleBuffer Error();     // a refused action, 0.3 s
+    static SampleBuffer WheelTick(); // a segment of the prize wheel passing its pointer, 0.04 s
 };
 
 } // namespace synth

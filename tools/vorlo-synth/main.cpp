@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         {"skate", false, synth::SoundEffects::Skate},
         {"crash", false, synth::SoundEffects::Crash},
         {"coin_tick", false, synth::SoundEffects::CoinTick},
+        {"error", false, synth::SoundEffects::Error},
+        {"wheel_tick", false, synth::SoundEffects::WheelTick},
         {"music_menu", true, synth::Tunes::Menu},
         {"music_game_1", true, synth::Tunes::Game1},
         {"music_game_2", true, synth::Tunes::Game2},
