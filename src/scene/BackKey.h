@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -10,13 +11,15 @@ class GameObject;
 
 // The Back key (Escape on a desktop, Back on Android). Each frame it is pressed, the topmost layer that is shown
 // takes it: Back presses that layer's button as a player would (a popup's close button, the pause screen's
-// resume, the ride's pause), or, for a layer without a button or with one that is not usable now, does nothing.
-// Layers below the one that took it never see it.
+// resume, the ride's pause), or runs the layer's action where no one button answers (the end popups' continue,
+// the menu's quit question); a layer with neither, or whose button is not usable now, swallows it. Layers below
+// the one that took it never see it.
 class BackKey : public engine::Component {
 public:
     struct Layer {
         engine::GameObject* shown = nullptr;  // the layer counts while this object is active in the hierarchy
-        engine::Button* button = nullptr;     // pressed by Back; none: the layer swallows the key
+        engine::Button* button = nullptr;     // pressed by Back
+        std::function<void()> action = {};    // run by Back when the layer has no button
     };
     std::vector<Layer> layers;  // topmost first
 

@@ -78,6 +78,7 @@ void GameScene::BuildUi() {
     EndScreenBuilder::Build(*this, canvas);
     SpinWheelBuilder::Build(*this, canvas);
     HubPopupsBuilder::Build(*this, canvas);
+    MenuScreenBuilder::BuildQuitQuestion(*this, canvas);
     ConsentBuilder::BuildPrompt(*this, canvas);
     BuildOverlays();
     // Screens that count toward the interstitial cadence, and what keeps an interstitial away.
@@ -94,16 +95,22 @@ void GameScene::BuildUi() {
     WireBackKey(canvas);
 }
 
-// Back on the topmost screen: a popup closes through its button, the pause screen resumes, the ride pauses, the
-// tutorial's free ride goes back to the menu.
+// Back on the topmost screen: an advert's stand-in closes where it may, the leaderboard closes, a popup closes
+// through its button, the end popups continue (claiming first when the claim is still due), the pause screen
+// resumes, the ride pauses, the tutorial leaves through its way out, and the menu asks whether to quit.
 void GameScene::WireBackKey(GameObject& canvas) {
     auto button = [&canvas](const char* name) {
         GameObject* object = canvas.FindChild(name);
         return object ? object->GetComponent<engine::Button>() : nullptr;
     };
+    auto shown = [](engine::Button* b) { return b && b->gameObject().activeInHierarchy(); };
+    GameObject* quitQuestion = canvas.FindChild("QuitPopup");
     canvas.AddComponent<BackKey>().layers = {
+        {overlays->fullScreen, overlays->fullScreenClose},  // refused until the advert may be closed
+        {overlays->leaderboard, overlays->leaderboardClose},
         {consentPopup, nullptr},  // answered only by its own buttons
         {hub->loadingPopup, nullptr},
+        {quitQuestion, button("QuitNoButton")},
         {hub->ratePopup, button("RateUsCloseButton")},
         {canvas.FindChild("MoreGamesPopup"), button("MoreGamesCloseButton")},
         {hub->noLeftPopup, button("NoCoinOkButton")},
@@ -112,11 +119,15 @@ void GameScene::WireBackKey(GameObject& canvas) {
         {spinWheelPopup, button("SpinCloseButton")},
         {settingsScreen, button("SettingsCloseButton")},
         {marketScreen, button("MarketCloseButton")},
-        {player->endPopupFail, nullptr},
-        {player->endPopupPass, nullptr},
+        {canvas.FindChild("EndButtons"), nullptr,  // shown with either end popup
+         [claim = button("ClaimButton"), next = button("ContinueButton"), shown] {
+             if (shown(claim)) claim->Click();  // the run's spin and trophies are kept; the wheel waits on the menu
+             if (shown(next)) next->Click();
+         }},
         {pauseScreen, button("ResumeButton")},
         {gameScreen, button("PauseButton")},
-        {tutorialScreen, button("TutorialBackButton")},  // the free ride's way back; the steps keep it
+        {tutorialScreen, button("TutorialBackButton")},
+        {menuScreen, nullptr, [quitQuestion] { engine::SetActiveIfPresent(quitQuestion, true); }},
     };
 }
 

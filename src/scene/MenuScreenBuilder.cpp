@@ -21,6 +21,7 @@
 #include "scene/ScreenFade.h"
 #include "scene/GameScene.h"
 #include "scene/LevelNumber.h"
+#include "scene/PopupAppear.h"
 #include "scene/TrophyTotal.h"
 #include "scene/UiFactory.h"
 
@@ -177,4 +178,24 @@ void MenuScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         if (!screen) continue;
         fade.screens.push_back({screen, &screen->AddComponent<engine::CanvasGroup>(), screen->activeSelf()});
     }
+}
+
+void MenuScreenBuilder::BuildQuitQuestion(GameScene& game, GameObject& canvas) {
+    UiFactory ui(game.scene);
+    GameObject& popup = ui.Fill(canvas, "QuitPopup");
+    GameObject& backdrop = ui.Backdrop(popup, "QuitBackdrop");
+    GameObject& panel = ui.Picture(popup, "QuitPanel", "popup", {0.5f, 0.5f}, {860.0f, 560.0f}, {});
+    auto& appear = popup.AddComponent<PopupAppear>();
+    appear.panel = &panel.transform();
+    appear.backdrop = backdrop.GetComponent<engine::Image>();
+    UiFactory::TextStyle question;
+    question.color = Color::FromRgb(0x22223b);
+    question.fontSize = 64;
+    ui.Label(panel, "QuitQuestion", "quit_question", true, {0.5f, 1.0f}, {760.0f, 200.0f}, {0.0f, -160.0f}, question);
+    // Staying is the button the player is used to pressing (green, on the right); quitting takes the other one.
+    ui.Button(panel, "QuitYesButton", "button_secondary", {0.5f, 0.0f}, {340.0f, 150.0f}, {-190.0f, 120.0f}, "yes", {},
+              [hub = game.hub] { hub->QuitGame(); });
+    ui.Button(panel, "QuitNoButton", "button_primary", {0.5f, 0.0f}, {340.0f, 150.0f}, {190.0f, 120.0f}, "no", {},
+              [&popup] { popup.SetActive(false); });
+    popup.SetActive(false);
 }

@@ -12,4 +12,7 @@ class GameObject;
 class MenuScreenBuilder {
 public:
     static void Build(GameScene& game, engine::GameObject& canvas);
+    // The question Back asks on the menu, over it: quit the game (through the hub's QuitGame) or stay.
+    // Built after the screens and popups that may open over the menu.
+    static void BuildQuitQuestion(GameScene& game, engine::GameObject& canvas);
 };

@@ -81,8 +81,9 @@ void PlatformOverlayView::Build(GameObject& canvas) {
     list.bold = false;
     leaderboardText = ui.Label(panel, "LeaderboardText", "", false, {0.5f, 0.5f}, {800.0f, 1000.0f}, {0.0f, -40.0f},
                                 list).GetComponent<engine::Text>();
-    ui.Button(panel, "LeaderboardCloseButton", "button_icon_red", {1.0f, 1.0f}, {130.0f, 130.0f}, {-40.0f, -40.0f}, {},
-              "close", [] { platform::Services::Overlays().leaderboard->Close(); });
+    leaderboardClose = &ui.Button(panel, "LeaderboardCloseButton", "button_icon_red", {1.0f, 1.0f}, {130.0f, 130.0f},
+                                  {-40.0f, -40.0f}, {}, "close",
+                                  [] { platform::Services::Overlays().leaderboard->Close(); });
     leaderboard->SetActive(false);
 
     // "Shared" notice.

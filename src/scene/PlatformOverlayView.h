@@ -25,6 +25,7 @@ public:
     engine::Button* fullScreenClose = nullptr;
     engine::GameObject* leaderboard = nullptr;
     engine::Text* leaderboardText = nullptr;
+    engine::Button* leaderboardClose = nullptr;
     engine::GameObject* toast = nullptr;
     engine::Text* toastText = nullptr;
 

@@ -20,7 +20,9 @@
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
+#include "platform/DesktopOverlays.h"
 #include "scene/GameFixture.h"
+#include "scene/PlatformOverlayView.h"
 #include "state/Global.h"
 
 namespace {
@@ -286,9 +288,6 @@ TEST_F(MessageControls, TheNoVideoErrorOverTheNoSpinsMessageOffersNoFreeSpin) {
 TEST_F(RealPlay, BackPausesResumesAndClosesThePopupOnTop) {
     platform::PlatformOptions::Current().adMode = platform::AdMode::Off;
     Build();
-    Play("key escape\nwait 0.1");
-    EXPECT_TRUE(Shown(game->menuScreen)) << "the menu keeps it";
-
     StartRun();
     Play("key escape\nwait 0.1");
     EXPECT_TRUE(Shown(game->pauseScreen));
@@ -298,13 +297,9 @@ TEST_F(RealPlay, BackPausesResumesAndClosesThePopupOnTop) {
     EXPECT_EQ(TimeScale(), 1.0f);
 
     CrashFromTheAir();
-    Play("key escape\nwait 0.2");
-    EXPECT_TRUE(Shown(Rider().endPopupFail)) << "the end popup has no close button";
-    EXPECT_FALSE(Shown(game->pauseScreen)) << "and the ride under it does not pause";
-    EXPECT_EQ(TimeScale(), 1.0f);
-
     Play("click ClaimButton\nwait 0.5\nclick SpinButton\nwait 0.2\nkey escape\nwait 0.1");
     EXPECT_TRUE(Shown(game->spinWheelPopup)) << "the wheel keeps Back while it turns";
+    EXPECT_FALSE(Shown(game->pauseScreen)) << "and the ride under it does not pause";
     Play("wait 2.6");
     ASSERT_TRUE(Shown(game->hub->gainPopup));
     Play("key escape\nwait 0.1");
@@ -317,6 +312,71 @@ TEST_F(RealPlay, BackPausesResumesAndClosesThePopupOnTop) {
     game->hub->NoSpinLeft();
     Play("wait 0.1\nkey escape\nwait 0.1");
     EXPECT_FALSE(Shown(game->hub->infoPopup));
+    EXPECT_TRUE(Shown(Rider().endPopupFail));
+}
+
+// Back on the end popups is their continue: to the menu, the claim made first while it is still due (the run's
+// spin and trophies are kept, the wheel waits on the menu). The pause screen's ride and a claimed run alike.
+TEST_F(RealPlay, BackOnTheEndPopupsContinuesAndClaimsWhatIsDue) {
+    platform::PlatformOptions::Current().adMode = platform::AdMode::Off;
+    for (bool claimed : {false, true}) {
+        SCOPED_TRACE(claimed ? "claimed" : "not claimed");
+        Build();
+        Global::SetSpin(0);
+        Global::SetTotalTrophy(0);
+        StartRun();
+        CrashFromTheAir();
+        const int64_t trophies = std::stoll(Rider().trophyText->GetText());
+        if (claimed) Play("click ClaimButton\nwait 0.5\nclick SpinCloseButton\nwait 0.5");
+        Play("key escape\nwait 0.5");
+        EXPECT_TRUE(Shown(game->menuScreen));
+        EXPECT_FALSE(Shown(Rider().endPopupFail));
+        EXPECT_FALSE(Shown(game->spinWheelPopup));
+        EXPECT_FALSE(Shown(game->rider));
+        EXPECT_EQ(Global::spin(), 1) << "claimed once";
+        EXPECT_EQ(Global::totalTrophy(), trophies);
+        EXPECT_FALSE(Shown(scene->Find("QuitPopup"))) << "one Back, one answer";
+        scene.reset();
+        game.reset();
+        platform::Services::Reset();
+    }
+}
+
+// The stand-ins of the outside services answer Back as their close buttons do: the leaderboard closes, a
+// test advert closes once it may be closed (an interstitial's countdown), and the screen under either keeps it.
+TEST_F(RealPlay, BackClosesTheLeaderboardAndAnAdvertThatMayBeClosed) {
+    Build();
+    Play("wait 1\nclick LeaderboardButton\nwait 0.3");
+    ASSERT_TRUE(Shown(game->overlays->leaderboard));
+    Play("key escape\nwait 0.1");
+    EXPECT_FALSE(Shown(game->overlays->leaderboard));
+    EXPECT_TRUE(Shown(game->menuScreen));
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup"))) << "the menu under it did not see the key";
+
+    auto& ads = *platform::Services::Overlays().ads;
+    ASSERT_NE(ads.ShowFullScreen(platform::AdPresentation::FullScreenKind::Interstitial, "unit", 2.0, {}), 0);
+    Play("wait 0.2\nkey escape\nwait 0.1");
+    EXPECT_TRUE(Shown(game->overlays->fullScreen)) << "not closable yet";
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup")));
+    Play("wait 2.0\nkey escape\nwait 0.1");
+    EXPECT_FALSE(Shown(game->overlays->fullScreen));
+    EXPECT_EQ(ads.FullScreen(), platform::AdPresentation::FullScreenKind::None);
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup")));
+}
+
+// On the menu Back asks whether to quit: Back again or "No" stays, "Yes" quits through the hub.
+TEST_F(RealPlay, BackOnTheMenuAsksWhetherToQuit) {
+    Build();
+    Play("wait 1\nkey escape\nwait 0.5");
+    ASSERT_TRUE(Shown(scene->Find("QuitPopup")));
+    EXPECT_TRUE(Shown(game->menuScreen));
+    Play("key escape\nwait 0.3");
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup"))) << "Back again stays";
+    Play("key escape\nwait 0.5\nclick QuitNoButton\nwait 0.3");
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup")));
+    EXPECT_FALSE(engine::Device::QuitRequested());
+    Play("key escape\nwait 0.5\nclick QuitYesButton");
+    EXPECT_TRUE(engine::Device::QuitRequested());
 }
 
 }  // namespace
