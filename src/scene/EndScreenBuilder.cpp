@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
+#include "scene/CoinCountUp.h"
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
 #include "scene/PopupAppear.h"
@@ -109,13 +110,42 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Claim and continue, shared by both popups, over them.
     GameObject& buttons = ui.Fill(*game.endScreen, "EndButtons");
-    auto& claim = ui.Button(buttons, "ClaimButton", "button_primary", {0.5f, 0.0f}, {600.0f, 180.0f}, {0.0f, 265.0f},
-                            "claim", "spin", [&game] { game.player->Claim(); });
-    auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {600.0f, 180.0f},
-                           {0.0f, 265.0f}, "continue", "play", [&game] { game.Continue(); });
+    auto& claim = ui.Button(buttons, "ClaimButton", "button_secondary", {0.5f, 0.0f}, {360.0f, 170.0f},
+                            {-250.0f, 265.0f}, "claim", "spin", [&game] { game.player->Claim(); });
+    auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {360.0f, 170.0f},
+                           {-250.0f, 265.0f}, "continue", "home", [&game] { game.Continue(); });
+    // One tap to the next run: the run's reward is claimed (its spin waits for the wheel on the menu) and the next
+    // run starts, the same level after a crash, the next after a pass.
+    auto nextRun = [&game] {
+        game.player->Claim();
+        game.Continue();
+        game.StartRun();
+    };
+    for (bool passed : {false, true}) {
+        GameObject& group = ui.Fill(buttons, passed ? "EndNextLevel" : "EndRetry");
+        ui.Button(group, passed ? "NextLevelButton" : "RetryButton", "button_primary", {0.5f, 0.0f}, {360.0f, 170.0f},
+                  {150.0f, 265.0f}, passed ? "next_level" : "retry", "play", nextRun);
+        auto& shown = game.endScreen->AddComponent<ShowWithAny>();
+        shown.target = &group;
+        shown.sources = {passed ? &pass : &fail};
+        group.SetActive(false);
+    }
     // Beside them, the run's strip shared with its metres.
-    ui.Button(buttons, "EndShareButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f}, {410.0f, 280.0f}, {},
+    ui.Button(buttons, "EndShareButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f}, {420.0f, 275.0f}, {},
               "share", [&game] { game.hub->ShareScreenshot(true); });
+    // The coin balance, where the menu shows it (opaque: over the dimmed ride HUD): what a coin revive spends from.
+    UiFactory::TextStyle counter;
+    counter.fontSize = 50;
+    GameObject& coinPill = ui.Picture(buttons, "EndCoinPill", "pill_hud", {0.0f, 1.0f}, {330.0f, 160.0f},
+                                  {195.0f, -115.0f});
+    ui.Picture(coinPill, "EndCoinIcon", "icon_coin", {0.0f, 0.5f}, {96.0f, 96.0f}, {62.0f, 0.0f});
+    GameObject& coinLabel = ui.Label(coinPill, "EndCoinText", "500", false, {0.5f, 0.5f}, {200.0f, 100.0f},
+                                     {50.0f, 2.0f}, counter);
+    auto* coinText = coinLabel.GetComponent<engine::Text>();
+    game.hub->coins.push_back(coinText);
+    auto& countUp = coinLabel.AddComponent<CoinCountUp>();
+    countUp.text = coinText;
+    countUp.sound = game.sound;
     game.player->buttonClaim = &claim.gameObject();
     game.player->buttonContinue = &next.gameObject();
     next.gameObject().SetActive(false);
