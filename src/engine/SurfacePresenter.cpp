@@ -1,0 +1,71 @@
+#include "engine/SurfacePresenter.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+SurfacePresenter::~SurfacePresenter() {
+    if (scaled) SDL_FreeSurface(scaled);
+}
+
+SDL_Surface* SurfacePresenter::WindowSurface(SDL_Window* window) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) {
+        if (!failed) Log::Error(std::string("#Graphics: cannot reach the window's surface: ") + SDL_GetError());
+        failed = true;
+        return nullptr;
+    }
+    failed = false;
+    return shown;
+}
+
+void SurfacePresenter::Prepare(SDL_Window* window) {
+    SDL_Surface* shown = WindowSurface(window);
+    if (!shown) return;
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+void SurfacePresenter::Present(SDL_Window* window, SDL_Surface* screen, const SDL_Rect& dst) {
+    SDL_Surface* shown = WindowSurface(window);
+    if (!shown) return;
+    // The bars beside the screen (a window of another aspect) are black.
+    const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, shown->w, dst.y},
+                              {0, dst.y + dst.h, shown->w, shown->h - dst.y - dst.h},
+                              {0, dst.y, dst.x, dst.h},
+                              {dst.x + dst.w, dst.y, shown->w - dst.x - dst.w, dst.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
+    }
+    SDL_SetSurfaceBlendMode(screen, SDL_BLENDMODE_NONE);
+    if (dst.w == screen->w && dst.h == screen->h) {
+        SDL_Rect at = dst;
+        SDL_BlitSurface(screen, nullptr, shown, &at);
+    } else {
+        // Scaled smoothly; SDL's smooth stretch wants the same pixel format on both sides.
+        SDL_Surface* into = shown;
+        if (shown->format->format != screen->format->format) {
+            if (!scaled || scaled->w != dst.w || scaled->h != dst.h) {
+                if (scaled) SDL_FreeSurface(scaled);
+                scaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, screen->format->format);
+                if (!scaled) return;
+                SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_NONE);
+            }
+            into = scaled;
+        }
+        SDL_Rect at = into == shown ? dst : SDL_Rect{0, 0, dst.w, dst.h};
+        if (SDL_SoftStretchLinear(screen, nullptr, into, &at) != 0) SDL_BlitScaled(screen, nullptr, into, &at);
+        if (into != shown) {
+            at = dst;
+            SDL_BlitSurface(into, nullptr, shown, &at);
+        }
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace engine
