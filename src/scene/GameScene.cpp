@@ -28,6 +28,7 @@
 #include "scene/RideHudBuilder.h"
 #include "scene/ScreenReportsBuilder.h"
 #include "scene/ServicesBuilder.h"
+#include "scene/SharePictureBuilder.h"
 #include "scene/SpinWheelBuilder.h"
 #include "scene/TutorialScreenBuilder.h"
 #include "scene/WorldBuilder.h"
@@ -91,6 +92,7 @@ void GameScene::BuildUi() {
     WireAdverts();
     CrossPromoteBuilder::Build(*this, canvas);
     RateUsPopupBuilder::Build(*this, canvas);
+    SharePictureBuilder::Build(*this);
     ScreenReportsBuilder::Build(*this);
     WireBackKey(canvas);
 }

@@ -1,14 +1,11 @@
 #include "scene/RateUsPopupBuilder.h"
 
 #include "engine/Button.h"
-#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
-#include "ride/ControllerPlayerSP.h"
 #include "scene/GameScene.h"
 #include "scene/PopupAppear.h"
 #include "scene/UiFactory.h"
@@ -57,23 +54,4 @@ void RateUsPopupBuilder::Build(GameScene& game, GameObject& canvas) {
               "close", [&hub] { hub.RateUsClose(); });
     hub.ratePopup = &popup;
     popup.SetActive(false);
-
-    // Over a run's screenshot: a frame around the strip with the game's name and the run's metres.
-    GameObject& overlay = game.scene.CreateObject("ScreenshotOverlay");
-    overlay.AddComponent<engine::RectTransform>();
-    hub.ssCanvas = &overlay.AddComponent<engine::Canvas>();
-    hub.ssCanvas->sortingOrder = 90;
-    GameObject& frame = ui.Rect(overlay, "ScreenshotFrame", {0.5f, 0.5f}, {1080.0f, 1000.0f}, {});
-    hub.ssCanvasImage = frame.GetComponent<engine::RectTransform>();
-    ui.Picture(frame, "ScreenshotLogo", "logo", {0.5f, 1.0f}, {440.0f, 165.0f}, {0.0f, -100.0f});
-    UiFactory::TextStyle meters;
-    meters.fontSize = 96;
-    GameObject& meterPill = ui.Picture(frame, "ScreenshotMeterPill", "pill_hud", {0.5f, 0.0f}, {460.0f, 150.0f},
-                                       {0.0f, 90.0f});
-    GameObject& meterLabel = ui.Label(meterPill, "ScreenshotMeters", "", false, {0.5f, 0.5f}, {420.0f, 130.0f},
-                                      {0.0f, 4.0f}, meters);
-    hub.ssCanvasMeterText = meterLabel.GetComponent<engine::Text>();
-    hub.spMeterText.clear();
-    if (game.player && game.player->meterText) hub.spMeterText.push_back(game.player->meterText);
-    overlay.SetActive(false);
 }

@@ -156,7 +156,7 @@ TEST_F(DrawnScene, NothingOfTheEndPopupShowsThroughThePrizeWheel) {
     EXPECT_EQ(differing, 0);
 }
 
-// The end popups' share button: the run's strip, with the altitude the ride shows, goes to the share sheet.
+// The end popups' share button: the run's strip, with the best altitude the popup shows, goes to the share sheet.
 TEST_F(DrawnScene, TheEndPopupSharesTheRunsStripWithItsMetres) {
     engine::DataFolders::SetTemporary(folder / "tmp");
     BuildDrawn(720, 1280);
@@ -165,7 +165,7 @@ TEST_F(DrawnScene, TheEndPopupSharesTheRunsStripWithItsMetres) {
     game->player->Finished(true);
     Seconds(0.6);
     ASSERT_TRUE(Click("EndShareButton"));
-    const std::string metres = game->player->meterText->GetText();
+    const std::string metres = game->player->endBestAltitude.back()->GetText();  // the crash popup's
     ASSERT_FALSE(metres.empty());
     Frames(1);
     const std::filesystem::path path = folder / "tmp" / "Vorlo_SS.png";
