@@ -54,6 +54,23 @@ void Market::SelectSkater(int id) {
         if (preview) preview->SetEnabled(false);
     }
     if (skaterAnims[skaterID]) skaterAnims[skaterID]->SetEnabled(true);
+    if (selectedPreview) {
+        // Switched off and on: the large preview starts its loop again in the new colours.
+        selectedPreview->SetEnabled(false);
+        selectedPreview->skaterType = Maintainer::SkaterTypeOf(skaterID);
+        selectedPreview->SetEnabled(true);
+    }
+}
+
+void Market::UpdateCards() {
+    const int worn = Global::skater();
+    for (int id = 0; id < skaterCount; ++id) {
+        const bool owned = Owned(id);
+        const bool inUse = worn == id;
+        engine::SetActiveIfPresent(cardPrices[static_cast<size_t>(id)], !owned);
+        engine::SetActiveIfPresent(cardOwned[static_cast<size_t>(id)], owned && !inUse);
+        engine::SetActiveIfPresent(cardInUse[static_cast<size_t>(id)], owned && inUse);
+    }
 }
 
 void Market::UpdateSkaterOwned() {
@@ -67,6 +84,8 @@ void Market::UpdateSkaterOwned() {
     if (skaterText) skaterText->SetKey("skater_" + std::to_string(skaterID));
     if (marketUseButton) marketUseButton->SetInteractable(!inUse);
     if (marketUseButtonText) marketUseButtonText->SetKey(inUse ? "using" : "use");
+    engine::SetActiveIfPresent(marketPriceObject, !owned);
+    UpdateCards();
 }
 
 void Market::Use() {

@@ -35,6 +35,14 @@ public:
     std::array<engine::Image*, skaterCount> skaters{};             // the cards, by skater id
     std::array<AnimIdlePreview*, skaterCount> skaterAnims{};       // the previews, by skater id
     std::vector<engine::GameObject*> panelClosings;                 // hub parts hidden while the market is open
+    // (scene) The selection shown large: its running preview (set to the selected skater's colours), and the
+    // price tag, hidden while the selected skater is owned (an owned skater has no price to pay).
+    AnimIdlePreview* selectedPreview = nullptr;
+    engine::GameObject* marketPriceObject = nullptr;
+    // (scene) Each card's mark, by skater id: its price while not owned, "owned", or "in use" for the worn one.
+    std::array<engine::GameObject*, skaterCount> cardPrices{};
+    std::array<engine::GameObject*, skaterCount> cardOwned{};
+    std::array<engine::GameObject*, skaterCount> cardInUse{};
 
     void SelectSkater(int id);
     void Use();
@@ -46,5 +54,6 @@ protected:
 
 private:
     void UpdateSkaterOwned();
+    void UpdateCards();
     bool Owned(int id) const;
 };

@@ -16,6 +16,8 @@
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
 #include "scene/UiFactory.h"
+#include "state/Global.h"
+#include "state/UtilScript.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -73,6 +75,19 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& price = ui.Label(pricePill, "MarketPrice", "0", false, {0.5f, 0.5f}, {230.0f, 90.0f}, {38.0f, 2.0f},
                                  counter);
     market.marketPriceText = price.GetComponent<engine::Text>();
+    market.marketPriceObject = &pricePill;
+    // The selected skater, large, in the room between its name and its price.
+    GameObject& big = ui.Rect(screen, "MarketSelectedPreview", {0.5f, 1.0f}, {370.0f, 370.0f}, {0.0f, -520.0f});
+    auto& bigImage = big.AddComponent<engine::Image>();
+    bigImage.preserveAspect = true;
+    bigImage.raycastTarget = false;
+    auto& bigAnim = big.AddComponent<AnimIdlePreview>();
+    bigAnim.moves = {1, 2, 3, 4};
+    bigImage.sprite = GameArt::Pose(bigAnim.skaterType, bigAnim.moves.front());
+    market.selectedPreview = &bigAnim;
+    GameObject& bigOnTall = ui.Rect(screen, "MarketSelectedPreviewOnTallPhone", {0.5f, 1.0f}, {500.0f, 500.0f},
+                                    {0.0f, -520.0f - tallNameDrop - 20.0f});
+    big.AddComponent<OverYPhoneRect>().placeholder = bigOnTall.GetComponent<engine::RectTransform>();
     auto& buy = ui.Button(bottom, "BuyButton", "button_gold", {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 1020.0f}, "buy",
                           "coin", [&market] { market.Buy(); });
     market.marketBuyButtonObject = &buy.gameObject();
@@ -97,7 +112,7 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
                                {x, y}, {}, {}, [&market, id] { market.SelectSkater(id); });
         market.skaters[static_cast<size_t>(id)] = card.gameObject().GetComponent<engine::Image>();
         GameObject& preview = ui.Rect(card.gameObject(), "MarketPreview" + std::to_string(id), {0.5f, 0.5f},
-                                      {cardWidth - 30.0f, cardHeight - 30.0f}, {0.0f, 0.0f});
+                                      {cardWidth - 40.0f, cardHeight - 76.0f}, {0.0f, 24.0f});
         auto& image = preview.AddComponent<engine::Image>();
         image.preserveAspect = true;
         image.raycastTarget = false;
@@ -106,6 +121,29 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         anim.moves = {1, 2, 3, 4};
         image.sprite = GameArt::Pose(anim.skaterType, anim.moves.front());  // until its preview first runs
         market.skaterAnims[static_cast<size_t>(id)] = &anim;
+        // The card's mark along its foot: the price while not owned, "owned", or "in use" with a tick.
+        UiFactory::TextStyle markStyle;
+        markStyle.fontSize = 34;
+        GameObject& tag = ui.Picture(card.gameObject(), "MarketCardPrice" + std::to_string(id), "pill_hud",
+                                     {0.5f, 0.0f}, {200.0f, 58.0f}, {0.0f, 30.0f});
+        ui.Picture(tag, "MarketCardPriceIcon" + std::to_string(id), "icon_coin", {0.0f, 0.5f}, {44.0f, 44.0f},
+                   {28.0f, 0.0f});
+        ui.Label(tag, "MarketCardPriceText" + std::to_string(id),
+                 UtilScript::FormatAsDotted(Global::skaterPrices[static_cast<size_t>(id)]), false, {0.5f, 0.5f},
+                 {136.0f, 50.0f}, {22.0f, 1.0f}, markStyle);
+        market.cardPrices[static_cast<size_t>(id)] = &tag;
+        GameObject& owned = ui.Picture(card.gameObject(), "MarketCardOwned" + std::to_string(id), "pill_hud",
+                                       {0.5f, 0.0f}, {200.0f, 58.0f}, {0.0f, 30.0f});
+        ui.Label(owned, "MarketCardOwnedText" + std::to_string(id), "owned", true, {0.5f, 0.5f}, {180.0f, 50.0f},
+                 {0.0f, 1.0f}, markStyle);
+        market.cardOwned[static_cast<size_t>(id)] = &owned;
+        GameObject& inUse = ui.Picture(card.gameObject(), "MarketCardInUse" + std::to_string(id), "button_primary",
+                                       {0.5f, 0.0f}, {200.0f, 58.0f}, {0.0f, 30.0f});
+        ui.Picture(inUse, "MarketCardInUseIcon" + std::to_string(id), "icon_check", {0.0f, 0.5f}, {44.0f, 44.0f},
+                   {28.0f, 2.0f});
+        ui.Label(inUse, "MarketCardInUseText" + std::to_string(id), "using", true, {0.5f, 0.5f}, {136.0f, 50.0f},
+                 {22.0f, 2.0f}, markStyle);
+        market.cardInUse[static_cast<size_t>(id)] = &inUse;
     }
 
     // A tall phone has room above and below the layout drawn for 1080x1920: the name comes down toward the menu's
