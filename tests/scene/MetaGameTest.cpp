@@ -272,6 +272,7 @@ TEST_P(TallPhoneMarket, TheNameComesDownAndTheSelectionAndCardsRiseOnlyOnATallPh
     const bool tall = GetParam() == 2340;
     BuildMenu();
     ASSERT_TRUE(Click("MarketButton"));
+    ASSERT_TRUE(Click("MarketCard1"));  // one to buy: its price shows
     Frames(1);
     auto box = [&](const std::string& name) {
         return scene->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect();
@@ -286,6 +287,9 @@ TEST_P(TallPhoneMarket, TheNameComesDownAndTheSelectionAndCardsRiseOnlyOnATallPh
     EXPECT_NEAR(price.y + price.height * 0.5f - (use.y + use.height * 0.5f), 140.0f, 1.0f) << "the selection keeps together";
     EXPECT_LT(name.y + name.height, title.y) << "below the header";
     EXPECT_GT(name.y, price.y + price.height) << "above the selection";
+    const engine::Rect large = box("MarketSelectedPreview");
+    EXPECT_GE(name.y, large.y + large.height) << "the large preview below the name";
+    EXPECT_GE(large.y, price.y + price.height) << "and above the price";
     EXPECT_GT(cards.y, 130.0f) << "above the banner";
     EXPECT_GE(cards.x, 0.0f);
     EXPECT_LE(cards.x + cards.width, 1080.0f);
