@@ -107,7 +107,6 @@ void ControllerPlayerTut::ClickedTap() {
             break;
         case 2:
             SetInteractable(jumpButton, true);
-            engine::SetActiveIfPresent(highlight, false);
             engine::SetActiveIfPresent(jumpHighlight, false);
             SetInteractable(tapButton, false);
             Unfreeze();
@@ -142,7 +141,7 @@ void ControllerPlayerTut::ClickedTap() {
 
 void ControllerPlayerTut::TutorialStep2() {
     SetInteractable(jumpButton, false);
-    engine::SetActiveIfPresent(jumpHighlight ? jumpHighlight : highlight, true);
+    engine::SetActiveIfPresent(jumpHighlight, true);
     Freeze();
     if (tutorialHelperText) tutorialHelperText->SetKey("tut_2");
     SetInteractable(tapButton, false);

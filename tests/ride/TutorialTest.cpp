@@ -487,11 +487,32 @@ TEST_F(TutorialTest, AfterTheStepsACrashOrAStallEndsTheRideAsFinished) {
         DestroyScene();
     }
 
-    // A player who keeps gaining speed is not stalled, however long it takes: a jump at every crossing.
+    // Each ride counts afresh: two flights without a gain, then the screen left and opened again, and the new
+    // ride still has its stallFlights to go.
     Build(1);
     ShowTutorial();
     int peaks = 0;
     bool wasPeak = false;
+    auto countPeaks = [&] {
+        if (tut->isPeakReached && !wasPeak) ++peaks;
+        wasPeak = tut->isPeakReached;
+        return peaks == ControllerPlayerTut::stallFlights;
+    };
+    ASSERT_TRUE(RunUntil(countPeaks, 60 * 60));
+    tutRider->SetActive(false);
+    ShowTutorial();
+    peaks = 0;
+    wasPeak = false;
+    ASSERT_TRUE(RunUntil(countPeaks, 60 * 60));
+    EXPECT_EQ(ends, 0) << "the mark and the count were those of the ride before";
+    ASSERT_TRUE(RunUntil([&] { return ends == 1; }, 60 * 60));
+    DestroyScene();
+
+    // A player who keeps gaining speed is not stalled, however long it takes: a jump at every crossing.
+    Build(1);
+    ShowTutorial();
+    peaks = 0;
+    wasPeak = false;
     ASSERT_TRUE(RunUntil(
         [&] {
             if (tut->isPeakReached && !wasPeak) ++peaks;
