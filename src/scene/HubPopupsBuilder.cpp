@@ -77,7 +77,7 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     // Not enough coins.
     GameObject& noLeft = ui.Fill(canvas, "NoCoinPopup");
     GameObject& noLeftBackdrop = ui.Backdrop(noLeft, "NoCoinBackdrop");
-    GameObject& noLeftPanel = ui.Picture(noLeft, "NoCoinPanel", "popup", {0.5f, 0.5f}, {820.0f, 640.0f}, {});
+    GameObject& noLeftPanel = ui.Picture(noLeft, "NoCoinPanel", "popup", {0.5f, 0.5f}, {820.0f, 800.0f}, {});
     Appear(noLeft, noLeftPanel, noLeftBackdrop);
     ui.Picture(noLeftPanel, "NoCoinIcon", "icon_coin", {0.5f, 1.0f}, {130, 130}, {-110, -125});
     UiFactory::TextStyle need = dark;
@@ -85,8 +85,16 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     need.alignment = engine::TextAnchor::MiddleLeft;
     game.hub->noLeftPopupNeedText = ui.Label(noLeftPanel, "NoCoinNeed", "", false, {0.5f, 1.0f}, {300.0f, 110.0f},
                                              {110.0f, -125.0f}, need).GetComponent<engine::Text>();
-    ui.Label(noLeftPanel, "NoCoinText", "not_enough_coin", true, {0.5f, 0.5f}, {740.0f, 160.0f}, {0.0f, 0.0f}, body);
-    ui.Button(noLeftPanel, "NoCoinOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 120.0f}, "ok", {},
+    ui.Label(noLeftPanel, "NoCoinText", "not_enough_coin", true, {0.5f, 0.5f}, {740.0f, 160.0f}, {0.0f, 70.0f}, body);
+    // Coins for a video, where the player runs short (over the market and over the crash popup): the loading
+    // overlay while it comes, the message when there is none, and the gain popup with the 200 coins once watched.
+    ui.Button(noLeftPanel, "NoCoinVideoButton", "button_secondary", {0.5f, 0.0f}, {700.0f, 150.0f}, {0.0f, 300.0f},
+              "coin_video", "video", [&game, &noLeft] {
+                  noLeft.SetActive(false);
+                  game.ads->SetRewardBasedVideoSource("coin");
+                  game.ads->RequestRewardBasedVideo(true);
+              });
+    ui.Button(noLeftPanel, "NoCoinOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 115.0f}, "ok", {},
               [&noLeft] { noLeft.SetActive(false); });
     game.hub->noLeftPopup = &noLeft;
     noLeft.SetActive(false);
