@@ -1,11 +1,15 @@
 #include "scene/HubPopupsBuilder.h"
 
+#include <string>
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
+#include "scene/CoinFlight.h"
 #include "scene/PopupAppear.h"
 #include "scene/Spinner.h"
 #include "scene/UiFactory.h"
@@ -71,6 +75,18 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
                                   amount).GetComponent<engine::Text>();
     ui.Button(gainPanel, "GainOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 160.0f}, {0.0f, 110.0f}, "ok", {},
               [&gain] { gain.SetActive(false); });
+    // Over it all, the coins that fly from the reward to the coin counter in sight.
+    GameObject& flightLayer = ui.Fill(gain, "GainCoinFlight");
+    auto& flight = flightLayer.AddComponent<CoinFlight>();
+    flight.from = game.hub->gainPopupCoinPanel->GetComponent<engine::RectTransform>();
+    flight.coinFace = game.hub->gainPopupCoinPanel;
+    flight.counters = &game.hub->coins;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& coin = ui.Picture(flightLayer, "GainFlyingCoin" + std::to_string(i), "icon_coin", {0.5f, 0.5f},
+                                      {96.0f, 96.0f}, {});
+        flight.coins.push_back(coin.GetComponent<engine::RectTransform>());
+        coin.SetActive(false);
+    }
     game.hub->gainPopup = &gain;
     gain.SetActive(false);
 

@@ -8,6 +8,7 @@
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
 #include "ride/ControllerPlayerSP.h"
+#include "scene/CoinCountUp.h"
 #include "scene/FollowInteractable.h"
 #include "scene/PopOnEnable.h"
 #include "scene/PopupAppear.h"
@@ -65,6 +66,19 @@ void SpinWheelBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& spins = ui.Label(countPill, "SpinCountText", "0", false, {0.5f, 0.5f}, {170.0f, 100.0f}, {0.0f, 2.0f},
                                  count);
     game.hub->spins.push_back(spins.GetComponent<engine::Text>());
+    // The coin balance, as on the menu: it keeps the old balance while the wheel turns and counts up when it stops.
+    UiFactory::TextStyle coinStyle;
+    coinStyle.fontSize = 50;
+    GameObject& coinPill = ui.Picture(*game.spinWheelPopup, "WheelCoinPill", "pill_hud", {0.0f, 1.0f},
+                                      {330.0f, 120.0f}, {195.0f, -110.0f});
+    ui.Picture(coinPill, "WheelCoinIcon", "icon_coin", {0.0f, 0.5f}, {90.0f, 90.0f}, {60.0f, 0.0f});
+    GameObject& coinLabel = ui.Label(coinPill, "WheelCoinText", "500", false, {0.5f, 0.5f}, {200.0f, 100.0f},
+                                     {50.0f, 2.0f}, coinStyle);
+    auto* coinText = coinLabel.GetComponent<engine::Text>();
+    game.hub->coins.push_back(coinText);
+    auto& countUp = coinLabel.AddComponent<CoinCountUp>();
+    countUp.text = coinText;
+    countUp.sound = game.sound;
     game.player->spinWheelPopup = game.spinWheelPopup;
     game.spinWheelPopup->SetActive(false);
 }
