@@ -8,6 +8,10 @@ extern "C" {
 // What the decoding loop asks of its owner. Every call comes from the decoding thread.
 struct VorloVideoSink {
     void* owner;
+    // The largest frame the owner shows, in pixels: frames are scaled down to fit it (each side at most this,
+    // never up); 0 keeps the clip's own size.
+    int maxWidth;
+    int maxHeight;
     // True once the owner wants the decoding to end.
     bool (*stopping)(void* owner);
     // The clip's frame length, from its frame rate.
@@ -21,7 +25,10 @@ struct VorloVideoSink {
 };
 
 // Decodes every video frame of the file into the sink until the end of the file or until the sink says stop.
-// Returns the number of frames decoded.
+// A clip larger than vorloVideoMaxSourceSide on a side, or than vorloVideoMaxSourcePixels in all, is refused
+// before its decoder is opened (the decoder's own pictures are of the clip's size). Returns the number of
+// frames decoded.
+enum { vorloVideoMaxSourceSide = 2048, vorloVideoMaxSourcePixels = 2048 * 1152 };
 typedef int64_t (*VorloDecodeVideoFunction)(const char* path, const VorloVideoSink* sink);
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -43,7 +44,7 @@ void LoadModule() {
 
 VideoDecoder::~VideoDecoder() { Stop(); }
 
-void VideoDecoder::Start(std::string path) {
+void VideoDecoder::Start(std::string path, int maxWidth, int maxHeight) {
     Stop();
     {
         std::lock_guard lock(mutex);
@@ -54,7 +55,9 @@ void VideoDecoder::Start(std::string path) {
         writing = nullptr;
     }
     stopping = false;
-    worker = std::thread([this, p = std::move(path)]() mutable { Run(std::move(p)); });
+    worker = std::thread([this, p = std::move(path), maxWidth, maxHeight]() mutable {
+        Run(std::move(p), maxWidth, maxHeight);
+    });
 }
 
 void VideoDecoder::Stop() {
@@ -120,7 +123,7 @@ void VideoDecoder::Publish() {
     ++count;
 }
 
-void VideoDecoder::Run(std::string path) {
+void VideoDecoder::Run(std::string path, int maxWidth, int maxHeight) {
     std::call_once(moduleOnce, LoadModule);
     if (!decodeVideo) {
         if (!stopping) Fail("no video decoder: " + moduleError);
@@ -128,6 +131,8 @@ void VideoDecoder::Run(std::string path) {
     }
     VorloVideoSink sink{};
     sink.owner = this;
+    sink.maxWidth = std::max(0, maxWidth);
+    sink.maxHeight = std::max(0, maxHeight);
     sink.stopping = [](void* owner) { return static_cast<VideoDecoder*>(owner)->stopping.load(); };
     sink.setFrameSeconds = [](void* owner, double seconds) {
         auto* self = static_cast<VideoDecoder*>(owner);
@@ -138,7 +143,10 @@ void VideoDecoder::Run(std::string path) {
         auto* self = static_cast<VideoDecoder*>(owner);
         Frame* slot = self->WaitForSlot();
         if (!slot) return nullptr;
-        slot->rgba.resize(static_cast<size_t>(width) * height * 4);
+        const size_t bytes = static_cast<size_t>(width) * height * 4;
+        // A slot that held a larger clip's frames gives that memory back (once, when the size changes).
+        if (slot->rgba.capacity() > bytes * 2) std::vector<uint8_t>().swap(slot->rgba);
+        slot->rgba.resize(bytes);
         slot->width = width;
         slot->height = height;
         self->writing = slot;

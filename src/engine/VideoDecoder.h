@@ -26,8 +26,9 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
     ~VideoDecoder();
 
-    // Starts decoding the file at `path` (stops a decoding that runs).
-    void Start(std::string path);
+    // Starts decoding the file at `path` (stops a decoding that runs). Frames are scaled down to at most
+    // maxWidth x maxHeight pixels (0: the clip's own size), so the queue holds `capacity` frames of that size.
+    void Start(std::string path, int maxWidth = 0, int maxHeight = 0);
     // Stops the worker and drops the queued frames; returns when the worker has ended (it ends at once: it
     // checks between frames and while reading).
     void Stop();
@@ -44,9 +45,10 @@ public:
     // Length of one frame of the clip (from its frame rate; 1/25 s when unknown).
     double FrameSeconds() const;
 
-private:
     static constexpr size_t capacity = 4;
-    void Run(std::string path);
+
+private:
+    void Run(std::string path, int maxWidth, int maxHeight);
     void Fail(std::string reason);
     // Worker: a free slot to decode into, or null when stopping.
     Frame* WaitForSlot();

@@ -1,11 +1,14 @@
 #include "engine/VideoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/HookGuard.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -37,11 +40,30 @@ void VideoPlayer::Play() {
         return;
     }
     if (!decoder) decoder = std::make_unique<VideoDecoder>();
-    decoder->Start(std::move(path));
+    const auto [maxWidth, maxHeight] = FrameLimit();
+    decoder->Start(std::move(path), maxWidth, maxHeight);
     playing = true;
     clock = 0.0;
     awaitingFirstFrame = true;
     startedAt = scene().GetTime().unscaledTime;
+}
+
+void VideoPlayer::SetMaxFrameSize(int width, int height) {
+    maxFrameWidth = std::max(0, width);
+    maxFrameHeight = std::max(0, height);
+}
+
+std::pair<int, int> VideoPlayer::FrameLimit() const {
+    const auto* rect = gameObject().GetComponent<RectTransform>();
+    const Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
+    if (!rect || !canvas || !rect->HasLayout()) return {maxFrameWidth, maxFrameHeight};
+    // The rectangle's size in canvas units at the canvas' scale: a tile that is still animating in (scaled down
+    // for a moment) decodes at the size it will stand at.
+    const float scale = canvas->scaleFactor();
+    const int width = static_cast<int>(std::ceil(rect->rect().width * scale));
+    const int height = static_cast<int>(std::ceil(rect->rect().height * scale));
+    if (width <= 0 || height <= 0) return {maxFrameWidth, maxFrameHeight};
+    return {width, height};
 }
 
 void VideoPlayer::Stop() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -28,6 +29,11 @@ public:
     const std::string& url() const { return address; }
     // A new address stops the clip that plays.
     void SetUrl(std::string url);
+
+    // The largest frame worth decoding, in screen pixels: frames are scaled down to it (never up). A player on a
+    // UI rectangle takes its rectangle's size on the screen when it starts playing; otherwise this limit holds
+    // (0 x 0, the default: the clip's own size). Clips larger than a promotion clip may be are refused.
+    void SetMaxFrameSize(int width, int height);
 
     // Starts the clip from its beginning; nothing when it already plays or the address is empty or refused.
     void Play();
@@ -55,8 +61,12 @@ protected:
 
 private:
     void ClearFrame();
+    // The frame size to decode at: the rectangle's pixels, else the set limit.
+    std::pair<int, int> FrameLimit() const;
 
     std::string address;
+    int maxFrameWidth = 0;
+    int maxFrameHeight = 0;
     std::unique_ptr<VideoDecoder> decoder;
     VideoDecoder::Frame current;
     bool playing = false;

@@ -66,36 +66,24 @@ std::optional<json> Parse(std::string_view text, std::string& error) {
     return parsed;
 }
 
-struct PromoteList {
-    std::vector<std::string> urls;
-    std::vector<std::string> ids;
-};
-
-// One of "vids" / "pics": {"urls": [strings], "ids": {platform: [strings, at least one per url]}}.
-std::optional<PromoteList> ReadList(const json& document, const char* member, const std::string& platformKey,
-                                    std::string& error) {
-    auto fail = [&](const std::string& what) {
-        error = std::string("\"") + member + "\" " + what;
-        return std::nullopt;
-    };
-    auto list = document.find(member);
-    if (list == document.end() || !list->is_object()) return fail("is not an object");
-    auto urls = list->find("urls");
-    if (urls == list->end() || !urls->is_array()) return fail("has no \"urls\" array");
-    auto ids = list->find("ids");
-    if (ids == list->end() || !ids->is_object()) return fail("has no \"ids\" object");
-    auto platformIds = ids->find(platformKey);
-    if (platformIds == ids->end() || !platformIds->is_array()) return fail("has no \"" + platformKey + "\" id array");
-    if (platformIds->size() < urls->size()) return fail("has fewer ids than urls");
-    PromoteList result;
-    for (size_t i = 0; i < urls->size(); ++i) {
-        const json& url = (*urls)[i];
-        const json& id = (*platformIds)[i];
-        if (!url.is_string() || !id.is_string()) return fail("holds a url or an id that is not a string");
-        result.urls.push_back(url.get<std::string>());
-        result.ids.push_back(id.get<std::string>());
+// Appends the pairs of one of "vids" / "pics" ({"urls": [...], "ids": {platform: [...]}}) up to the first pair
+// that cannot be completed: no "urls" array, no platform id array, fewer ids than urls, or a url or an id that is
+// not a string. True when every url found its id.
+bool AppendPairs(const json& list, const std::string& platformKey, std::vector<std::string>& urls,
+                 std::vector<std::string>& ids) {
+    auto urlArray = list.find("urls");
+    if (urlArray == list.end() || !urlArray->is_array()) return false;
+    const json& idObject = list.at("ids");
+    auto idArray = idObject.find(platformKey);
+    for (size_t i = 0; i < urlArray->size(); ++i) {
+        if (idArray == idObject.end() || !idArray->is_array() || i >= idArray->size()) return false;
+        const json& url = (*urlArray)[i];
+        const json& id = (*idArray)[i];
+        if (!url.is_string() || !id.is_string()) return false;
+        urls.push_back(url.get<std::string>());
+        ids.push_back(id.get<std::string>());
     }
-    return result;
+    return true;
 }
 }  // namespace
 
@@ -107,46 +95,56 @@ const std::string& ManagerRemoteConfig::rcCrossPromote() { return Global::rcCros
 
 void ManagerRemoteConfig::SetRcAdsRanges(const std::string& text) {
     UtilScript::Log(Tag(), "Remote Config Retrieved. Key rcAdsRanges");
+    Global::rcAdsRanges = text;
     std::string error;
     auto document = Parse(text, error);
-    std::optional<int> sc, sp;
-    if (document && document->is_object()) {
-        if (auto it = document->find("sc"); it != document->end()) sc = RoundedNumber(*it);
-        if (auto it = document->find("sp"); it != document->end()) sp = RoundedNumber(*it);
-    }
-    if (!sc || !sp) {
-        UtilScript::LogError(Tag(), "rcAdsRanges ignored: expects an object with the numbers \"sc\" and \"sp\"" +
-                                        (error.empty() ? std::string() : "; the text " + error));
+    if (!document) {
+        UtilScript::LogError(Tag(), "rcAdsRanges not applied: the text " + error);
         return;
     }
-    Global::rcAdsRanges = text;
-    Global::adPerSceneOpen = *sc;
-    Global::adPerSPGame = *sp;
+    // Each number applies in turn; a missing member or a value of another type stops there.
+    if (!document->is_object()) return;
+    auto sc = document->find("sc");
+    std::optional<int> sceneOpen = sc != document->end() ? RoundedNumber(*sc) : std::nullopt;
+    if (!sceneOpen) return;
+    Global::adPerSceneOpen = *sceneOpen;
+    auto sp = document->find("sp");
+    std::optional<int> spGame = sp != document->end() ? RoundedNumber(*sp) : std::nullopt;
+    if (!spGame) return;
+    Global::adPerSPGame = *spGame;
 }
 
 void ManagerRemoteConfig::SetRcCrossPromote(const std::string& text) {
     UtilScript::Log(Tag(), "Remote Config Retrieved. Key rcCrossPromote");
+    Global::rcCrossPromote = text;
     std::string error;
     auto document = Parse(text, error);
-    if (document && !document->is_object()) error = "is not a JSON object";
-    std::optional<PromoteList> videos, pictures;
-    if (document && document->is_object()) {
-        const std::string platformKey = Global::platform().substr(0, 3);
-        videos = ReadList(*document, "vids", platformKey, error);
-        if (videos) pictures = ReadList(*document, "pics", platformKey, error);
-    }
-    if (!videos || !pictures) {
-        UtilScript::LogError(Tag(), "rcCrossPromote ignored: the text " + error);
+    if (!document) {
+        UtilScript::LogError(Tag(), "rcCrossPromote not applied: the text " + error);
         return;
     }
-    Global::rcCrossPromote = text;
-    if (crossPromote) {
-        crossPromote->vidUrls = std::move(videos->urls);
-        crossPromote->vidIds = std::move(videos->ids);
-        crossPromote->picUrls = std::move(pictures->urls);
-        crossPromote->picIds = std::move(pictures->ids);
-        crossPromote->Setup();
+    // Without both lists and both id objects nothing changes.
+    auto hasList = [&](const char* member) {
+        auto list = document->find(member);
+        if (list == document->end() || !list->is_object()) return false;
+        auto ids = list->find("ids");
+        return ids != list->end() && ids->is_object();
+    };
+    if (!document->is_object() || !hasList("vids") || !hasList("pics")) return;
+    if (!crossPromote) {
+        CancelInvoke();
+        return;
     }
+    const std::string platformKey = Global::platform().substr(0, 3);
+    crossPromote->vidUrls.clear();
+    crossPromote->vidIds.clear();
+    crossPromote->picIds.clear();
+    crossPromote->picUrls.clear();
+    // The lists keep the complete pairs found before the first that cannot be completed; Setup waits for a
+    // whole text.
+    if (!AppendPairs(document->at("vids"), platformKey, crossPromote->vidUrls, crossPromote->vidIds)) return;
+    if (!AppendPairs(document->at("pics"), platformKey, crossPromote->picUrls, crossPromote->picIds)) return;
+    crossPromote->Setup();
     CancelInvoke();  // a value that arrived first is not overwritten by the built-in text
 }
 

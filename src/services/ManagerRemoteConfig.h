@@ -11,7 +11,11 @@ class ManagerCrossPromote;
 // ({"sc": openings of other screens per interstitial, "sp": runs per interstitial, 0 switches adverts off};
 // numbers rounded to the nearest whole number, halves to even) and rcCrossPromote lists the promoted games
 // ({"vids"|"pics": {"urls": [...], "ids": {"and"|"ios": [...]}}}, ids paired with urls by index). A setter stores
-// the text in Global and applies it at once. A text of the wrong shape or type is logged and changes nothing.
+// the text in Global (whatever it holds) and applies it at once, step by step: a missing member or a value of
+// another type stops the setter at the step that needs it. rcAdsRanges sets "sc", then "sp"; rcCrossPromote
+// changes nothing without both lists and their "ids" objects, else empties the four lists and refills them pair by
+// pair, keeping the complete pairs before the first that cannot be completed, and starts the downloads only for
+// a whole text. A text that is not JSON, too large or nested too deep is logged and changes nothing else.
 //
 // Where the values come from, read at the first frame: the address of PlatformOptions::remoteConfigUrl
 // (fetched through the HTTP client), else "remote_config.json" in the persistent data folder when present,

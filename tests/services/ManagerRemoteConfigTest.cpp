@@ -32,18 +32,40 @@ TEST_F(ManagerRemoteConfigTest, TheAdRangesAreRoundedHalvesToEven) {
     EXPECT_EQ(Logged("#ManagerRemoteConfig: Remote Config Retrieved. Key rcAdsRanges"), 5);
 }
 
-TEST_F(ManagerRemoteConfigTest, ABrokenAdRangesTextIsLoggedAndLeavesTheOldValues) {
+// Each number applies in turn: a missing "sc" (or one of another type) leaves both, a missing "sp" only the
+// second. The text is stored whatever it holds; only what the JSON reader refuses is logged.
+TEST_F(ManagerRemoteConfigTest, AnAdRangesTextAppliesUpToItsFirstMissingOrMistypedNumber) {
     Build();
-    const std::string good = R"({"sc": 4, "sp": 3})";
-    remote->SetRcAdsRanges(good);
-    for (const char* text : {"", "not json", "[4, 3]", R"({"sc": "4", "sp": 3})", R"({"sc": 4})", R"({"sp": 3})",
-                             R"({"sc": 4, "sp": null})", R"({"sc": 1e30, "sp": 3})", R"({"sc": 4, "sp": 3)"}) {
-        remote->SetRcAdsRanges(text);
-        EXPECT_EQ(Global::adPerSceneOpen, 4) << text;
-        EXPECT_EQ(Global::adPerSPGame, 3) << text;
-        EXPECT_EQ(ManagerRemoteConfig::rcAdsRanges(), good) << text;
+    struct Case {
+        const char* text;
+        int sceneOpen, spGame;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {R"({"sc": 3})", 3, 3, false},
+        {R"({"sc": 6, "sp": "1"})", 6, 3, false},
+        {R"({"sc": 7, "sp": true})", 7, 3, false},
+        {R"({"sc": 8, "sp": null})", 8, 3, false},
+        {R"({"sc": 9, "sp": 1e30})", 9, 3, false},
+        {R"({"sp": 1})", 4, 3, false},
+        {R"({"sc": "2", "sp": 1})", 4, 3, false},
+        {R"({"sc": false, "sp": 1})", 4, 3, false},
+        {R"({"sc": 1e30, "sp": 1})", 4, 3, false},
+        {"[4, 3]", 4, 3, false},
+        {"", 4, 3, true},
+        {"not json", 4, 3, true},
+        {R"({"sc": 2, "sp": 1)", 4, 3, true},
+    };
+    int logged = 0;
+    for (const Case& c : cases) {
+        remote->SetRcAdsRanges(R"({"sc": 4, "sp": 3})");
+        remote->SetRcAdsRanges(c.text);
+        EXPECT_EQ(Global::adPerSceneOpen, c.sceneOpen) << c.text;
+        EXPECT_EQ(Global::adPerSPGame, c.spGame) << c.text;
+        EXPECT_EQ(ManagerRemoteConfig::rcAdsRanges(), c.text);
+        logged += c.logged;
+        EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: rcAdsRanges not applied: the text "), logged) << c.text;
     }
-    EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: rcAdsRanges ignored"), 9);
 }
 
 TEST_F(ManagerRemoteConfigTest, TheCrossPromotionListsPairEachUrlWithItsPlatformId) {
@@ -64,31 +86,70 @@ TEST_F(ManagerRemoteConfigTest, TheCrossPromotionListsPairEachUrlWithItsPlatform
     EXPECT_EQ(Logged("#ManagerRemoteConfig: Remote Config Retrieved. Key rcCrossPromote"), 1);
 }
 
-TEST_F(ManagerRemoteConfigTest, ABrokenCrossPromotionTextIsLoggedAndChangesNothing) {
-    Build();
-    const std::string good = CrossPromoteText({{"http://127.0.0.1:9/v1", "V1"}}, {{"http://127.0.0.1:9/p1", "P1"}});
-    promote->hasSetup = true;  // no downloads here
-    remote->SetRcCrossPromote(good);
-    const std::vector<std::string> broken = {
-        "", "nope", "[]",
-        R"({"pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": ["u"], "ids": {"ios": ["i"]}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": ["u", "w"], "ids": {"and": ["i"]}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"ids": {"and": []}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": [3], "ids": {"and": ["i"]}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": ["u"], "ids": {"and": [7]}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": {"urls": "u", "ids": {"and": "i"}}, "pics": {"urls": [], "ids": {"and": []}}})",
-        R"({"vids": [], "pics": {"urls": [], "ids": {"and": []}}})",
+// Without both lists and their "ids" objects nothing changes; otherwise the four lists are emptied and refilled
+// pair by pair up to the first pair that cannot be completed, and only a whole text starts the downloads. The
+// text is stored in every case.
+TEST_F(ManagerRemoteConfigTest, ACrossPromotionTextKeepsThePairsBeforeItsFirstIncompleteOne) {
+    using Pairs = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Pairs vidUrls, vidIds, picUrls, picIds;
+        bool setup;
     };
-    for (const std::string& text : broken) {
-        remote->SetRcCrossPromote(text);
-        EXPECT_EQ(promote->vidIds, std::vector<std::string>{"V1"}) << text;
-        EXPECT_EQ(promote->vidUrls, std::vector<std::string>{"http://127.0.0.1:9/v1"}) << text;
-        EXPECT_EQ(promote->picIds, std::vector<std::string>{"P1"}) << text;
-        EXPECT_EQ(ManagerRemoteConfig::rcCrossPromote(), good) << text;
+    const Pairs old = {"old"};
+    const std::string okPics = R"("pics": {"urls": ["p1"], "ids": {"and": ["P1"]}})";
+    const std::vector<Case> cases = {
+        // nothing changes
+        {"", old, old, old, old, false},
+        {"nope", old, old, old, old, false},
+        {"[]", old, old, old, old, false},
+        {R"({"pics": {"urls": [], "ids": {"and": []}}})", old, old, old, old, false},
+        {R"({"vids": {"urls": [], "ids": {"and": []}}})", old, old, old, old, false},
+        {R"({"vids": [], "pics": {"urls": [], "ids": {"and": []}}})", old, old, old, old, false},
+        {R"({"vids": {"urls": ["u"]}, )" + okPics + "}", old, old, old, old, false},
+        {R"({"vids": {"urls": ["u"], "ids": {"and": ["V"]}}, "pics": {"urls": ["p"], "ids": []}})", old, old, old,
+         old, false},
+        // emptied, then the complete pairs before the first incomplete one
+        {R"({"vids": {"urls": ["u"], "ids": {"ios": ["i"]}}, )" + okPics + "}", {}, {}, {}, {}, false},
+        {R"({"vids": {"urls": ["u", "w"], "ids": {"and": ["U"]}}, )" + okPics + "}", {"u"}, {"U"}, {}, {}, false},
+        {R"({"vids": {"ids": {"and": ["U"]}}, )" + okPics + "}", {}, {}, {}, {}, false},
+        {R"({"vids": {"urls": "u", "ids": {"and": ["U"]}}, )" + okPics + "}", {}, {}, {}, {}, false},
+        {R"({"vids": {"urls": ["u", 3], "ids": {"and": ["U", "W"]}}, )" + okPics + "}", {"u"}, {"U"}, {}, {}, false},
+        {R"({"vids": {"urls": ["u", "w"], "ids": {"and": ["U", 7]}}, )" + okPics + "}", {"u"}, {"U"}, {}, {}, false},
+        {R"({"vids": {"urls": ["u"], "ids": {"and": "U"}}, )" + okPics + "}", {}, {}, {}, {}, false},
+        {R"({"vids": {"urls": ["u"], "ids": {"and": ["U"]}}, "pics": {"urls": ["p1", "p2"], "ids": {"and": ["P1"]}}})",
+         {"u"}, {"U"}, {"p1"}, {"P1"}, false},
+        // whole
+        {R"({"vids": {"urls": ["u"], "ids": {"and": ["U", "X"]}}, )" + okPics + "}", {"u"}, {"U"}, {"p1"}, {"P1"}, true},
+        {R"({"vids": {"urls": [], "ids": {}}, "pics": {"urls": [], "ids": {}}})", {}, {}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        Build();
+        promote->hasSetup = true;  // no downloads: Setup is seen through the cancelled built-in text
+        promote->vidUrls = promote->vidIds = promote->picUrls = promote->picIds = old;
+        remote->crossPromoteHardCode = R"({"vids": {"urls": ["built"], "ids": {"and": ["B"]}}, "pics": {"urls": [], "ids": {"and": []}}})";
+        remote->SetRcCrossPromote(c.text);
+        EXPECT_EQ(ManagerRemoteConfig::rcCrossPromote(), c.text);
+        EXPECT_EQ(promote->vidUrls, c.vidUrls) << c.text;
+        EXPECT_EQ(promote->vidIds, c.vidIds) << c.text;
+        EXPECT_EQ(promote->picUrls, c.picUrls) << c.text;
+        EXPECT_EQ(promote->picIds, c.picIds) << c.text;
+        // A whole text also stops the built-in one; an incomplete one leaves it due.
+        Seconds(8.5);
+        EXPECT_EQ(promote->vidIds == Pairs{"B"}, !c.setup) << c.text;
     }
-    EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: rcCrossPromote ignored"), static_cast<int>(broken.size()));
+}
+
+// Setup runs for a whole text only: a text whose "and" array is missing leaves the promotion hidden, and a
+// whole one after it starts the downloads.
+TEST_F(ManagerRemoteConfigTest, AnIncompleteCrossPromotionTextDoesNotStartTheDownloads) {
+    Build();
+    remote->SetRcCrossPromote(R"({"vids": {"urls": ["http://127.0.0.1:9/v"], "ids": {"ios": ["V"]}}, "pics": {"urls": [], "ids": {}}})");
+    EXPECT_FALSE(promote->hasSetup);
+    EXPECT_TRUE(promote->vidUrls.empty());
+    remote->SetRcCrossPromote(CrossPromoteText({{"http://127.0.0.1:9/v", "V"}}, {}));
+    EXPECT_TRUE(promote->hasSetup);
+    EXPECT_EQ(promote->vidIds, std::vector<std::string>{"V"});
 }
 
 TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReason) {
@@ -100,13 +161,14 @@ TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReas
     remote->SetRcAdsRanges(R"({"sc": 6, "sp": 1, "deep": )" + nested(64) + "}");
     EXPECT_EQ(Global::adPerSceneOpen, 4);
     EXPECT_EQ(Global::adPerSPGame, 3);
-    EXPECT_EQ(LoggedErrors("rcAdsRanges ignored: expects an object with the numbers \"sc\" and \"sp\"; the text is "
-                           "nested deeper than 64 levels"),
-              1);
+    EXPECT_EQ(LoggedErrors("rcAdsRanges not applied: the text is nested deeper than 64 levels"), 1);
     promote->hasSetup = true;  // no downloads here
-    remote->SetRcCrossPromote(R"({"vids": )" + nested(100) + "}");
-    EXPECT_EQ(LoggedErrors("rcCrossPromote ignored: the text is nested deeper than 64 levels"), 1);
-    EXPECT_TRUE(ManagerRemoteConfig::rcCrossPromote().empty());
+    promote->vidIds = {"kept"};
+    const std::string deep = R"({"vids": )" + nested(100) + "}";
+    remote->SetRcCrossPromote(deep);
+    EXPECT_EQ(LoggedErrors("rcCrossPromote not applied: the text is nested deeper than 64 levels"), 1);
+    EXPECT_EQ(ManagerRemoteConfig::rcCrossPromote(), deep);
+    EXPECT_EQ(promote->vidIds, std::vector<std::string>{"kept"});
 
     // A member given as an object was written back as a text level by level: half a million levels overflowed the
     // stack.
@@ -115,7 +177,7 @@ TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReas
     EXPECT_EQ(LoggedErrors("Remote configuration ignored: the text is nested deeper than 64 levels"), 1);
     EXPECT_EQ(LoggedErrors("Remote configuration ignored: the text is larger than 1048576 bytes"), 1);
     EXPECT_EQ(Global::adPerSceneOpen, 4);
-    EXPECT_TRUE(ManagerRemoteConfig::rcCrossPromote().empty());
+    EXPECT_EQ(ManagerRemoteConfig::rcCrossPromote(), deep);
     const std::string fits = R"({"rcAdsRanges": {"sc": 7, "sp": 1}})";
     EXPECT_TRUE(remote->ApplyRemoteDocument(std::string((1 << 20) - fits.size(), ' ') + fits));  // exactly 1 MiB
     EXPECT_EQ(Global::adPerSceneOpen, 7);
@@ -163,7 +225,7 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteFileAppliesAtStartAndStopsTheBuiltInTex
 TEST_F(ManagerRemoteConfigTest, ABrokenRemoteFileIsLoggedAndTheBuiltInTextStillApplies) {
     for (const std::string& text : {std::string("{ broken"), std::string("[1, 2]"),
                                     std::string(R"({"rcAdsRanges": 5, "rcCrossPromote": "{}"})"),
-                                    std::string(R"({"rcCrossPromote": {"vids": 1}})")}) {
+                                    std::string(R"({"rcCrossPromote": {"vids": 1}})")}) {  // (stored, not logged)
         Global::ResetForTests();
         WriteRemoteFile(text);
         Build();
@@ -176,7 +238,7 @@ TEST_F(ManagerRemoteConfigTest, ABrokenRemoteFileIsLoggedAndTheBuiltInTextStillA
         EXPECT_EQ(promote->vidIds, std::vector<std::string>{"Built"}) << text;
         scene.reset();
     }
-    EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: "), 4);
+    EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: "), 3);
 }
 
 TEST_F(ManagerRemoteConfigTest, TheRemoteAddressIsFetchedAtStartAndItsValuesApply) {
@@ -198,7 +260,7 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteAddressIsFetchedAtStartAndItsValuesAppl
 }
 
 TEST_F(ManagerRemoteConfigTest, ARemoteAddressThatFailsOrServesABrokenTextLeavesTheBuiltInValues) {
-    server.Route("/broken.json", 200, R"({"rcAdsRanges": {"sc": "many"}})");
+    server.Route("/broken.json", 200, R"({"rcAdsRanges": {"sc": 1, "sp": 1})");
     for (const std::string& path : {std::string("/missing"), std::string("/broken.json")}) {
         Global::ResetForTests();
         platform::PlatformOptions::Current().remoteConfigUrl = server.Url(path);

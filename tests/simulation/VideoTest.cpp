@@ -11,7 +11,11 @@
 
 #include <unistd.h>
 
+#include "engine/Canvas.h"
+#include "engine/Device.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/VideoPlayer.h"
 
@@ -30,9 +34,13 @@ protected:
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(folder);
         clip = (folder / "promo clip.mp4").string();
-        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=10 -t 1 "
-                                    "-pix_fmt yuv420p \"" + clip + "\" > /dev/null 2>&1";
-        made = std::system(command.c_str()) == 0 && std::filesystem::exists(clip);
+        made = MakeClip(clip, 64, 64, 10);
+    }
+    static bool MakeClip(const std::string& path, int width, int height, int frames) {
+        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(width) +
+                                    "x" + std::to_string(height) + ":rate=10 -frames:v " + std::to_string(frames) +
+                                    " -pix_fmt yuv420p \"" + path + "\" > /dev/null 2>&1";
+        return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder); }
     void SetUp() override {
@@ -178,6 +186,79 @@ TEST_F(Video, StopAndSwitchingThePlayerOffShowNothing) {
     screen.SetActive(false);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(player.FramePixels().empty());
+}
+
+// A promotion tile is a few hundred pixels: frames are decoded at the size they are shown (never larger than the
+// clip), whether the player is given a size or stands on a UI rectangle, so a large clip costs four small frames.
+TEST_F(Video, FramesAreDecodedAtTheSizeTheyAreShown) {
+    const std::string wide = (folder / "wide.mp4").string();
+    ASSERT_TRUE(MakeClip(wide, 320, 240, 3));
+    struct Case {
+        int maxWidth, maxHeight;
+        int expectedWidth, expectedHeight;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 320, 240}, {100, 60, 100, 60}, {1000, 60, 320, 60}, {640, 480, 320, 240}}) {
+        player.Stop();
+        player.SetUrl(wide);
+        player.SetMaxFrameSize(c.maxWidth, c.maxHeight);
+        player.Play();
+        RunUntil([&] { return player.FrameWidth() > 0; });
+        EXPECT_EQ(player.FrameWidth(), c.expectedWidth) << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(player.FrameHeight(), c.expectedHeight) << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(player.FramePixels().size(), static_cast<size_t>(c.expectedWidth) * c.expectedHeight * 4);
+    }
+
+    // On a 540-pixel-wide screen the canvas is at half scale: a tile of 120 x 90 canvas units is 60 x 45 pixels.
+    const Device::Profile saved = Device::Get();
+    Device::Profile half = saved;
+    half.screenWidth = 540;
+    half.screenHeight = 960;
+    Device::Configure(half);
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& tile = scene.CreateObject("Tile", &canvas);
+    tile.AddComponent<RectTransform>().SetSizeDelta({120.0f, 90.0f});
+    auto& onTile = tile.AddComponent<VideoPlayer>();
+    onTile.SetMaxFrameSize(1000, 1000);  // the rectangle decides
+    LayoutRebuilder::LayoutCanvas(*canvas.GetComponent<Canvas>(), 540, 960);
+    onTile.SetUrl(wide);
+    onTile.Play();
+    RunUntil([&] { return onTile.FrameWidth() > 0; });
+    Device::Configure(saved);
+    EXPECT_EQ(onTile.FrameWidth(), 60);
+    EXPECT_EQ(onTile.FrameHeight(), 45);
+}
+
+// The decoder's own pictures are of the clip's size whatever the tile: a clip larger than a promotion clip may be
+// is refused before decoding (logged, nothing shown), one at the limit plays.
+TEST_F(Video, ClipsLargerThanAPromotionClipAreRefused) {
+    struct Case {
+        int width, height;
+        bool plays;
+    };
+    const std::vector<Case> cases = {{2048, 16, true}, {2064, 16, false}, {16, 2064, false}, {1920, 1088, true},
+                                     {2048, 1200, false}};
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    for (const Case& c : cases) {
+        const std::string path = (folder / ("big-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".mp4")).string();
+        ASSERT_TRUE(MakeClip(path, c.width, c.height, 1)) << path;
+        errors.clear();
+        player.Stop();
+        player.SetUrl(path);
+        player.SetMaxFrameSize(32, 32);
+        player.Play();
+        RunUntil([&] { return !player.isPlaying() || player.FrameWidth() > 0; });
+        EXPECT_EQ(player.FrameWidth() > 0, c.plays) << path;
+        EXPECT_EQ(errors.size(), c.plays ? 0u : 1u) << path;
+        if (!c.plays && !errors.empty()) {
+            EXPECT_NE(errors[0].find("larger than"), std::string::npos) << errors[0];
+        }
+    }
+    Log::SetSink(previous);
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ int Interrupt(void* opaque) {
     return sink->stopping(sink->owner) ? 1 : 0;
 }
 
+bool AcceptedSize(int width, int height) {
+    return width > 0 && height > 0 && width <= vorloVideoMaxSourceSide && height <= vorloVideoMaxSourceSide &&
+           static_cast<int64_t>(width) * height <= vorloVideoMaxSourcePixels;
+}
+
 std::string ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -74,9 +79,14 @@ extern "C" __attribute__((visibility("default"))) int64_t VorloDecodeVideo(const
     stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder) return fail("no video stream");
     AVStream* video = format->streams[stream];
+    if (!AcceptedSize(video->codecpar->width, video->codecpar->height)) {
+        return fail("the clip is " + std::to_string(video->codecpar->width) + "x" +
+                    std::to_string(video->codecpar->height) + ", larger than a promotion clip may be");
+    }
     codec = avcodec_alloc_context3(decoder);
     if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) return fail("unsupported codec parameters");
     codec->thread_count = 1;
+    codec->max_pixels = vorloVideoMaxSourcePixels;  // a stream that grows past its header's size stops there
     if (int r = avcodec_open2(codec, decoder, nullptr); r < 0) return fail("cannot open the decoder: " + ErrorText(r));
     timeBase = video->time_base;
     startTime = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
@@ -95,19 +105,21 @@ extern "C" __attribute__((visibility("default"))) int64_t VorloDecodeVideo(const
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return true;  // a damaged frame is skipped
             const int w = frame->width, h = frame->height;
-            if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+            if (!AcceptedSize(w, h)) {
                 av_frame_unref(frame);
                 continue;
             }
-            scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+            const int outW = sink->maxWidth > 0 && sink->maxWidth < w ? sink->maxWidth : w;
+            const int outH = sink->maxHeight > 0 && sink->maxHeight < h ? sink->maxHeight : h;
+            scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), outW, outH,
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            uint8_t* pixels = scaler ? sink->frameBuffer(sink->owner, w, h) : nullptr;
+            uint8_t* pixels = scaler ? sink->frameBuffer(sink->owner, outW, outH) : nullptr;
             if (!pixels) {
                 av_frame_unref(frame);
                 return !stopping();
             }
             uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-            int strides[4] = {w * 4, 0, 0, 0};
+            int strides[4] = {outW * 4, 0, 0, 0};
             sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
             const int64_t ts = frame->best_effort_timestamp;
             double seconds = ts != AV_NOPTS_VALUE ? static_cast<double>(ts - startTime) * av_q2d(timeBase)
