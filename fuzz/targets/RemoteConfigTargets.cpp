@@ -74,26 +74,20 @@ int RemoteConfigText(const uint8_t* data, size_t size) {
         scene.Start();
         scene.Tick(1.0 / 60.0);
         CheckPromotion(promote, *http);
-        Check(Global::rcCrossPromote.empty() == !promote.hasSetup);  // an accepted value reaches the promotion
+        Check(!promote.hasSetup || !Global::rcCrossPromote.empty());  // only a value sets the promotion up
 
-        // Each value on its own, to a promotion not yet set up. A refused text leaves the value before it.
-        const std::string before = "\x01" + text;  // never the text itself
+        // Each value on its own, to a promotion not yet set up: the text is stored whatever it holds, and the
+        // downloads start only once the whole text has been taken.
         ResetValues();
-        Global::rcAdsRanges = before;
         remote.SetRcAdsRanges(text);
-        if (Global::rcAdsRanges != text) {
-            Check(Global::rcAdsRanges == before && Global::adPerSceneOpen == 5 && Global::adPerSPGame == 2);
-        }
+        Check(Global::rcAdsRanges == text);
         promote.hasSetup = false;
         promote.checkCount = 0;
         for (auto* list : {&promote.vidUrls, &promote.vidIds, &promote.picUrls, &promote.picIds}) list->clear();
         http->urls.clear();
-        Global::rcCrossPromote = before;
         remote.SetRcCrossPromote(text);
-        const bool accepted = Global::rcCrossPromote == text;
-        Check(accepted || Global::rcCrossPromote == before);
-        Check(accepted == promote.hasSetup);  // a refused text changes nothing
-        Check(accepted || (promote.vidUrls.empty() && promote.picUrls.empty() && http->urls.empty()));
+        Check(Global::rcCrossPromote == text);
+        Check(promote.hasSetup || http->urls.empty());
         CheckPromotion(promote, *http);
     }
     std::error_code ec;

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/OggDecoder.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -109,9 +110,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Refuse(path, "cannot open the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!RegularFile::Read(path, maxSoundFileBytes, bytes, error)) {
+        return Refuse(path, RegularFile::Exists(path) ? error : "cannot open the file");
+    }
     return FromWav(path, bytes);
 }
 

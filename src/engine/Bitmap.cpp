@@ -3,7 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <png.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/AtomicFile.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -22,6 +29,45 @@ std::optional<Bitmap> FromSurface(SDL_Surface* loaded) {
     SDL_FreeSurface(rgba);
     return bitmap;
 }
+
+void AppendPng(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushPng(png_structp) {}
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// Rows of 8-bit channels into a PNG stream; false when libpng gives up. Holds nothing that a longjmp would skip.
+bool WritePng(png_structp png, png_infop info, png_bytepp rows, png_uint_32 width, png_uint_32 height, int colorType,
+              std::string* into) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, into, AppendPng, FlushPng);
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_rows(png, rows, height);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// The bitmap as a PNG file's bytes (8 bits a channel, RGB or RGBA as the bitmap is).
+bool EncodePng(const Bitmap& bitmap, std::string& into) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows(static_cast<size_t>(bitmap.Height()));
+    for (int y = 0; y < bitmap.Height(); ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bitmap.PixelAt(0, y));
+    const bool written =
+        info && WritePng(png, info, rows.data(), static_cast<png_uint_32>(bitmap.Width()),
+                         static_cast<png_uint_32>(bitmap.Height()),
+                         bitmap.PixelFormat() == Bitmap::Format::Rgb24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                         &into);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return written;
+}
+
+// No picture file the game reads is near this (a 4096 x 4096 RGBA PNG that does not compress at all).
+constexpr size_t maxFileBytes = size_t(64) << 20;
 }  // namespace
 
 Bitmap::Bitmap(int widthValue, int heightValue, Format formatValue)
@@ -35,15 +81,16 @@ bool Bitmap::SavePng(const std::filesystem::path& file, std::string* error) cons
         return false;
     };
     if (Empty()) return fail("the image is empty");
+    std::string encoded;
+    if (!EncodePng(*this, encoded)) return fail("the image could not be encoded");
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    Uint32 sdlFormat = format == Format::Rgb24 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), width, height,
-                                                              BytesPerPixel() * 8, Pitch(), sdlFormat);
-    if (!surface) return fail(SDL_GetError());
-    int result = IMG_SavePNG(surface, file.string().c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) return fail(IMG_GetError());
+    // Encoded in memory, then written whole: a disk that fills up leaves no partial picture under the name. A
+    // pipe named as the file (a script that reads the picture) gets the bytes as they are.
+    std::string reason;
+    const bool written = AtomicFile::IsStream(file) ? AtomicFile::WriteThrough(file, encoded, reason)
+                                                    : AtomicFile::Write(file, encoded, reason);
+    if (!written) return fail(reason);
     return true;
 }
 
@@ -68,7 +115,10 @@ std::optional<Bitmap> Bitmap::Decode(const void* data, size_t size) {
 }
 
 std::optional<Bitmap> Bitmap::LoadFile(const std::filesystem::path& file) {
-    return FromSurface(IMG_Load(file.string().c_str()));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!RegularFile::Read(file, maxFileBytes, bytes, error)) return std::nullopt;
+    return Decode(bytes.data(), bytes.size());
 }
 
 }  // namespace engine

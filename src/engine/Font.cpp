@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -18,12 +19,9 @@ std::shared_ptr<const std::vector<char>> FileBytes(const std::filesystem::path& 
     static std::map<std::string, std::weak_ptr<const std::vector<char>>> files;
     std::weak_ptr<const std::vector<char>>& slot = files[file.string()];
     if (auto bytes = slot.lock()) return bytes;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0 || size > largestFontBytes) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    auto bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes->empty()) return nullptr;
+    std::string content, error;
+    if (!RegularFile::Read(file, largestFontBytes, content, error) || content.empty()) return nullptr;
+    auto bytes = std::make_shared<std::vector<char>>(content.begin(), content.end());
     slot = bytes;
     return bytes;
 }

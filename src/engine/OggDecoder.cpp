@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/RegularFile.h"
+
 namespace engine {
 
 struct OggDecoder::File {
@@ -22,9 +24,10 @@ bool OggDecoder::Open(const std::string& path, std::string& why) {
         ov_clear(&file->vorbis);
         file.reset();
     }
-    FILE* handle = std::fopen(path.c_str(), "rb");
+    std::string error;
+    FILE* handle = RegularFile::Open(path, maxSoundFileBytes, error).release();
     if (!handle) {
-        why = "cannot open the file";
+        why = RegularFile::Exists(path) ? error : "cannot open the file";
         return false;
     }
     auto opened = std::make_unique<File>();

@@ -8,6 +8,9 @@ namespace engine {
 
 // Reads an Ogg Vorbis file as interleaved signed 16-bit PCM, a piece at a time (music streams through one of these;
 // short effects are read whole). Opening reads only the headers. Not copyable; one reader per playing stream.
+// No sound file of the game is near this; a larger one is refused before it is opened.
+inline constexpr size_t maxSoundFileBytes = size_t(256) << 20;
+
 class OggDecoder {
 public:
     OggDecoder();

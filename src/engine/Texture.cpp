@@ -17,14 +17,19 @@
 #include "engine/Bitmap.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 
 namespace {
+// No picture of the game's assets is near this (a 16384-pixel side is the most a texture takes).
+constexpr size_t maxPictureFileBytes = size_t(256) << 20;
+
 // Width and height from a PNG file's header (the signature, then the IHDR chunk); false when it is not one.
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     // Unbuffered: the 24 bytes alone are read (a scene opens some hundreds of pictures while it is built).
-    std::FILE* in = std::fopen(file.string().c_str(), "rb");
+    std::string error;
+    std::FILE* in = RegularFile::Open(file, maxPictureFileBytes, error).release();
     if (!in) return false;
     std::setvbuf(in, nullptr, _IONBF, 0);
     unsigned char header[24];
@@ -69,7 +74,8 @@ bool RowOpaque(const uint8_t* row, int width) {
 // be read or is not width x height (the rows are then left partly written). Any thread.
 bool DecodePng(const std::filesystem::path& path, int width, int height, uint8_t* into, int pitch, bool& opaque) {
     PngFile f;
-    f.file = std::fopen(path.string().c_str(), "rb");
+    std::string error;
+    f.file = RegularFile::Open(path, maxPictureFileBytes, error).release();
     if (!f.file) return false;
     f.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
     if (!f.png) return false;

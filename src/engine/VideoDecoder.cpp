@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/RegularFile.h"
 #include "engine/VideoCodec.h"
 
 namespace engine {
 namespace {
+
+// No clip the game plays is near this.
+constexpr size_t maxVideoFileBytes = size_t(64) << 20;
 
 std::once_flag moduleOnce;
 VorloDecodeVideoFunction decodeVideo = nullptr;
@@ -124,6 +128,12 @@ void VideoDecoder::Publish() {
 }
 
 void VideoDecoder::Run(std::string path, int maxWidth, int maxHeight) {
+    // The decoder opens the file by name and would wait on a FIFO for good (and Stop with it).
+    std::string refused;
+    if (!RegularFile::Check(path, maxVideoFileBytes, refused)) {
+        if (!stopping) Fail(refused);
+        return;
+    }
     std::call_once(moduleOnce, LoadModule);
     if (!decodeVideo) {
         if (!stopping) Fail("no video decoder: " + moduleError);

@@ -43,6 +43,7 @@ void VideoPlayer::Play() {
     const auto [maxWidth, maxHeight] = FrameLimit();
     decoder->Start(std::move(path), maxWidth, maxHeight);
     playing = true;
+    decodeFailed = false;
     clock = 0.0;
     awaitingFirstFrame = true;
     startedAt = scene().GetTime().unscaledTime;
@@ -95,6 +96,7 @@ void VideoPlayer::OnUpdate() {
     if (decoder->Failed(reason)) {
         Log::Error("#VideoPlayer: cannot play " + address + ": " + reason);
         Stop();
+        decodeFailed = true;
         return;
     }
     if (awaitingFirstFrame) {

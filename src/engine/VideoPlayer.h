@@ -40,6 +40,8 @@ public:
     // Stops and shows nothing.
     void Stop();
     bool isPlaying() const { return playing; }
+    // The last clip started could not be decoded (until the next Play).
+    bool failed() const { return decodeFailed; }
     // Seconds of the clip played.
     double PlaybackTime() const { return clock; }
 
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<VideoDecoder> decoder;
     VideoDecoder::Frame current;
     bool playing = false;
+    bool decodeFailed = false;
     double clock = 0.0;
     double startedAt = 0.0;  // real time of the first frame
     bool awaitingFirstFrame = false;  // the clock starts when the first frame is decoded

@@ -1,9 +1,14 @@
 #include "platform/AnalyticsLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
@@ -22,9 +27,46 @@ std::string UtcNow() {
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
+
+// Appends to a regular file only: a FIFO in the file's place would hold the write until a reader comes (it is
+// opened without waiting and refused), a device or a link to one is refused too.
+bool Append(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? std::strerror(errno) : "nothing written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 AnalyticsLog::AnalyticsLog(std::filesystem::path file) : file(std::move(file)) {}
+
+bool AnalyticsLog::CanAppend(const std::filesystem::path& file) {
+    std::string error;
+    return Append(file, {}, error);
+}
 
 std::filesystem::path AnalyticsLog::File() const {
     return file.empty() ? engine::DataFolders::Persistent() / "analytics.jsonl" : file;
@@ -46,13 +88,9 @@ bool AnalyticsLog::Record(std::string_view service, std::string_view name, std::
     std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 
     std::filesystem::path path = File();
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) {
-        out << line << '\n';
-        out.flush();
-    }
-    if (!out) {
-        if (!reportedFailure) engine::Log::Error("#AnalyticsLog: cannot write " + path.string());
+    std::string error;
+    if (!Append(path, line + '\n', error)) {
+        if (!reportedFailure) engine::Log::Error("#AnalyticsLog: cannot write " + path.string() + ": " + error);
         reportedFailure = true;
         return false;
     }

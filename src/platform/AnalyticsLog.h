@@ -19,6 +19,9 @@ public:
     explicit AnalyticsLog(std::filesystem::path file = {});
 
     std::filesystem::path File() const;
+    // Whether records can be appended to `file`: it is (or can be made) a plain file that opens for writing.
+    // Never waits (a FIFO in its place is refused). Any thread.
+    static bool CanAppend(const std::filesystem::path& file);
     // Returns false (logged once) when the file cannot be written.
     bool Record(std::string_view service, std::string_view name, std::optional<double> value,
                 const AnalyticsParameters& parameters,

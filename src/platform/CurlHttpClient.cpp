@@ -140,6 +140,10 @@ void CurlHttpClient::Complete(Completion onComplete, HttpResult result) {
 }
 
 void CurlHttpClient::Get(const std::string& url, Completion onComplete) {
+    Get(url, options.httpMaxBodyBytes, std::move(onComplete));
+}
+
+void CurlHttpClient::Get(const std::string& url, std::int64_t maxBodyBytes, Completion onComplete) {
     auto fail = [&](std::string error) {
         HttpResult result;
         result.error = std::move(error);
@@ -151,7 +155,7 @@ void CurlHttpClient::Get(const std::string& url, Completion onComplete) {
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
     transfer->onComplete = std::move(onComplete);
-    transfer->maxBodyBytes = options.httpMaxBodyBytes;
+    transfer->maxBodyBytes = std::min(options.httpMaxBodyBytes, maxBodyBytes);
 
     std::lock_guard lock(mutex);
     if (shutDown || !libraryError.empty()) {

@@ -24,6 +24,7 @@ public:
     ~CurlHttpClient() override;
 
     void Get(const std::string& url, Completion onComplete) override;
+    void Get(const std::string& url, std::int64_t maxBodyBytes, Completion onComplete) override;
     void Shutdown() override;
 
     // Whether an address may be fetched: it starts with http:// or https:// (any case).

@@ -3,46 +3,21 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
 #include "engine/PlainName.h"
 #include "engine/NumberText.h"
+#include "platform/LeaderboardStore.h"
 #include "platform/MainThreadPost.h"
 
 namespace platform {
 namespace {
-using nlohmann::json;
-
 void LogInfo(const std::string& message) { engine::Log::Info("#DesktopGameServices: " + message); }
 void LogError(const std::string& message) { engine::Log::Error("#DesktopGameServices: " + message); }
 
-// The file's content; an unreadable or malformed file reads as an empty leaderboard set (logged).
-json ReadLeaderboards(const std::filesystem::path& file) {
-    json empty = {{"leaderboards", json::object()}};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return empty;
-    std::ostringstream text;
-    text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("leaderboards") ||
-        !root["leaderboards"].is_object()) {
-        LogError("leaderboard file " + file.string() + " is malformed; starting empty");
-        return empty;
-    }
-    return root;
-}
-
-bool ValidEntry(const json& entry) {
-    return entry.is_object() && entry.contains("name") && entry["name"].is_string() && entry.contains("score") &&
-           entry["score"].is_number_integer();
-}
 }  // namespace
 
 DesktopGameServices::DesktopGameServices(const PlatformOptions& options, std::shared_ptr<LeaderboardOverlay> overlay,
@@ -138,36 +113,7 @@ void DesktopGameServices::ReportScore(long long score, const std::string& leader
 
 bool DesktopGameServices::StoreScore(const std::string& leaderboardId, const std::string& player,
                                      long long score) const {
-    std::filesystem::path file = LeaderboardFile();
-    json root = ReadLeaderboards(file);
-    json& board = root["leaderboards"][leaderboardId];
-    if (!board.is_array()) board = json::array();
-    bool found = false;
-    for (auto& entry : board) {
-        if (ValidEntry(entry) && entry["name"].get<std::string>() == player) {
-            found = true;
-            if (score > entry["score"].get<long long>()) entry["score"] = score;  // a leaderboard keeps the best
-        }
-    }
-    if (!found) board.push_back({{"name", player}, {"score", score}});
-
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << root.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            LogError("cannot write " + temporary.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        LogError("cannot replace " + file.string() + ": " + ec.message());
-        return false;
-    }
+    if (!LeaderboardStore(LeaderboardFile()).Keep(leaderboardId, player, score)) return false;
     LogInfo("score " + engine::NumberText::Integer(score) + " kept for " + player + " on " + leaderboardId);
     return true;
 }
@@ -177,24 +123,7 @@ void DesktopGameServices::ShowLeaderboard(const std::string& leaderboardId) {
         LogError("leaderboard requested while signed out; nothing shown");
         return;
     }
-    json root = ReadLeaderboards(LeaderboardFile());
-    std::vector<LeaderboardOverlay::Entry> entries;
-    if (root["leaderboards"].contains(leaderboardId) && root["leaderboards"][leaderboardId].is_array()) {
-        for (const auto& item : root["leaderboards"][leaderboardId]) {
-            if (!ValidEntry(item)) continue;
-            LeaderboardOverlay::Entry entry;
-            entry.name = item["name"].get<std::string>();
-            entry.score = item["score"].get<long long>();
-            entry.localPlayer = entry.name == core->displayName;
-            entries.push_back(std::move(entry));
-        }
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
-    // Equal scores share a rank.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].rank = i > 0 && entries[i].score == entries[i - 1].score ? entries[i - 1].rank
-                                                                            : static_cast<int>(i) + 1;
-    }
+    auto entries = LeaderboardStore(LeaderboardFile()).Entries(leaderboardId, core->displayName);
     LogInfo("showing leaderboard " + leaderboardId);
     overlay->Show(leaderboardId, std::move(entries));
 }

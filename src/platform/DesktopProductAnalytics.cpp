@@ -35,8 +35,7 @@ void DesktopProductAnalytics::CheckAndFixDependencies(std::function<void(Depende
                                           : ParseDependencyStatus(options.analyticsDependencyStatus)
                                                 .value_or(DependencyStatus::UnavailableOther);
         work = [file, configured] {
-            std::ofstream out(file, std::ios::app | std::ios::binary);
-            if (!out) return DependencyStatus::UnavailableMissing;
+            if (!AnalyticsLog::CanAppend(file)) return DependencyStatus::UnavailableMissing;
             return configured;
         };
     }

@@ -9,6 +9,7 @@
 #include "engine/AssetCache.h"
 #include "engine/AudioClip.h"
 #include "engine/DataFolders.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -22,9 +23,11 @@ struct Entry {
 const std::map<std::string, Entry, std::less<>>& Manifest() {
     static const std::map<std::string, Entry, std::less<>> entries = [] {
         std::map<std::string, Entry, std::less<>> result;
-        std::ifstream in(engine::DataFolders::Assets() / "art/manifest.json");
-        nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-        if (json.is_discarded() || !json.contains("images")) {
+        std::string error;
+        nlohmann::json json = engine::JsonReader::ReadFile(engine::DataFolders::Assets() / "art/manifest.json",
+                                                           size_t(4) << 20, 16, error)
+                                  .value_or(nlohmann::json());
+        if (!json.is_object() || !json.contains("images")) {
             engine::Log::Error("#GameArt: art/manifest.json is missing or unreadable; sprites use defaults");
             return result;
         }

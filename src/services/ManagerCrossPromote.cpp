@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <set>
 #include <utility>
 
 #include "engine/GameObject.h"
@@ -51,24 +53,66 @@ bool ManagerCrossPromote::PrepareId(std::string& id, std::string_view extension)
 void ManagerCrossPromote::Setup() {
     if (hasSetup) return;
     hasSetup = true;
-    // Refused ids leave the lists first, so the count of files to wait for is the count of files asked for.
-    auto prepare = [this](std::vector<std::string>& ids, std::vector<std::string>& urls, std::string_view extension) {
+    // Refused ids and those past the limit leave the lists first, so the count of files to wait for is the count
+    // of files asked for.
+    auto prepare = [this](std::vector<std::string>& ids, std::vector<std::string>& urls, std::string_view extension,
+                          size_t limit, const char* kind) {
         std::vector<std::string> keptIds, keptUrls;
+        size_t listed = 0;
         for (size_t i = 0; i < ids.size() && i < urls.size(); ++i) {
             std::string id = ids[i];
             if (!PrepareId(id, extension)) continue;
+            if (++listed > limit) continue;
             keptIds.push_back(std::move(id));
             keptUrls.push_back(urls[i]);
+        }
+        if (listed > limit) {
+            UtilScript::LogError(logTag, std::to_string(listed) + " promoted " + kind + " listed; the first " +
+                                             std::to_string(limit) + " are kept");
         }
         ids = std::move(keptIds);
         urls = std::move(keptUrls);
     };
-    prepare(vidIds, vidUrls, ".mp4");
-    prepare(picIds, picUrls, ".png");
+    prepare(vidIds, vidUrls, ".mp4", maxVideos, "videos");
+    prepare(picIds, picUrls, ".png", maxPictures, "pictures");
+    TrimCache();
     // Copies: a later configuration may refill the lists while downloads run.
     const std::vector<std::string> videoIds = vidIds, videoUrls = vidUrls, pictureIds = picIds, pictureUrls = picUrls;
     for (size_t i = 0; i < videoIds.size(); ++i) Fetch(videoUrls[i], videoIds[i], ".mp4", "Video Downloaded: ");
     for (size_t i = 0; i < pictureIds.size(); ++i) Fetch(pictureUrls[i], pictureIds[i], ".png", "Photo Downloaded: ");
+}
+
+void ManagerCrossPromote::TrimCache() {
+    namespace fs = std::filesystem;
+    std::set<std::string> listed;
+    for (const std::string& id : vidIds) listed.insert(id + ".mp4");
+    for (const std::string& id : picIds) listed.insert(id + ".png");
+    cacheBytes = 0;
+    std::error_code ec;
+    std::vector<fs::path> unwanted;
+    for (const auto& entry : fs::directory_iterator(UtilScript::CacheFolder(), ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code fileError;
+        const bool regular = entry.is_regular_file(fileError);
+        const std::uintmax_t size = regular ? entry.file_size(fileError) : 0;
+        const bool video = name.size() > 4 && name.compare(name.size() - 4, 4, ".mp4") == 0;
+        const std::int64_t limit = video ? maxVideoBytes : maxPictureBytes;
+        if (regular && !fileError && listed.count(name) && static_cast<std::int64_t>(size) <= limit) {
+            cacheBytes += static_cast<std::int64_t>(size);
+        } else if (regular || entry.is_symlink(fileError)) {
+            unwanted.push_back(entry.path());
+        }
+    }
+    for (const fs::path& file : unwanted) fs::remove(file, ec);
+    if (!unwanted.empty()) {
+        UtilScript::Log(logTag, "Removed " + std::to_string(unwanted.size()) + " cached files no longer promoted");
+    }
+}
+
+void ManagerCrossPromote::DropUndecodable(const std::string& file) {
+    if (!UtilScript::IsCached(file)) return;
+    UtilScript::LogError(logTag, "Cached " + file + " does not decode; it is downloaded again at the next launch");
+    UtilScript::CacheDelete(file);
 }
 
 void ManagerCrossPromote::Fetch(const std::string& url, const std::string& id, std::string_view extension,
@@ -79,14 +123,23 @@ void ManagerCrossPromote::Fetch(const std::string& url, const std::string& id, s
         Check();
         return;
     }
-    platform::Services::Http().Get(url, [this, alive = std::weak_ptr<bool>(alive), id, file,
-                                         logText](platform::HttpResult result) {
+    const std::int64_t limit = extension == ".mp4" ? maxVideoBytes : maxPictureBytes;
+    platform::Services::Http().Get(url, limit, [this, alive = std::weak_ptr<bool>(alive), id, file,
+                                                logText](platform::HttpResult result) {
         if (alive.expired() || !result.hasResponse || result.status != 200) return;
+        const auto size = static_cast<std::int64_t>(result.body.size());
+        if (cacheBytes + size > maxCacheBytes) {
+            UtilScript::LogError(logTag, "Not cached: " + file + " would take the promotion files past " +
+                                             std::to_string(maxCacheBytes) + " bytes");
+            return;
+        }
         UtilScript::Log(logTag, logText + id);
+        cacheBytes += size;
         if (!writer) writer = std::make_unique<CacheWriter>();
-        writer->Write(file, std::move(result.body), [this, alive, file](bool written) {
+        writer->Write(file, std::move(result.body), [this, alive, file, size](bool written) {
             if (alive.expired()) return;
             if (!written) {
+                cacheBytes -= size;
                 UtilScript::LogError(logTag, "Could not write " + file + " to the cache");
                 return;
             }
@@ -118,7 +171,9 @@ void ManagerCrossPromote::AddEntries() {
     if (!moreGamesContent || !moreGamesItem) return;
     for (const std::string& id : picIds) {
         ItemMoreGame* item = moreGamesItem(*moreGamesContent);
-        if (item) item->Set(UtilScript::GetSpriteFromTexture(id + ".png"), id);
+        auto sprite = UtilScript::GetSpriteFromTexture(id + ".png");
+        if (!sprite) DropUndecodable(id + ".png");
+        if (item) item->Set(std::move(sprite), id);
     }
 }
 
@@ -141,6 +196,9 @@ void ManagerCrossPromote::OnUpdate() {
     // has failed in a row.
     if (!ready || loopStopped || !videoPlayer || vidIds.empty()) return;
     if (!videoPlayer->IsActiveAndEnabled() || videoPlayer->isPlaying() || videoPlayer->url().empty()) return;
+    if (videoPlayer->failed() && gameIndex >= 0 && gameIndex < static_cast<int>(vidIds.size())) {
+        DropUndecodable(vidIds[static_cast<size_t>(gameIndex)] + ".mp4");
+    }
     if (++failedInARow >= static_cast<int>(vidIds.size())) {
         loopStopped = true;
         UtilScript::LogError(logTag, "No promotional video could be played");

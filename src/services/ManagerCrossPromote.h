@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +24,22 @@ class ItemMoreGame;
 // ("com.Quarvel." + id) and store addresses: an id that is not a plain safe name is refused and logged before
 // any use, and its file does not count. Main thread only; download answers and cache writes that arrive after
 // the component is destroyed do nothing.
+//
+// What a configuration can make the game keep is bounded: the first maxVideos videos and maxPictures pictures
+// are promoted, a download larger than its kind's limit is dropped, and one that would take the cache past
+// maxCacheBytes is not written (each logged; the promotion then stays hidden for this run). Setup removes from
+// the cache every file the lists no longer name, and a cached file that turns out not to decode (a clip that
+// cannot be played, a picture without a sprite) is removed, so the next launch downloads it again.
 class ManagerCrossPromote : public engine::Component {
 public:
     static constexpr const char* logTag = "ManagerCrossPromote";
     static constexpr std::string_view packagePrefix = "com.Quarvel.";
     static constexpr std::string_view storePrefix = "market://details?id=com.Quarvel.";
+    static constexpr size_t maxVideos = 8;
+    static constexpr size_t maxPictures = 16;
+    static constexpr std::int64_t maxVideoBytes = std::int64_t(16) << 20;
+    static constexpr std::int64_t maxPictureBytes = std::int64_t(2) << 20;
+    static constexpr std::int64_t maxCacheBytes = std::int64_t(64) << 20;
 
     ManagerCrossPromote();
     ~ManagerCrossPromote() override;
@@ -62,6 +74,10 @@ private:
     // Cleans the "!" mark (deleting the cached file), refuses unsafe ids; false: the pair is dropped.
     bool PrepareId(std::string& id, std::string_view extension);
     void Fetch(const std::string& url, const std::string& id, std::string_view extension, const char* logText);
+    // Removes every cached file the lists do not name, and listed ones over their kind's limit; counts the rest.
+    void TrimCache();
+    // A cached file that did not decode goes, to be downloaded again at the next launch.
+    void DropUndecodable(const std::string& file);
     void Check();
     void Ready();
     void PlayVideo();
@@ -71,6 +87,7 @@ private:
     bool ready = false;
     int failedInARow = 0;      // clips that stopped without reaching their end, one after another
     bool loopStopped = false;  // every clip failed in a row: the loop gives up until the next launch
+    std::int64_t cacheBytes = 0;  // the listed files in the cache, and those being written
     std::unique_ptr<CacheWriter> writer;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "engine/DataFolders.h"
 #include "engine/GameObject.h"
+#include "engine/JsonReader.h"
+#include "engine/RegularFile.h"
 #include "platform/HttpClient.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
@@ -41,29 +41,8 @@ std::optional<int> RoundedNumber(const json& value) {
 constexpr size_t maxTextBytes = 1 << 20;
 constexpr int maxDepth = 64;
 
-// The parsed text, or nothing with the reason in `error`.
 std::optional<json> Parse(std::string_view text, std::string& error) {
-    if (text.size() > maxTextBytes) {
-        error = "is larger than " + std::to_string(maxTextBytes) + " bytes";
-        return std::nullopt;
-    }
-    int depth = 0;
-    auto measure = [&depth](int level, json::parse_event_t event, json&) {
-        if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
-            depth = std::max(depth, level + 1);
-        }
-        return true;
-    };
-    json parsed = json::parse(text.begin(), text.end(), measure, false);
-    if (parsed.is_discarded()) {
-        error = "is not JSON";
-        return std::nullopt;
-    }
-    if (depth > maxDepth) {
-        error = "is nested deeper than " + std::to_string(maxDepth) + " levels";
-        return std::nullopt;
-    }
-    return parsed;
+    return engine::JsonReader::Parse(text, maxTextBytes, maxDepth, error);
 }
 
 // Appends the pairs of one of "vids" / "pics" ({"urls": [...], "ids": {platform: [...]}}) up to the first pair
@@ -198,22 +177,14 @@ void ManagerRemoteConfig::LoadRemoteSource() {
         return;
     }
     std::filesystem::path file = engine::DataFolders::Persistent() / fileName;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return;
-    if (const auto bytes = std::filesystem::file_size(file, ec); !ec && bytes > maxTextBytes) {
-        UtilScript::LogError(Tag(), "Remote configuration not read: " + file.string() + " is larger than " +
-                                        std::to_string(maxTextBytes) + " bytes");
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        UtilScript::LogError(Tag(), "Remote configuration not readable: " + file.string());
+    if (!engine::RegularFile::Exists(file)) return;
+    std::string text, error;
+    if (!engine::RegularFile::Read(file, maxTextBytes, text, error)) {
+        UtilScript::LogError(Tag(), "Remote configuration not read: " + error);
         return;
     }
     UtilScript::Log(Tag(), "Remote configuration read from " + file.string());
-    ApplyRemoteDocument(text.str());
+    ApplyRemoteDocument(text);
 }
 
 void ManagerRemoteConfig::HardCodeDelayed() {

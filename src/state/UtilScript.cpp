@@ -8,7 +8,9 @@
 #include <utility>
 #include <system_error>
 
+#include "engine/AtomicFile.h"
 #include "engine/DataFolders.h"
+#include "engine/RegularFile.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Device.h"
@@ -21,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 // Cached pictures are promotion art of a few hundred pixels; the largest texture side the game draws.
 constexpr uint32_t maxCachedPictureSide = 4096;
+// No file of the cache is read past this (the largest body a download may have).
+constexpr size_t maxCachedFileBytes = size_t(64) << 20;
 
 // Width and height from a PNG's IHDR chunk or a JPEG's frame header; nothing when the header does not say.
 std::optional<std::pair<uint32_t, uint32_t>> PictureSize(const std::vector<uint8_t>& d) {
@@ -233,30 +237,20 @@ bool UtilScript::CacheWrite(const fs::path& folder, std::string_view fileName, s
     // Written beside the target and renamed over it, so a failed write never leaves a partial file under
     // the name (the file would otherwise stay broken in the cache for good).
     fs::path partial = folder / ("." + std::string(fileName) + ".partial");
-    bool written;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        out.close();
-        written = static_cast<bool>(out);
-    }
-    if (written) fs::rename(partial, folder / fs::path(std::string(fileName)), ec);
-    if (!written || ec) {
-        fs::remove(partial, ec);
-        return false;
-    }
-    return true;
+    std::string error;
+    return engine::AtomicFile::Write(folder / fs::path(std::string(fileName)),
+                                     std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error,
+                                     partial);
 }
 
 std::optional<std::vector<uint8_t>> UtilScript::CacheRead(std::string_view fileName) {
     auto path = CachePath(fileName);
     if (!path) return std::nullopt;
     std::error_code ec;
-    if (!fs::is_directory(CacheFolder(), ec) || !fs::is_regular_file(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (!fs::is_directory(CacheFolder(), ec)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!engine::RegularFile::Read(*path, maxCachedFileBytes, bytes, error)) return std::nullopt;
     return bytes;
 }
 

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -116,6 +121,34 @@ TEST_F(DesktopAnalyticsTest, UnwritableRecordFileMakesTheProductAnalyticsUnavail
     auto unwritable = std::make_shared<platform::AnalyticsLog>(folder / "missing-folder" / "analytics.jsonl");
     platform::DesktopProductAnalytics product(options, unwritable);
     EXPECT_EQ(Check(product), Status::UnavailableMissing);
+}
+
+// Records go to a plain file only: a FIFO in its place (which would hold the start until something reads it), a
+// link to a device or a folder is refused at once, logged once, and the services carry on without records.
+TEST_F(DesktopAnalyticsTest, ARecordFileThatIsNotAPlainFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"zero", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / (std::string(c.name) + ".jsonl");
+        c.make(file);
+        auto refused = std::make_shared<platform::AnalyticsLog>(file);
+        EXPECT_FALSE(refused->Record("test", "first", std::nullopt, {}));
+        EXPECT_FALSE(refused->Record("test", "second", std::nullopt, {}));
+        platform::DesktopProductAnalytics product(options, refused);
+        EXPECT_EQ(Check(product), Status::UnavailableMissing);
+    }
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("#AnalyticsLog: cannot write") != std::string::npos; }),
+              3);
 }
 
 TEST_F(DesktopAnalyticsTest, NothingIsRecordedBeforeTheServiceIsReady) {

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -174,6 +180,97 @@ TEST_F(DesktopGameServicesTest, MalformedLeaderboardFileStartsEmpty) {
     EXPECT_EQ(Report(*games, 77), true);
     EXPECT_EQ(LeaderboardFile()["leaderboards"][board][0]["score"], 77);
     EXPECT_TRUE(Logged("malformed"));
+}
+
+// leaderboard.json may be edited by hand: whatever stands there, the leaderboard opens at once. What is not a
+// plain file within the limits is refused and left alone (no score is written over it); a file that is JSON of
+// another shape starts empty.
+TEST_F(DesktopGameServicesTest, AHostileLeaderboardFileIsRefusedWithoutHangingOrGrowing) {
+    options.accountName = "me";
+    const std::filesystem::path file = folder / "leaderboard.json";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool kept;  // the report is written
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, false},
+        {"a folder", [&] { std::filesystem::create_directories(file); }, false},
+        {"100,000 nested arrays",
+         [&] { WriteFile(file, R"({"leaderboards": {"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}}"); },
+         false},
+        {"over a megabyte", [&] { WriteFile(file, R"({"leaderboards": {}})" + std::string(1 << 20, ' ')); }, false},
+        {"not JSON", [&] { WriteFile(file, "{not json"); }, true},
+        {"JSON of another shape", [&] { WriteFile(file, R"({"leaderboards": [1, 2]})"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.make();
+        auto games = Make();
+        ASSERT_TRUE(SignIn(*games));
+        games->ShowLeaderboard(board);
+        ASSERT_TRUE(overlays.leaderboard->Visible());
+        EXPECT_TRUE(overlays.leaderboard->Entries().empty());
+        overlays.leaderboard->Close();
+        EXPECT_EQ(Report(*games, 31), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(LeaderboardFile()["leaderboards"][board][0]["score"], 31);
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(file) && std::filesystem::file_size(file) < 1000)
+                << "a refused file is not replaced";
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "leaderboard.json.tmp"));
+    }
+}
+
+// Names are shown as a row holds them: cut after 32 characters, control characters dropped; the player's own
+// row is still found.
+TEST_F(DesktopGameServicesTest, NamesFromTheFileAreCutToWhatARowShows) {
+    options.accountName = "me";
+    const std::string longName(5000, 'W');
+    WriteFile(folder / "leaderboard.json", nlohmann::json{{"leaderboards", {{board, {{{"name", longName}, {"score", 9}},
+                                                                                   {{"name", "me"}, {"score", 3}},
+                                                                                   {{"name", "a\nb"}, {"score", 1}}}}}}}
+                                               .dump());
+    auto games = Make();
+    ASSERT_TRUE(SignIn(*games));
+    games->ShowLeaderboard(board);
+    const auto& entries = overlays.leaderboard->Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, std::string(32, 'W'));
+    EXPECT_FALSE(entries[0].localPlayer);
+    EXPECT_EQ(entries[1].name, "me");
+    EXPECT_TRUE(entries[1].localPlayer);
+    EXPECT_EQ(entries[2].name, "ab");
+}
+
+// A disk that fills up while the file is written: the report fails, the file is as it was, and no
+// leaderboard.json.tmp is left beside it.
+TEST_F(DesktopGameServicesTest, AScoreTheDiskCannotTakeLeavesTheFileAsItWas) {
+    options.accountName = std::string(30, 'n');
+    std::string big = R"({"leaderboards": {")" + board + R"(": [)";
+    for (int i = 0; i < 2000; ++i) big += std::string(i ? "," : "") + R"({"name": "p)" + std::to_string(i) + R"(", "score": 1})";
+    big += "]}}";
+    WriteFile(folder / "leaderboard.json", big);
+    auto games = Make();
+    ASSERT_TRUE(SignIn(*games));
+    std::optional<bool> answer;
+    {
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        answer = Report(*games, 5);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(ReadFile(folder / "leaderboard.json"), big);
+    EXPECT_FALSE(std::filesystem::exists(folder / "leaderboard.json.tmp"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,10 +68,13 @@ public:
     const fs::path assets = folder / "assets";
 };
 
+// A FIFO in a file's place: opened the usual way it waits for a writer for good, and the start with it.
+constexpr size_t asFifo = static_cast<size_t>(-1);
+
 struct Damage {
     const char* name;      // the row's name in the test list
     const char* file;      // under the asset folder
-    size_t keptBytes;      // 0: the file is missing, else it is cut to this many bytes
+    size_t keptBytes;      // 0: the file is missing, asFifo: a FIFO stands there, else it is cut to this many bytes
     const char* language;  // the player's language in this row
     const char* logLine;   // what the log says; "$FILE" stands for the damaged file's full path
 };
@@ -99,6 +103,10 @@ const Damage damages[] = {
      "#Language: Language file Localization/Lang_es is missing or cannot be read; showing the built-in English texts"},
     {"SpanishTextsTruncated", "Localization/Lang_es.xml", 300, "es",
      "#Language: Language file Localization/Lang_es is not valid XML ("},
+    {"EnglishTextsFifo", "Localization/Lang_en.xml", asFifo, "en", "#TextResources: $FILE is not a regular file"},
+    {"PictureFifo", "art/ui/button_primary.png", asFifo, "en", "#Texture: cannot load $FILE"},
+    {"SoundFifo", "audio/buy.ogg", asFifo, "en", "$FILE is not a regular file"},
+    {"FontFifo", "fonts/DejaVuSans-Bold.ttf", asFifo, "en", "#AssetCache: cannot open font $FILE, using "},
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
@@ -115,6 +123,9 @@ TEST_P(DamagedAsset, TheGameStartsShowsTheMenuAndPlaysWithAClearLogLine) {
     ASSERT_TRUE(fs::exists(file)) << file;
     if (damage.keptBytes == 0) {
         ASSERT_TRUE(fs::remove(file));
+    } else if (damage.keptBytes == asFifo) {
+        ASSERT_TRUE(fs::remove(file));
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     } else {
         ASSERT_NO_FATAL_FAILURE(Truncate(file, damage.keptBytes));
     }

@@ -8,11 +8,10 @@ namespace {
 
 class ManagerCrossPromoteTest : public CrossPromoteFixture {
 protected:
-    // Two videos and three pictures on the server, each body naming its file.
+    // Two videos, each body naming its file, and three pictures on the server.
     void ServeFiveFiles() {
-        for (const char* name : {"/v/a.mp4", "/v/b.mp4", "/p/a.png", "/p/b.png", "/p/c.png"}) {
-            server.Route(name, 200, std::string("body of ") + name);
-        }
+        for (const char* name : {"/v/a.mp4", "/v/b.mp4"}) server.Route(name, 200, std::string("body of ") + name);
+        for (const char* name : {"/p/a.png", "/p/b.png", "/p/c.png"}) server.Route(name, 200, TinyPng());
     }
     std::string FiveFilesText() const {
         return CrossPromoteText({{server.Url("/v/a.mp4"), "GameA"}, {server.Url("/v/b.mp4"), "GameB"}},
@@ -31,8 +30,8 @@ TEST_F(ManagerCrossPromoteTest, EveryPromotedGameIsCachedAndThePromotionShowsWhe
     EXPECT_EQ(promote->checkCount, 5);
     EXPECT_EQ(CachedText("GameA.mp4"), "body of /v/a.mp4");
     EXPECT_EQ(CachedText("GameB.mp4"), "body of /v/b.mp4");
-    EXPECT_EQ(CachedText("GameA.png"), "body of /p/a.png");
-    EXPECT_EQ(CachedText("GameC.png"), "body of /p/c.png");
+    EXPECT_EQ(CachedText("GameA.png"), TinyPng());
+    EXPECT_EQ(CachedText("GameC.png"), TinyPng());
     EXPECT_EQ(CacheFiles(), (std::vector<std::string>{"GameA.mp4", "GameA.png", "GameB.mp4", "GameB.png", "GameC.png"}));
     EXPECT_EQ(Logged("#ManagerCrossPromote: Video Downloaded: GameA"), 1);
     EXPECT_EQ(Logged("#ManagerCrossPromote: Video Downloaded: GameB"), 1);
@@ -80,7 +79,8 @@ TEST_F(ManagerCrossPromoteTest, OneFailingDownloadKeepsThePromotionHiddenForThis
 
 TEST_F(ManagerCrossPromoteTest, AnIdMarkedForAFreshDownloadReplacesItsCachedFileAndDropsTheMark) {
     UtilScript::CacheCreate("GameA.mp4", std::vector<uint8_t>{'o', 'l', 'd'});
-    UtilScript::CacheCreate("GameA.png", std::vector<uint8_t>{'o', 'l', 'd'});
+    const std::string oldPicture = TinyPng();
+    UtilScript::CacheCreate("GameA.png", std::vector<uint8_t>(oldPicture.begin(), oldPicture.end()));
     server.Route("/v/a.mp4", 200, "new video");
     Build();
     remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/a.mp4"), "Game!A!"}}, {{server.Url("/p/a.png"), "GameA"}}));
@@ -88,7 +88,7 @@ TEST_F(ManagerCrossPromoteTest, AnIdMarkedForAFreshDownloadReplacesItsCachedFile
     EXPECT_EQ(promote->vidIds, std::vector<std::string>{"GameA"});
     ASSERT_TRUE(RunUntil([&] { return Shown(); }));
     EXPECT_EQ(CachedText("GameA.mp4"), "new video");
-    EXPECT_EQ(CachedText("GameA.png"), "old");  // unmarked: the cached picture stays
+    EXPECT_EQ(CachedText("GameA.png"), oldPicture);  // unmarked: the cached picture stays
     EXPECT_EQ(server.RequestsFor("/v/a.mp4"), 1);
     EXPECT_EQ(server.RequestsFor("/p/a.png"), 0);
     promote->OpenCrossPromote();
@@ -96,7 +96,7 @@ TEST_F(ManagerCrossPromoteTest, AnIdMarkedForAFreshDownloadReplacesItsCachedFile
 }
 
 TEST_F(ManagerCrossPromoteTest, AnIdThatIsNotAPlainNameIsRefusedBeforeAnyUse) {
-    server.Route("/p/ok.png", 200, "fine");
+    server.Route("/p/ok.png", 200, TinyPng());
     const std::vector<std::string> unsafe = {"../evil", "sub/evil", "..", ".", "", "https://evil.example/x",
                                              "back\\slash", "sp ace", "semi;colon", "!", "nul\x01", "Ünicode"};
     std::vector<std::pair<std::string, std::string>> pictures;

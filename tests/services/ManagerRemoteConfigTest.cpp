@@ -188,7 +188,7 @@ TEST_F(ManagerRemoteConfigTest, ARemoteFileOverAMegabyteIsNotRead) {
     Build();
     EXPECT_EQ(Global::adPerSceneOpen, 5);
     EXPECT_EQ(LoggedErrors("#ManagerRemoteConfig: Remote configuration not read: "), 1);
-    EXPECT_EQ(LoggedErrors("remote_config.json is larger than 1048576 bytes"), 1);
+    EXPECT_EQ(LoggedErrors("remote_config.json is too large"), 1);
     EXPECT_EQ(Logged("Remote configuration read from"), 0);
 }
 
