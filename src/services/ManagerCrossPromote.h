@@ -35,11 +35,6 @@ public:
     static constexpr const char* logTag = "ManagerCrossPromote";
     static constexpr std::string_view packagePrefix = "com.Quarvel.";
     static constexpr std::string_view storePrefix = "market://details?id=com.Quarvel.";
-    static constexpr size_t maxVideos = 8;
-    static constexpr size_t maxPictures = 16;
-    static constexpr std::int64_t maxVideoBytes = std::int64_t(16) << 20;
-    static constexpr std::int64_t maxPictureBytes = std::int64_t(2) << 20;
-    static constexpr std::int64_t maxCacheBytes = std::int64_t(64) << 20;
 
     ManagerCrossPromote();
     ~ManagerCrossPromote() override;
@@ -55,6 +50,12 @@ public:
     std::function<ItemMoreGame*(engine::GameObject& parent)> moreGamesItem;
     int checkCount = 0;
     bool hasSetup = false;
+    // What a configuration can make the game download and keep.
+    size_t maxVideos = 8;
+    size_t maxPictures = 16;
+    std::int64_t maxVideoBytes = std::int64_t(16) << 20;
+    std::int64_t maxPictureBytes = std::int64_t(2) << 20;
+    std::int64_t maxCacheBytes = std::int64_t(64) << 20;
 
     // Starts the downloads; acts only the first time.
     void Setup();

@@ -220,4 +220,104 @@ TEST_F(ManagerCrossPromoteTest, WhenNoClipDecodesTheLoopGivesUpInsteadOfSpinning
     EXPECT_FALSE(player->isPlaying());
 }
 
+// A configuration cannot make the game keep without bound: past the count of each kind the entries are dropped,
+// a body over its kind's limit is not kept, and one that would take the cache past its total is not written.
+TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCache) {
+    struct Case {
+        const char* name;
+        int videos, pictures;  // listed
+        size_t videoBytes;     // each video's body
+        size_t keptVideos, keptPictures;
+        size_t cachedVideos, cachedPictures;
+        bool shown;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"within every limit", 2, 1, 1000, 2, 1, 2, 1, true, ""},
+        {"too many", 4, 3, 1000, 3, 2, 3, 2, true, "4 promoted videos listed; the first 3 are kept"},
+        {"a video over its limit", 2, 1, 5000, 2, 1, 0, 1, false, "#CurlHttpClient:"},
+        {"past the cache's total", 3, 1, 3000, 3, 1, 2, 1, false, "would take the promotion files past 8000 bytes"},
+    };
+    const std::string png = TinyPng();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        std::filesystem::remove_all(UtilScript::CacheFolder());
+        Build();
+        promote->videoPlayer = nullptr;  // the bodies are not clips: nothing plays them here
+        promote->maxVideos = 3;
+        promote->maxPictures = 2;
+        promote->maxVideoBytes = 4000;
+        promote->maxPictureBytes = 4000;
+        promote->maxCacheBytes = 8000;
+        std::vector<std::pair<std::string, std::string>> videos, pictures;
+        for (int i = 0; i < c.videos; ++i) {
+            const std::string path = "/" + std::to_string(round) + "/v" + std::to_string(i);
+            server.Route(path, 200, std::string(c.videoBytes, 'v'));
+            videos.push_back({server.Url(path), "G" + std::to_string(i)});
+        }
+        for (int i = 0; i < c.pictures; ++i) {
+            const std::string path = "/" + std::to_string(round) + "/p" + std::to_string(i);
+            server.Route(path, 200, png);
+            pictures.push_back({server.Url(path), "P" + std::to_string(i)});
+        }
+        remote->SetRcCrossPromote(CrossPromoteText(videos, pictures));
+        EXPECT_EQ(promote->vidIds.size(), c.keptVideos);
+        EXPECT_EQ(promote->picIds.size(), c.keptPictures);
+        auto count = [&](const char* extension) {
+            const auto files = CacheFiles();
+            return static_cast<size_t>(std::count_if(files.begin(), files.end(), [&](const std::string& name) {
+                return name.size() > 4 && name.substr(name.size() - 4) == extension;
+            }));
+        };
+        const size_t wanted = c.cachedVideos + c.cachedPictures;
+        RunUntil([&] { return Shown() || (CacheFiles().size() == wanted && LoggedErrors(c.logged) > 0); });
+        RunFor(0.2);
+        EXPECT_EQ(count(".mp4"), c.cachedVideos);
+        EXPECT_EQ(count(".png"), c.cachedPictures);
+        EXPECT_EQ(CacheFiles().size(), wanted);
+        EXPECT_EQ(Shown(), c.shown);
+        if (*c.logged) {
+            EXPECT_GE(LoggedErrors(c.logged), 1) << c.logged;
+        }
+        scene.reset();
+        lines.clear();
+    }
+}
+
+// Setup keeps in the cache only what the lists name: files of games no longer promoted and leftovers of
+// interrupted writes go; a listed file that does not decode (a picture without a sprite, a clip the player cannot
+// play) is removed once found, so the next launch downloads it again.
+TEST_F(ManagerCrossPromoteTest, TheCacheKeepsOnlyListedFilesThatDecode) {
+    const std::string png = TinyPng();
+    const std::vector<uint8_t> picture(png.begin(), png.end());
+    for (const char* name : {"Old.mp4", "Old.png", "Kept.png", ".Kept.png.partial", "Broken.png", "Bad.mp4"}) {
+        UtilScript::CacheCreate(name, std::string_view(name) == "Kept.png" ? picture : std::vector<uint8_t>{'x'});
+    }
+    Build();
+    ASSERT_EQ(CacheFiles().size(), 6u);
+    remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/bad"), "Bad"}},
+                                               {{server.Url("/p/k"), "Kept"}, {server.Url("/p/b"), "Broken"}}));
+    ASSERT_TRUE(Shown()) << "every listed file was there";
+    EXPECT_EQ(Logged("Removed 3 cached files no longer promoted"), 1);
+    ASSERT_TRUE(RunUntil([&] { return !Cached("Bad.mp4"); }));
+    EXPECT_EQ(CacheFiles(), std::vector<std::string>{"Kept.png"});
+    EXPECT_EQ(LoggedErrors("Cached Broken.png does not decode"), 1);
+    EXPECT_EQ(LoggedErrors("Cached Bad.mp4 does not decode"), 1);
+    EXPECT_EQ(server.Requests(), 0);
+
+    // The next launch downloads the two again and shows them.
+    server.Route("/v/bad", 200, "a clip");
+    server.Route("/p/b", 200, png);
+    scene.reset();
+    Build();
+    remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/bad"), "Bad"}},
+                                               {{server.Url("/p/k"), "Kept"}, {server.Url("/p/b"), "Broken"}}));
+    ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+    EXPECT_EQ(server.RequestsFor("/v/bad"), 1);
+    EXPECT_EQ(server.RequestsFor("/p/b"), 1);
+    EXPECT_EQ(server.RequestsFor("/p/k"), 0);
+}
+
 }  // namespace
