@@ -9,6 +9,9 @@
 #include "engine/NumberText.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Services.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebPage.h"
+#endif
 #include "scene/AutoplayBot.h"
 #include "scene/GameScene.h"
 #include "state/Consent.h"
@@ -18,6 +21,9 @@
 int main(int argc, char** argv) {
     // Before anything writes or parses a number.
     FixCultureRuntime::FixCulture();
+#ifdef __EMSCRIPTEN__
+    platform::WebPage::Start();  // the profile's writes go through to the browser's storage
+#endif
 
     engine::Application app;
     app.AddFlagHandler(&platform::PlatformOptions::ParseFlag, &platform::PlatformOptions::FlagTakesValue,
@@ -61,17 +67,18 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<GameScene> game;
     std::unique_ptr<AutoplayBot> bot;
-    int code = app.Run([&](engine::Scene& scene, engine::Application& application) {
+    auto build = [&](engine::Scene& scene, engine::Application& application) {
         game = std::make_unique<GameScene>(scene);
         if (autoplay) {
             bot = std::make_unique<AutoplayBot>(*game, application.ui());
             bot->runs = runs;
             application.input().AddSource(bot.get());
         }
+    };
+    return app.Run(build, [&](int) {
+        if (bot) app.input().RemoveSource(bot.get());
+        bot.reset();
+        game.reset();
+        platform::Services::Shutdown();
     });
-    if (bot) app.input().RemoveSource(bot.get());
-    bot.reset();
-    game.reset();
-    platform::Services::Shutdown();
-    return code;
 }

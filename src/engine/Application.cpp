@@ -12,17 +12,23 @@
 #include <random>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/AppSettings.h"
 #include "engine/AssetCache.h"
 #include "engine/DataFolders.h"
 #include "engine/Device.h"
 #include "engine/FirstFrameLoader.h"
 #include "engine/FrameDriver.h"
+#include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/InputScriptPlayer.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
+#include "engine/RectTransform.h"
 #include "engine/RenderSystem.h"
 #include "engine/Scene.h"
 #include "engine/ScreenshotSchedule.h"
@@ -33,6 +39,11 @@
 namespace engine {
 namespace {
 Application* current = nullptr;
+#ifdef __EMSCRIPTEN__
+constexpr bool onWebPage = true;
+#else
+constexpr bool onWebPage = false;
+#endif
 
 struct OwnFlag {
     const char* name;
@@ -329,7 +340,9 @@ int Application::Start() {
     // Input first (the frame's touches), then the UI's pointer events; drawing and screenshots at the end.
     scenePtr->AddSystem(&in);
     scenePtr->AddSystem(uiSystem.get());
-    if (!opts.headless) {
+    // In a browser the pictures decode on the page's thread when first drawn: a decoding thread would read its
+    // files through the page's thread while that waits for it.
+    if (!opts.headless && !onWebPage) {
         // A window draws its first frame at once: its pictures decode side by side first (headless draws only the
         // frames it reads, and loads on first use).
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -354,7 +367,7 @@ int Application::Start() {
     return 0;
 }
 
-int Application::Run(const SceneBuilder& builder) {
+int Application::Run(const SceneBuilder& builder, const std::function<void(int code)>& ended) {
     if (!started) {
         if (int code = Start(); code != 0) return code;
     }
@@ -371,7 +384,19 @@ int Application::Run(const SceneBuilder& builder) {
     driverOptions.headless = opts.headless;
     driverOptions.maxFrames = opts.frames;
     driverOptions.targetFrameRate = AppSettings::TargetFrameRate();
-    framesRun = FrameDriver::Run(*scenePtr, driverOptions, window.get());
+    int code = 0;
+    FrameDriver::Run(*scenePtr, driverOptions, window.get(), [this, &ended, &code](int64_t frames) {
+        code = Finish(frames);
+        if (ended) ended(code);
+#ifdef __EMSCRIPTEN__
+        emscripten_force_exit(code);
+#endif
+    });
+    return code;
+}
+
+int Application::Finish(int64_t frames) {
+    framesRun = frames;
     screenshotSchedule->ReportPending(scenePtr->GetTime().time);
     int code = script && script->Failed() ? exitScriptFailed : 0;
     // A window opened aside that could not reach the display after all.
@@ -407,3 +432,19 @@ void Application::Shutdown() {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// For the page's tests (tests/web): the centre of the clickable UI object `name` in screen pixels from the top-left,
+// written to out[0..1], as `click NAME` of a script would press it; 0 when it cannot be clicked now.
+extern "C" EMSCRIPTEN_KEEPALIVE int vorlo_web_control_centre(const char* name, float* out) {
+    engine::Application* app = engine::Application::Current();
+    if (!app || !engine::Graphics::Current() || !name) return 0;
+    std::string reason;
+    engine::GameObject* object = engine::InputScriptPlayer::FindClickTarget(app->scene(), app->ui(), name, reason);
+    if (!object) return 0;
+    const engine::Vector2 centre = object->GetComponent<engine::RectTransform>()->ScreenCenter();
+    out[0] = centre.x;
+    out[1] = static_cast<float>(engine::Device::ScreenHeight()) - centre.y;
+    return 1;
+}
+#endif

@@ -85,8 +85,10 @@ public:
     // the engine's systems (input, UI, rendering, screenshots, the script). 0 when ready, else the exit code.
     int Start();
     // Builds the scene and runs frames until the frame limit, a quit request or the window closing; then ends
-    // the scene. Returns the exit code.
-    int Run(const SceneBuilder& builder);
+    // the scene and calls ended with the exit code (the caller's own clean-up). Returns the exit code. In a
+    // browser Run never returns (the frames run from the browser's callbacks, see FrameDriver): the page's game
+    // exits with the code once ended has run, and what the caller's stack holds stays valid until then.
+    int Run(const SceneBuilder& builder, const std::function<void(int code)>& ended = {});
 
     Scene& scene() { return *scenePtr; }
     Input& input();
@@ -104,6 +106,8 @@ private:
     bool ParseOwnFlag(std::string_view flag, std::string_view value, std::string& error);
     static bool OwnFlagTakesValue(std::string_view flag, bool& known);
     void Shutdown();
+    // After the last frame: the exit code, the scene ended.
+    int Finish(int64_t frames);
 
     Options opts;
     std::vector<FlagHandler> handlers;

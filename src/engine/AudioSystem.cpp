@@ -26,14 +26,19 @@ bool AudioSystem::Silent() { return silentSwitch; }
 AudioSystem::AudioSystem(Scene& sceneValue) : scene(&sceneValue) {
     if (!silentSwitch) {
         opening = std::make_unique<Opening>();
-        opener = std::thread([o = opening.get()] {
+        auto open = [o = opening.get()] {
             ALCdevice* d = alcOpenDevice(nullptr);
             ALCcontext* c = d ? alcCreateContext(d, nullptr) : nullptr;
             if (!c && d) alcCloseDevice(d);
             o->device = c ? d : nullptr;
             o->context = c;
             o->ended.store(true, std::memory_order_release);
-        });
+        };
+#ifdef __EMSCRIPTEN__
+        open();  // the browser's OpenAL lives on the page's thread (another thread's calls wait for it)
+#else
+        opener = std::thread(open);
+#endif
     }
     SystemRegistry<AudioSystem>::Add(scene, this);
     scene->AddSystem(this);
@@ -74,7 +79,7 @@ bool AudioSystem::WaitForDevice() {
 
 void AudioSystem::AdoptDevice(bool wait) {
     if (!opening || (!wait && !opening->ended.load(std::memory_order_acquire))) return;
-    opener.join();
+    if (opener.joinable()) opener.join();
     auto* d = static_cast<ALCdevice*>(opening->device);
     auto* c = static_cast<ALCcontext*>(opening->context);
     opening.reset();

@@ -4,6 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/PortableNumberText.h"
+
+// Emscripten's standard library has no floating-point to_chars/from_chars: PortableNumberText makes the same texts.
+#if defined(__cpp_lib_to_chars)
+#define VORLO_FLOAT_CHARCONV 1
+#else
+#define VORLO_FLOAT_CHARCONV 0
+#endif
+
 namespace engine {
 namespace {
 size_t Copy(std::string_view text, char* out) {
@@ -16,8 +25,12 @@ size_t WriteShortestOf(T value, char* out) {
     if (std::isnan(value)) return Copy("NaN", out);
     if (std::isinf(value)) return Copy(value > 0 ? "Infinity" : "-Infinity", out);
     if (value == 0) return Copy("0", out);  // -0 too
+#if VORLO_FLOAT_CHARCONV
     auto result = std::to_chars(out, out + NumberText::bufferSize, value);
     return static_cast<size_t>(result.ptr - out);
+#else
+    return PortableNumberText::WriteShortest(value, out);
+#endif
 }
 
 template <typename T>
@@ -66,10 +79,14 @@ std::optional<double> NumberText::ParseDouble(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
+#if VORLO_FLOAT_CHARCONV
     double value{};
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
+#else
+    return PortableNumberText::ParseDouble(text);
+#endif
 }
 
 }  // namespace engine

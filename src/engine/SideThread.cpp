@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 thread_local bool onSide = false;
 std::atomic<bool> ended{false};  // the worker is gone (static destruction at exit)
+void (*afterCallHook)() = nullptr;
 
 struct Worker {
     std::mutex callers;  // one call at a time
@@ -76,12 +77,23 @@ Worker& TheWorker() {
 }  // namespace
 
 void SideThread::Run(void (*function)(void*), void* context) {
+    struct After {
+        ~After() {
+            if (afterCallHook) afterCallHook();
+        }
+    } after;
+#ifdef __EMSCRIPTEN__
+    function(context);
+#else
     if (onSide || ended) {
         function(context);
         return;
     }
     TheWorker().Call(function, context);
+#endif
 }
+
+void SideThread::SetAfterCall(void (*afterCall)()) { afterCallHook = afterCall; }
 
 bool SideThread::OnSideThread() { return onSide; }
 

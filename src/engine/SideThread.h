@@ -24,6 +24,10 @@ public:
     static bool OnSideThread();
     // Starts the thread now unless it runs already.
     static void Start();
+    // Called after every call has run (null: none). In a browser there is no side thread: the page's thread must
+    // not wait for a thread whose file work goes through the page's thread, so calls run on the caller's thread,
+    // and the page writes what they changed through to the browser's storage from this hook.
+    static void SetAfterCall(void (*afterCall)());
 };
 
 }  // namespace engine

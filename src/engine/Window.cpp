@@ -12,6 +12,9 @@
 #if defined(__unix__)
 #include <locale.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/AppSettings.h"
 #include "engine/Device.h"
@@ -62,7 +65,11 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     // Without a desktop session SDL would fall back to an invisible offscreen window: only the console's
     // display (KMSDRM) is tried then, unless SDL_VIDEODRIVER asks for a driver.
     const bool driverChosen = EnvironmentSet("SDL_VIDEODRIVER");
+#ifdef __EMSCRIPTEN__
+    const bool consoleOnly = false;  // the page's canvas
+#else
     const bool consoleOnly = !driverChosen && !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY");
+#endif
     if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
     // SDL_RENDER_DRIVER in the environment picks the renderer itself.
     const bool software = !EnvironmentSet("SDL_RENDER_DRIVER") && !HasGraphicsProcessor();
@@ -234,6 +241,10 @@ bool Window::PumpEvents() {
         textInputOn = input->TextInputRequested();
         if (textInputOn) SDL_StartTextInput();
         else SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        // The page's text field takes the focus: a phone shows its keyboard (app/web/pre.js).
+        EM_ASM({ if (Module.vorloTextInput) Module.vorloTextInput($0); }, textInputOn);
+#endif
     }
     if (AppSettings::ScreenNeverSleeps() != screenSaverBlocked) {
         screenSaverBlocked = AppSettings::ScreenNeverSleeps();
@@ -242,10 +253,13 @@ bool Window::PumpEvents() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
-    // In the background without background running, the loop waits for the window to come back.
+#ifndef __EMSCRIPTEN__
+    // In the background without background running, the loop waits for the window to come back. A hidden page
+    // gets no animation frames from the browser: its loop waits without us.
     while (paused && !quit && !AppSettings::RunInBackground()) {
         if (SDL_WaitEventTimeout(&event, 250)) Handle(event);
     }
+#endif
     return !quit;
 }
 
@@ -372,6 +386,9 @@ void Window::Present() {
         StartupMemory::End();
         Log::Info("#Window: first frame shown: " + StartupTimeline::Summary());
     }
+#ifdef __EMSCRIPTEN__
+    return;  // the browser paces the frames (its animation callback)
+#endif
     // Without vsync (or with a target below the display's rate) wait out the rest of the frame's budget.
     const auto budget = std::chrono::duration<double>(1.0 / AppSettings::TargetFrameRate());
     const auto elapsed = std::chrono::steady_clock::now() - lastPresent;
@@ -380,3 +397,21 @@ void Window::Present() {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// What a phone's on-screen keyboard typed into the page's text field without key events: text, and key codes
+// (8 Backspace, 13 Return), as SDL's own events.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlo_web_text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    SDL_PushEvent(&event);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlo_web_key(int code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code == 8 ? SDLK_BACKSPACE : SDLK_RETURN;
+    SDL_PushEvent(&event);
+}
+#endif

@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "platform/AnalyticsLog.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebHttpClient.h"
+#else
 #include "platform/CurlHttpClient.h"
+#endif
 #include "platform/DesktopAdvertising.h"
 #include "platform/DesktopAppEvents.h"
 #include "platform/DesktopDeviceFunctions.h"
@@ -91,7 +95,11 @@ PushService& Services::Push() {
 }
 
 HttpClient& Services::Http() {
+#ifdef __EMSCRIPTEN__
+    return Lazy(Get().http, [] { return std::make_shared<WebHttpClient>(PlatformOptions::Current()); });
+#else
     return Lazy(Get().http, [] { return std::make_shared<CurlHttpClient>(PlatformOptions::Current()); });
+#endif
 }
 
 ShareSheet& Services::Share() {

@@ -1,0 +1,205 @@
+// The page's side of the game (put before Emscripten's code). It lays out the canvas, reads the profile's folder
+// in from IndexedDB and starts the game with the page address's arguments; the game calls back into the hooks
+// below (Module.vorlo*). The page's own log lines start with "[page]"; the game's start with "#".
+//
+// Arguments: index.html?arg=--seed&arg=3 passes "--seed 3" (each arg one argument); script=TEXT passes TEXT as
+// the file of --script. Unless given, the page adds --data-dir (the IndexedDB folder), --screen (the canvas in
+// device pixels), --window-scale and --lang (the browser's language).
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  'use strict';
+  if (typeof document === 'undefined') return;  // a worker of the game's threads loads this script too
+  var profileFolder = '/profile';
+  var log = function (text) { console.log('[page] ' + text); };
+  var canvas = document.getElementById('canvas');
+  var status = document.getElementById('status');
+  Module.canvas = canvas;
+  Module.vorloLog = log;
+
+  // The game's screen: the window in portrait; a 9:16 column of the window's height when the window is wider than
+  // a phone (a landscape desktop), letterboxed.
+  function screenSize() {
+    var ratio = window.devicePixelRatio || 1;
+    var cssWidth = window.innerWidth, cssHeight = window.innerHeight;
+    if (cssWidth > cssHeight * 0.75) cssWidth = Math.round(cssHeight * 9 / 16);
+    return { ratio: ratio, cssWidth: cssWidth, cssHeight: cssHeight,
+             width: Math.max(1, Math.round(cssWidth * ratio)), height: Math.max(1, Math.round(cssHeight * ratio)) };
+  }
+  var screen = screenSize();
+  Module.vorloScreen = screen;
+  function fitCanvas() {
+    // The drawing buffer keeps the game's screen; a resized window scales the canvas, keeping its aspect.
+    var now = screenSize();
+    var scale = Math.min(now.cssWidth / screen.cssWidth, now.cssHeight / screen.cssHeight);
+    canvas.style.width = Math.floor(screen.cssWidth * scale) + 'px';
+    canvas.style.height = Math.floor(screen.cssHeight * scale) + 'px';
+  }
+  window.addEventListener('resize', fitCanvas);
+
+  // Audio: browsers start audio only after a touch, click or key. Every audio context the game makes is resumed
+  // on the first one, and suspended while the page is hidden.
+  var contexts = [];
+  var unlocked = false;
+  var AudioContextType = window.AudioContext || window.webkitAudioContext;
+  if (AudioContextType) {
+    var Tracked = function (options) {
+      var context = new AudioContextType(options);
+      contexts.push(context);
+      if (unlocked && !document.hidden) context.resume();
+      return context;
+    };
+    Tracked.prototype = AudioContextType.prototype;
+    window.AudioContext = Tracked;
+    if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  }
+  Module.vorloAudioContexts = contexts;
+  function unlockAudio() {
+    if (!unlocked) log('audio unlocked by the first touch');
+    unlocked = true;
+    contexts.forEach(function (c) { if (c.state !== 'running' && c.state !== 'closed') c.resume(); });
+  }
+  ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, unlockAudio, { capture: true });
+  });
+  document.addEventListener('visibilitychange', function () {
+    log(document.hidden ? 'hidden' : 'shown');
+    contexts.forEach(function (c) {
+      if (document.hidden && c.state === 'running') c.suspend();
+      else if (!document.hidden && unlocked && c.state === 'suspended') c.resume();
+    });
+  });
+
+  // Text: while the game asks for text (the username) the hidden field has the focus, so a phone shows its
+  // keyboard. Typed keys reach the game as keys; what an on-screen keyboard puts in the field without a key press
+  // goes to the game as text.
+  var field = document.getElementById('text');
+  var keyTyped = false;
+  field.addEventListener('keypress', function () { keyTyped = true; });
+  field.addEventListener('input', function (event) {
+    var typed = keyTyped;
+    keyTyped = false;
+    if (!typed && Module._vorlo_web_text) {
+      if (event.inputType === 'deleteContentBackward') Module.ccall('vorlo_web_key', null, ['number'], [8]);
+      else if (event.data) Module.ccall('vorlo_web_text', null, ['string'], [event.data]);
+    }
+    field.value = '';
+  });
+  Module.vorloTextInput = function (on) {
+    if (on) { field.value = ''; field.focus(); } else { field.blur(); canvas.focus(); }
+  };
+
+  // The profile: its folder lives in IndexedDB. Written through after every store write (Module.vorloPersist);
+  // a write asked for while one is under way is followed by one more, so the last change always reaches it.
+  var persisting = false, again = false, writes = 0;
+  Module.vorloPersist = function () {
+    if (persisting) { again = true; return; }
+    persisting = true;
+    var number = ++writes;
+    FS.syncfs(false, function (error) {
+      persisting = false;
+      if (error) console.error('[page] the profile could not be written to IndexedDB: ' + error);
+      else log('profile written to IndexedDB (' + number + ')');
+      Module.vorloProfileWrites = number;
+      if (again) { again = false; Module.vorloPersist(); }
+    });
+  };
+  window.addEventListener('pagehide', function () { Module.vorloPersist(); });
+
+  // HTTP through fetch (the game's WebHttpClient). A refused cross-origin request and an unreachable server look
+  // the same to a page: both come back as no response.
+  var fetches = {};
+  Module.vorloFetch = function (id, url, maxBytes, headersMs, totalMs) {
+    var controller = new AbortController();
+    var why = '';
+    var request = { cancelled: false };
+    fetches[id] = request;
+    request.cancel = function () { request.cancelled = true; controller.abort(); };
+    var stop = function (reason) { if (!why) why = reason; controller.abort(); };
+    var total = setTimeout(function () { stop('timed out after ' + totalMs / 1000 + ' s'); }, totalMs);
+    var headers = setTimeout(function () { stop('no response within ' + headersMs / 1000 + ' s'); }, headersMs);
+    var finish = function (status, bytes, error) {
+      clearTimeout(total);
+      clearTimeout(headers);
+      delete fetches[id];
+      if (request.cancelled) return;
+      var length = bytes ? bytes.length : 0;
+      var body = Module._malloc(Math.max(1, length));
+      if (length) vorloHeapU8().set(bytes, body);
+      Module.ccall('vorlo_web_http_answer', null, ['number', 'number', 'number', 'number', 'string'],
+                   [id, status, body, length, error || '']);
+    };
+    fetch(url, { signal: controller.signal, redirect: 'follow', cache: 'no-store', credentials: 'omit' })
+      .then(function (response) {
+        clearTimeout(headers);
+        var declared = Number(response.headers.get('content-length'));
+        if (declared > maxBytes) { stop('body larger than ' + maxBytes + ' bytes'); throw new Error(why); }
+        var reader = response.body.getReader();
+        var chunks = [], size = 0;
+        var pump = function () {
+          return reader.read().then(function (part) {
+            if (part.done) {
+              var all = new Uint8Array(size), at = 0;
+              chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+              finish(response.status, all, '');
+              return;
+            }
+            size += part.value.length;
+            if (size > maxBytes) { stop('body larger than ' + maxBytes + ' bytes'); throw new Error(why); }
+            chunks.push(part.value);
+            return pump();
+          });
+        };
+        return pump();
+      })
+      .catch(function (error) {
+        finish(0, null, why || 'refused by the browser: the server does not allow this page to read it, or cannot be ' +
+                              'reached (' + (error && error.message ? error.message : error) + ')');
+      });
+  };
+  Module.vorloFetchAbort = function (id) { if (fetches[id]) fetches[id].cancel(); };
+
+  function pageArguments() {
+    var query = new URLSearchParams(window.location.search);
+    var args = query.getAll('arg');
+    var has = function (flag) { return args.some(function (a) { return a === flag || a.indexOf(flag + '=') === 0; }); };
+    var script = query.get('script');
+    if (script !== null) {
+      FS.writeFile('/script.txt', script);
+      args.push('--script', '/script.txt');
+    }
+    if (!has('--data-dir')) args.push('--data-dir', profileFolder + '/Vorlo');
+    if (!has('--screen')) args.push('--screen', screen.width + 'x' + screen.height);
+    if (!has('--window-scale')) args.push('--window-scale', String(1 / screen.ratio));
+    var language = (navigator.language || 'en').split(/[-_]/)[0].toLowerCase();
+    if (!has('--lang') && /^[a-z]{2,3}$/.test(language)) args.push('--lang', language);
+    return args;
+  }
+
+  Module.noInitialRun = true;
+  Module.onRuntimeInitialized = function () {
+    FS.mkdir(profileFolder);
+    FS.mount(IDBFS, {}, profileFolder);
+    var started = performance.now();
+    FS.syncfs(true, function (error) {
+      if (error) console.error('[page] the profile could not be read from IndexedDB: ' + error);
+      log('profile read from IndexedDB in ' + Math.round(performance.now() - started) + ' ms');
+      status.style.display = 'none';
+      fitCanvas();
+      var args = pageArguments();
+      log('starting: ' + args.join(' '));
+      Module.vorloStarted = true;
+      Module.callMain(args);
+    });
+  };
+  Module.onExit = function (code) {
+    Module.vorloPersist();
+    log('the game ended with code ' + code);
+    Module.vorloExitCode = code;
+  };
+  Module.onAbort = function (what) {
+    console.error('[page] the game stopped: ' + what);
+    Module.vorloAborted = String(what);
+  };
+  Module.setStatus = function (text) { if (text) status.textContent = text; };
+  window.Module = Module;
+})();
