@@ -207,9 +207,16 @@ export class Page {
     }
   }
 
-  // Touches the game's control `name` where it stands now.
+  // Touches the game's control `name` once it stands still (screens and popups move their buttons in).
   async touchControl(name, timeoutMs = 60000) {
-    const at = await this.waitForControl(name, timeoutMs);
+    let last = null;
+    const at = await until(async () => {
+      this.failIfStopped();
+      const now = await this.control(name);
+      const still = now && last && Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5;
+      last = now;
+      return still ? now : null;
+    }, `the control ${name} to stand still`, timeoutMs, 250);
     await this.touch(await this.cssPoint(at.x, at.y));
   }
 
@@ -219,13 +226,21 @@ export class Page {
     }
   }
 
-  // The page's pixels as { width, height, data: RGBA }, read in the page from a screenshot.
-  async pixels() {
+  // What a screenshot shows of the game's canvas: the number of distinct colours (every third pixel of every third
+  // row) and the share of nearly black ones. Counted in the page.
+  async canvasColours() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    this.lastScreenshot = data;
     return this.evaluate(`(async () => { const img = new Image(); img.src = 'data:image/png;base64,${data}';
       await img.decode(); const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
-      const g = c.getContext('2d'); g.drawImage(img, 0, 0); const d = g.getImageData(0, 0, c.width, c.height).data;
-      return { width: c.width, height: c.height, data: Array.from(d) }; })()`);
+      const g = c.getContext('2d'); g.drawImage(img, 0, 0);
+      const r = Module.canvas.getBoundingClientRect(); const ratio = img.width / window.innerWidth;
+      const x0 = Math.ceil(r.left * ratio), y0 = Math.ceil(r.top * ratio);
+      const w = Math.floor(r.width * ratio), h = Math.floor(r.height * ratio);
+      const d = g.getImageData(x0, y0, w, h).data; const colours = new Set(); let dark = 0, total = 0;
+      for (let y = 0; y < h; y += 3) for (let x = 0; x < w; x += 3) { const i = (y * w + x) * 4;
+        colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]); if (d[i] + d[i + 1] + d[i + 2] < 30) ++dark; ++total; }
+      return { colours: colours.size, darkShare: dark / total }; })()`);
   }
 
   async close() {

@@ -24,29 +24,12 @@ after(async () => {
   if (userDataDir) rmSync(userDataDir, { recursive: true, force: true });
 });
 
-// The distinct colours in the canvas's part of a screenshot (a drawn menu has hundreds).
-async function canvasColours() {
-  const shot = await page.pixels();
-  const r = await page.evaluate('(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left, y: b.top, w: b.width, h: b.height }; })()');
-  const colours = new Set();
-  let dark = 0, total = 0;
-  for (let y = Math.ceil(r.y); y < Math.floor(r.y + r.h); y += 3) {
-    for (let x = Math.ceil(r.x); x < Math.floor(r.x + r.w); x += 3) {
-      const i = (y * shot.width + x) * 4;
-      colours.add((shot.data[i] << 16) | (shot.data[i + 1] << 8) | shot.data[i + 2]);
-      if (shot.data[i] + shot.data[i + 1] + shot.data[i + 2] < 30) ++dark;
-      ++total;
-    }
-  }
-  return { colours: colours.size, darkShare: dark / total };
-}
-
 test('a new player: the menu draws, the privacy prompt takes a touch, the first ride starts', async () => {
   await page.navigate(server.url + 'index.html');
   await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
   await page.waitForControl('ConsentNoButton');
   await sleep(500);  // the prompt's entrance
-  const drawn = await canvasColours();
+  const drawn = await page.canvasColours();
   assert.ok(drawn.colours > 200, `the menu is drawn (${drawn.colours} colours)`);
   assert.ok(drawn.darkShare < 0.5, `the menu is not mostly black (${Math.round(drawn.darkShare * 100)} %)`);
 
@@ -68,15 +51,18 @@ test('Play starts a ride, the jump button jumps, a crash ends the run with its p
   await page.navigate(server.url + 'index.html');
   await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
   await page.touchControl('PlayButton');
-  const start = await page.waitForLine(/^#ControllerPlayerSP: SetSpeed: 16$/, 'the ride to start');
+  await page.waitForLine(/^#ControllerPlayerSP: SetSpeed: 16$/, 'the ride to start');
 
-  // The jump button answers while the skater crosses: each jump adds speed.
+  // The jump button answers while the skater crosses: the jump sets the speed anew (more the fuller the gauge).
   await until(async () => {
     page.failIfStopped();
     const at = await page.control('JumpButton');
-    if (at) await page.touch(await page.cssPoint(at.x, at.y), 30);
-    return page.lines.slice(start + 1).some((l) => /^#ControllerPlayerSP: SetSpeed: 16\.\d/.test(l));
-  }, 'a jump to add speed', 90000, 100);
+    if (!at) return false;
+    const before = page.lines.length;
+    await page.touch(await page.cssPoint(at.x, at.y), 30);
+    await sleep(1000);
+    return page.lines.slice(before).some((l) => /^#ControllerPlayerSP: SetSpeed: /.test(l));
+  }, 'a jump', 90000, 100);
 
   // A finger held on the world in the air spins the skater; landing mid-spin crashes.
   const screen = await page.evaluate('Module.vorloScreen');

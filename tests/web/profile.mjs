@@ -5,13 +5,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { repo } from './browser.mjs';
 
-// The desktop game and tools the tests compare with: the plain build's, else the sanitized one's.
+// The desktop game and tools the tests compare with: VORLO_WEB_DESKTOP's (scripts/web sets it), else the plain
+// build's.
 export function desktopTool(name) {
-  for (const folder of ['build-test', 'build-asan']) {
-    const path = join(repo, folder, 'bin', name);
-    if (existsSync(path)) return path;
-  }
-  throw new Error(`no desktop ${name} (build-test/bin or build-asan/bin)`);
+  const path = join(process.env.VORLO_WEB_DESKTOP || join(repo, 'build-test', 'bin'), name);
+  if (!existsSync(path)) throw new Error(`no desktop ${path}`);
+  return path;
 }
 
 // Every profile property (vorlo-prefs profile) of the page's store, as the page's file system has it now.
