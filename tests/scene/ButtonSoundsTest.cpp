@@ -110,6 +110,23 @@ TEST_F(ButtonSoundsTest, MarketClosesRevivesAndTheJumpClickOnceAndRefusalsSoundT
     Reset();
     ASSERT_TRUE(Click("JumpButton")) << lastClickFailure;
     EXPECT_EQ(clicks, 1);
+
+    // A coin revive: refused with 100 coins (the error alone), then paid with 150 (a click).
+    Seconds(1.0);
+    game->player->Finished(true);
+    Seconds(1.0);
+    Reset();
+    ASSERT_TRUE(Click("ReviveCoinButton")) << lastClickFailure;
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(errors, 1);
+    ASSERT_TRUE(Click("NoCoinOkButton")) << lastClickFailure;
+    Seconds(0.5);
+    Global::SetCoin(150);
+    Reset();
+    ASSERT_TRUE(Click("ReviveCoinButton")) << lastClickFailure;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(game->player->isFinished) << "revived";
 }
 
 }  // namespace
