@@ -110,10 +110,10 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
 
     // Claim and continue, shared by both popups, over them.
     GameObject& buttons = ui.Fill(*game.endScreen, "EndButtons");
-    auto& claim = ui.Button(buttons, "ClaimButton", "button_secondary", {0.5f, 0.0f}, {360.0f, 170.0f},
-                            {-250.0f, 265.0f}, "claim", "spin", [&game] { game.player->Claim(); });
-    auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {360.0f, 170.0f},
-                           {-250.0f, 265.0f}, "continue", "home", [&game] { game.Continue(); });
+    auto& claim = ui.Button(buttons, "ClaimButton", "button_secondary", {0.5f, 0.0f}, {330.0f, 170.0f},
+                            {-275.0f, 265.0f}, "claim", "spin", [&game] { game.player->Claim(); });
+    auto& next = ui.Button(buttons, "ContinueButton", "button_secondary", {0.5f, 0.0f}, {330.0f, 170.0f},
+                           {-275.0f, 265.0f}, "continue", "home", [&game] { game.Continue(); });
     // One tap to the next run: the run's reward is claimed (its spin waits for the wheel on the menu) and the next
     // run starts, the same level after a crash, the next after a pass.
     auto nextRun = [&game] {
@@ -123,15 +123,15 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     };
     for (bool passed : {false, true}) {
         GameObject& group = ui.Fill(buttons, passed ? "EndNextLevel" : "EndRetry");
-        ui.Button(group, passed ? "NextLevelButton" : "RetryButton", "button_primary", {0.5f, 0.0f}, {360.0f, 170.0f},
-                  {150.0f, 265.0f}, passed ? "next_level" : "retry", "play", nextRun);
+        ui.Button(group, passed ? "NextLevelButton" : "RetryButton", "button_primary", {0.5f, 0.0f}, {430.0f, 170.0f},
+                  {135.0f, 265.0f}, passed ? "next_level" : "retry", "play", nextRun);
         auto& shown = game.endScreen->AddComponent<ShowWithAny>();
         shown.target = &group;
         shown.sources = {passed ? &pass : &fail};
         group.SetActive(false);
     }
     // Beside them, the run's strip shared with its metres.
-    ui.Button(buttons, "EndShareButton", "button_icon_blue", {0.5f, 0.0f}, {150.0f, 150.0f}, {420.0f, 275.0f}, {},
+    ui.Button(buttons, "EndShareButton", "button_icon_blue", {0.5f, 0.0f}, {140.0f, 140.0f}, {445.0f, 275.0f}, {},
               "share", [&game] { game.hub->ShareScreenshot(true); });
     // The coin balance, where the menu shows it (opaque: over the dimmed ride HUD): what a coin revive spends from.
     UiFactory::TextStyle counter;
