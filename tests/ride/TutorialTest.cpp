@@ -527,31 +527,37 @@ TEST_F(TutorialTest, AfterTheStepsACrashOrAStallEndsTheRideAsFinished) {
 // The screen's way out: once the steps have been seen it ends the tutorial as finished; during them it leaves
 // without storing it, everything put back, and the tutorial opens again at its first step.
 TEST_F(TutorialTest, TheWayOutEndsTheTutorialAsFinishedOnlyOnceTheStepsHaveBeenSeen) {
-    // Frozen at the tricks' step.
-    Build(0);
-    ShowTutorial();
-    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
-    ASSERT_TRUE(tap->Click());
-    ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable() && Scale() == 0.0f; }, 400));
-    ASSERT_TRUE(tutJump->Click());
-    ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 4; }, 200));
-    ASSERT_TRUE(tut->tricksPanel->activeSelf());
-    ASSERT_EQ(Scale(), 0.0f);
-    tut->Leave();
-    EXPECT_EQ(ends, 1);
-    EXPECT_EQ(Global::tutorial(), 0) << "not seen to their end";
-    EXPECT_EQ(tut->tutorialIndex, 0);
-    EXPECT_EQ(Scale(), 1.0f);
-    for (engine::GameObject* shown : {tut->tricksPanel, tut->tricksPanelBlack, tut->highlight, tut->jumpHighlight,
-                                      &tap->gameObject(), &tut->tutorialHelperText->gameObject()}) {
-        EXPECT_FALSE(shown->activeSelf()) << shown->name;
+    // Frozen at the jump's step (its pointer shown) and at the tricks' step (their panel shown).
+    for (int leaveAt : {2, 4}) {
+        SCOPED_TRACE(leaveAt);
+        Build(0);
+        ShowTutorial();
+        ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+        ASSERT_TRUE(tap->Click());
+        ASSERT_TRUE(RunUntil([&] { return tutJump->IsInteractable() && Scale() == 0.0f; }, 400));
+        if (leaveAt == 4) {
+            ASSERT_TRUE(tutJump->Click());
+            ASSERT_TRUE(RunUntil([&] { return tut->tutorialIndex == 4; }, 200));
+        }
+        ASSERT_TRUE((leaveAt == 4 ? tut->tricksPanel : tut->jumpHighlight)->activeSelf());
+        ASSERT_EQ(Scale(), 0.0f);
+        tut->Leave();
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(Global::tutorial(), 0) << "not seen to their end";
+        EXPECT_EQ(tut->tutorialIndex, 0);
+        EXPECT_EQ(Scale(), 1.0f);
+        for (engine::GameObject* shown : {tut->tricksPanel, tut->tricksPanelBlack, tut->highlight,
+                                          tut->jumpHighlight, &tap->gameObject(),
+                                          &tut->tutorialHelperText->gameObject()}) {
+            EXPECT_FALSE(shown->activeSelf()) << shown->name;
+        }
+        tutRider->SetActive(false);
+        ShowTutorial();
+        Frames(1);
+        EXPECT_EQ(Line(), "tut_0") << "from the first step";
+        EXPECT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
+        DestroyScene();
     }
-    tutRider->SetActive(false);
-    ShowTutorial();
-    Frames(1);
-    EXPECT_EQ(Line(), "tut_0") << "from the first step";
-    EXPECT_TRUE(RunUntil([&] { return tut->tutorialIndex == 1; }, 400));
-    DestroyScene();
 
     // In free play after the steps, and in the free ride.
     for (bool done : {false, true}) {
