@@ -15,4 +15,6 @@ void TextRenderer::SetName(std::string_view name) {
     if (textMesh) textMesh->SetText(name);
 }
 
-void TextRenderer::SetLocalName() { SetName(Language::Get("you")); }
+void TextRenderer::SetLocalName() { SetName(LocalName()); }
+
+std::string TextRenderer::LocalName() { return Language::Get("you"); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -14,7 +15,11 @@ public:
     engine::TextMesh* textMesh = nullptr;
 
     void SetName(std::string_view name);
+    // Shows LocalName().
     void SetLocalName();
+    // The local player's tag in the current language (the text of the key "you"), as every list of players
+    // shows it beside the player's own name.
+    static std::string LocalName();
 
 protected:
     void OnEnable() override;

@@ -10,6 +10,8 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "meta/Language.h"
+#include "meta/TextRenderer.h"
 #include "platform/DesktopOverlays.h"
 #include "platform/Services.h"
 #include "scene/UiFactory.h"
@@ -136,11 +138,15 @@ void PlatformOverlayView::OnLateUpdate() {
 
     const auto& board = *overlays.leaderboard;
     if (leaderboard) leaderboard->SetActive(board.Visible());
-    if (board.Visible() && board.Entries().size() != shownLeaderboardEntries) {
+    // Written again when the entries or the language change; the player's own line carries the local-name tag.
+    if (board.Visible() &&
+        (board.Entries().size() != shownLeaderboardEntries || shownLanguage != Language::currentLanguage())) {
         shownLeaderboardEntries = board.Entries().size();
+        shownLanguage = Language::currentLanguage();
+        const std::string tag = TextRenderer::LocalName();
         std::string lines = board.Title() + "\n\n";
         for (const auto& entry : board.Entries()) {
-            lines += std::to_string(entry.rank) + ". " + entry.name + (entry.localPlayer ? "  (you)" : "") + "   " +
+            lines += std::to_string(entry.rank) + ". " + entry.name + (entry.localPlayer ? "  " + tag : "") + "   " +
                      std::to_string(entry.score) + "\n";
         }
         SetText(leaderboardText, lines);

@@ -41,4 +41,5 @@ private:
     bool bannerSized = false;  // the strip's dp sizes are set when it is first shown
     int shownSeconds = -1;
     size_t shownLeaderboardEntries = static_cast<size_t>(-1);
+    std::string shownLanguage;  // of the leaderboard's lines
 };

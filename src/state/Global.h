@@ -49,7 +49,7 @@ public:
     static constexpr int maxLevel = mapCount * episodeCount;
     static constexpr std::array<std::string_view, 4> moves = {"spin", "hold", "flip", "spin_reverse"};
     static constexpr std::array<std::string_view, 3> languages = {"en", "tr", "es"};
-    static constexpr std::array<std::string_view, 3> languagesFull = {"English", "Türkçe", "Espanol"};
+    static constexpr std::array<std::string_view, 3> languagesFull = {"English", "Türkçe", "Español"};
     static constexpr std::array<std::string_view, 2> platforms = {"android", "ios"};
     static constexpr std::array<std::string_view, 4> adKeywords = {"game", "hypercasual", "multiplayer", "skate"};
     static constexpr std::string_view projectName = "Vorlo";

@@ -63,7 +63,7 @@ protected:
 TEST_F(LanguageLabels, ChangeCyclesThroughTheThreeLanguagesAndRefreshesEveryLabel) {
     EXPECT_EQ(TextOf(shown), "Jump");
     struct Step { const char* code; const char* word; const char* full; };
-    for (auto step : {Step{"tr", "Zıpla", "Türkçe"}, Step{"es", "Salta", "Espanol"}, Step{"en", "Jump", "English"}}) {
+    for (auto step : {Step{"tr", "Zıpla", "Türkçe"}, Step{"es", "Salta", "Español"}, Step{"en", "Jump", "English"}}) {
         changer->Change();
         EXPECT_EQ(Global::clientLanguage(), step.code);
         EXPECT_EQ(TextOf(shown), step.word);

@@ -16,6 +16,8 @@
 #include "meta/LanguageSetterText.h"
 #include "meta/Maintainer.h"
 #include "meta/Market.h"
+#include "platform/DesktopOverlays.h"
+#include "platform/LeaderboardOverlay.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
 #include "state/Consent.h"
@@ -155,6 +157,31 @@ TEST_F(MetaGameTest, TheLanguageCycleRefreshesEveryLabelHiddenScreensToo) {
     ASSERT_TRUE(Click("MarketButton"));
     EXPECT_EQ(game->market->skaterText->text->text, Language::Get("skater_0"));
     EXPECT_EQ(scene->Find("MarketTitle")->GetComponent<engine::Text>()->text, "Kaykaycılar");
+}
+
+// The leaderboard's stand-in marks the player's own line with the local-name tag of the game's language, and
+// follows a change of language while it is shown.
+TEST_F(MetaGameTest, TheLeaderboardTagsThePlayersOwnLineInTheGamesLanguage) {
+    BuildMenu();
+    auto& board = *platform::Services::Overlays().leaderboard;
+    board.Show("board", {{1, "ayla", 900, false}, {2, "kaya", 120, true}});
+    Frames(1);
+    auto* text = scene->Find("LeaderboardText")->GetComponent<engine::Text>();
+    struct Case { const char* language; const char* tag; };
+    for (auto c : {Case{"en", "(you)"}, Case{"tr", "(sen)"}, Case{"es", "(t\u00fa)"}}) {
+        Language::SwitchLanguage(c.language);
+        Frames(1);
+        EXPECT_NE(text->text.find(std::string("2. kaya  ") + c.tag + "   120"), std::string::npos) << text->text;
+        EXPECT_EQ(text->text.find("ayla  ("), std::string::npos) << "another player's line has no tag";
+        EXPECT_EQ(text->text.find(c.tag), text->text.rfind(c.tag)) << "once";
+    }
+    // A new entry is written in; while nothing changes the lines are not written again.
+    board.Show("board", {{1, "ayla", 900, false}, {2, "kaya", 120, true}, {3, "deniz", 40, false}});
+    Frames(1);
+    EXPECT_NE(text->text.find("3. deniz   40"), std::string::npos) << text->text;
+    text->text = "as drawn";
+    Frames(2);
+    EXPECT_EQ(text->text, "as drawn");
 }
 
 TEST_F(MetaGameTest, TheUsernameIsFilteredAsItIsTypedAndCommittedWhenTheEditEnds) {
