@@ -375,6 +375,13 @@ TEST_F(RealPlay, BackOnTheMenuAsksWhetherToQuit) {
     Play("key escape\nwait 0.5\nclick QuitNoButton\nwait 0.3");
     EXPECT_FALSE(Shown(scene->Find("QuitPopup")));
     EXPECT_FALSE(engine::Device::QuitRequested());
+    // A layer that answers to no Back (the loading overlay) keeps it from the menu, quietly.
+    game->hub->Loading(true);
+    Play("key escape\nwait 0.5");
+    EXPECT_FALSE(Shown(scene->Find("QuitPopup")));
+    for (const std::string& line : LogTexts()) EXPECT_EQ(line.find("#Engine:"), std::string::npos) << line;
+    game->hub->Loading(false);
+
     Play("key escape\nwait 0.5\nclick QuitYesButton");
     EXPECT_TRUE(engine::Device::QuitRequested());
 }

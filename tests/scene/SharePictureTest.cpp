@@ -15,6 +15,10 @@
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "scene/CopySpriteOnEnable.h"
 #include "scene/GameFixture.h"
 #include "support/LanguagesAndPhones.h"
 
@@ -83,5 +87,61 @@ TEST_P(SharePicture, ShowsTheRunsBestAltitudeOnACardWhosePiecesStandApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, SharePicture, LanguagesAndPhones(), LanguageAndPhoneName);
+
+// The card's picture is the one of the end popup on screen: the first shown source with a picture, taken each
+// time the card is switched on; with none, the card shows no picture.
+TEST(CopySpriteOnEnable, TakesThePictureOfTheFirstShownSourceEachTimeItIsSwitchedOn) {
+    engine::Scene scene;
+    scene.Start();
+    auto sprite = [](int size) { return engine::Sprite::Create(engine::Texture::Create(size, size)); };
+    const auto a = sprite(2), b = sprite(3);
+    struct Case {
+        const char* what;
+        bool firstShown, secondShown;
+        bool firstHasPicture;
+        std::shared_ptr<engine::Sprite> expected;  // null: no picture shown
+    };
+    const Case cases[] = {
+        {"the first shown", true, true, true, a},
+        {"the first hidden", false, true, true, b},
+        {"the first shown without a picture", true, true, false, b},
+        {"none shown", false, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& first = scene.CreateObject("First");
+        engine::GameObject& second = scene.CreateObject("Second");
+        auto& firstImage = first.AddComponent<engine::Image>();
+        auto& secondImage = second.AddComponent<engine::Image>();
+        firstImage.sprite = c.firstHasPicture ? a : nullptr;
+        secondImage.sprite = b;
+        first.SetActive(c.firstShown);
+        second.SetActive(c.secondShown);
+        engine::GameObject& card = scene.CreateObject("Card");
+        auto& target = card.AddComponent<engine::Image>();
+        target.sprite = sprite(4);
+        card.SetActive(false);
+        auto& copy = card.AddComponent<CopySpriteOnEnable>();
+        copy.sources = {&firstImage, &secondImage};
+        copy.target = &target;
+        card.SetActive(true);
+        if (c.expected) {
+            EXPECT_EQ(target.sprite, c.expected);
+            EXPECT_TRUE(target.IsActiveAndEnabled());
+        } else {
+            EXPECT_FALSE(target.IsActiveAndEnabled());
+        }
+        // Switched on again after the popups changed: the picture of then.
+        card.SetActive(false);
+        first.SetActive(false);
+        second.SetActive(true);
+        secondImage.sprite = a;
+        card.SetActive(true);
+        EXPECT_EQ(target.sprite, a);
+        EXPECT_TRUE(target.IsActiveAndEnabled());
+        for (engine::GameObject* object : {&first, &second, &card}) scene.Destroy(*object);
+        scene.Tick(1.0 / 60.0);
+    }
+}
 
 }  // namespace
