@@ -1,5 +1,6 @@
 #include "engine/SettingsStore.h"
 #include "ride/ControllerPlayerSP.h"
+#include "ride/ControllerPlayerTut.h"
 #include "scene/AutoplayBot.h"
 #include "scene/GameFixture.h"
 
@@ -33,6 +34,26 @@ TEST_F(AutoplayTest, TheBotPassesLevelOneThroughThePlayersInput) {
     EXPECT_GE(game->player->bestPeakY, 20);
     EXPECT_GE(bot->Jumps(), 1);
     EXPECT_TRUE(engine::Device::QuitRequested());
+}
+
+// A new player's bot goes through the tutorial's steps, pressing the jump button where the full gauge's step
+// waits for it, into the free play and to the tutorial's end: stored as done, the bot's first ended run.
+TEST_F(AutoplayTest, TheBotTakesANewPlayerThroughTheTutorialsSteps) {
+    Global::SetTutorial(0);
+    Build();
+    StartBot(1);
+    bool jumpStepSeen = false;
+    for (int frame = 0; frame < 120 * 60 && bot->EndedRuns() < 1; ++frame) {
+        Frames(1);
+        jumpStepSeen = jumpStepSeen || game->tutorial->WaitsForJump();
+    }
+    ASSERT_EQ(bot->EndedRuns(), 1);
+    EXPECT_TRUE(jumpStepSeen);
+    EXPECT_EQ(Global::tutorial(), 1);
+    int lastStepTaps = 0;
+    for (const std::string& line : LogTexts()) lastStepTaps += line == "#ControllerPlayerTut: SetSpeed: 35.5";
+    EXPECT_EQ(lastStepTaps, 1) << "through the steps to the free play";
+    EXPECT_GE(bot->Jumps(), 2);
 }
 
 TEST_F(AutoplayTest, FiveRunsPassFiveLevelsAndPayTheirTrophiesAndTheWheelsCoins) {
