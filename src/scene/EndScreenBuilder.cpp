@@ -11,6 +11,7 @@
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
 #include "scene/PopupAppear.h"
+#include "scene/RideFeel.h"
 #include "scene/ShowWithAny.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerAds.h"
@@ -91,6 +92,7 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         return popup;
     };
     GameObject& pass = makePopup("EndPopupPass", true);
+    pass.GetComponent<PopupAppear>()->delaySeconds = RideFeel::finishMomentSeconds;  // the finish's moment first
     GameObject& fail = makePopup("EndPopupFail", false);
     game.player->endPopupPass = &pass;
     game.player->endPopupFail = &fail;

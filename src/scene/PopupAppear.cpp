@@ -21,7 +21,7 @@ float PopupAppear::ScaleAt(float t) const {
 }
 
 void PopupAppear::Apply(float t) {
-    const float s = ScaleAt(t);
+    const float s = t < 0.0f ? 0.0f : ScaleAt(t);
     if (panel) panel->localScale = {s, s, 1.0f};
     if (backdrop) {
         const float k = fadeSeconds > 0.0f ? std::clamp(t / fadeSeconds, 0.0f, 1.0f) : 1.0f;
@@ -33,15 +33,22 @@ void PopupAppear::OnEnable() {
     // The backdrop's colour at rest is the scene's, taken at the first showing.
     if (backdrop && !captured) backdropAlpha = backdrop->color.a;
     captured = true;
-    elapsed = 0.0f;
+    elapsed = -std::max(0.0f, delaySeconds);
     playing = true;
-    Apply(0.0f);
+    shownCalled = false;
+    Apply(elapsed);
+    if (elapsed >= 0.0f) Shown();
+}
+
+void PopupAppear::Shown() {
+    shownCalled = true;
     if (onShown) onShown();
 }
 
 void PopupAppear::OnUpdate() {
     if (!playing) return;
     elapsed += time().unscaledDeltaTime;
+    if (elapsed >= 0.0f && !shownCalled) Shown();
     Apply(elapsed);
     if (elapsed >= std::max(popSeconds, fadeSeconds)) playing = false;
 }

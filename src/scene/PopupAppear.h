@@ -22,6 +22,9 @@ public:
     float fadeSeconds = 0.2f;
     float startScale = 0.6f;
     float overshoot = 1.07f;
+    // The entrance waits this long first, nothing of the popup shown (the pass popup, after the finish's moment);
+    // onShown runs when it starts.
+    float delaySeconds = 0.0f;
 
     // The panel's scale at t seconds into the entrance (1 from popSeconds on).
     float ScaleAt(float t) const;
@@ -33,9 +36,11 @@ protected:
     void OnDisable() override;
 
 private:
-    void Apply(float t);
+    void Apply(float t);  // t < 0: still waiting, nothing shown
+    void Shown();
     float elapsed = 0.0f;
     float backdropAlpha = 1.0f;
     bool playing = false;
     bool captured = false;
+    bool shownCalled = false;
 };

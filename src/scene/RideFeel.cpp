@@ -56,21 +56,40 @@ RideFeel::RideFeel() {
     perfectSparks.gravity = 14.0f;
     perfectSparks.drag = 1.5f;
     perfectSparks.radius = 0.3f;
+
+    finishBurst = perfectSparks;
+    finishBurst.count = 30;
+    finishBurst.speedMin = 6.0f;
+    finishBurst.speedMax = 13.0f;
+    finishBurst.spread = 120.0f;
+    finishBurst.lifetimeMin = 0.7f;
+    finishBurst.lifetimeMax = 1.2f;
+    finishBurst.sizeStart = 0.9f;
+    finishBurst.sizeEnd = 0.5f;
+    finishBurst.colorStart = Color{1.0f, 0.37f, 0.81f, 1.0f};
+    finishBurst.colorEnd = Color{0.23f, 0.53f, 1.0f, 0.0f};
+    finishBurst.gravity = 9.0f;
+    finishBurst.drag = 1.2f;
+    finishBurst.radius = 1.2f;
 }
 
 void RideFeel::Sample() {
     wasFallen = player && player->hasFallen;
     wasAirborne = player && player->waypointSystemBypass;
+    wasFinished = player && player->isFinished;
 }
 
 void RideFeel::OnEnable() {
     Sample();
     ShowFlash(0.0f);
+    ShowFinishFlash(0.0f);
 }
 
 void RideFeel::OnDisable() {
     flashLeft = 0.0f;
+    finishLeft = 0.0f;
     ShowFlash(0.0f);
+    ShowFinishFlash(0.0f);
 }
 
 engine::Vector3 RideFeel::Board() const {
@@ -89,8 +108,16 @@ void RideFeel::OnUpdate() {
     } else if (wasAirborne && !airborne && !fallen && !player->isFinished) {
         if (dust) dust->Emit(Board(), landingPuff);
     }
+    // A run ended without a crash: the finish line is crossed.
+    if (player->isFinished && !wasFinished && !fallen) FinishMoment();
     wasFallen = fallen;
     wasAirborne = airborne;
+    wasFinished = player->isFinished;
+
+    if (finishLeft > 0.0f) {
+        finishLeft = std::max(0.0f, finishLeft - time().unscaledDeltaTime);
+        ShowFinishFlash(finishLeft / finishFlashSeconds);
+    }
 
     if (flashLeft > 0.0f) {
         flashLeft = std::max(0.0f, flashLeft - time().deltaTime);
@@ -112,4 +139,22 @@ void RideFeel::OnJumpRated() {
     if (sparks) sparks->Emit(Board(), perfectSparks);
     flashLeft = flashSeconds;
     ShowFlash(1.0f);
+}
+
+void RideFeel::FinishMoment() {
+    if (confetti) {
+        const engine::Vector3 rider = player->transform().Position();
+        const float lineY = finishLine ? finishLine->transform().Position().y : rider.y;
+        for (float x : {-5.0f, 0.0f, 5.0f}) confetti->Emit({x, lineY, 0.0f}, finishBurst);
+    }
+    if (shake) shake->Shake(finishShake, 0.3f);
+    if (sound) sound->PlaySoundFinish();
+    finishLeft = finishFlashSeconds;
+    ShowFinishFlash(1.0f);
+}
+
+void RideFeel::ShowFinishFlash(float strength) {
+    if (!finishFlash) return;
+    // Kept active, drawn only while not clear: nothing is laid out for the first time mid-ride.
+    finishFlash->color.a = 0.7f * std::clamp(strength, 0.0f, 1.0f);
 }

@@ -14,6 +14,7 @@
 #include "ride/ControllerPlayerSP.h"
 #include "scene/PopOnEnable.h"
 #include "scene/RideFeel.h"
+#include "scene/RideGoal.h"
 #include "scene/UiFactory.h"
 #include "scene/WorldFrame.h"
 #include "scene/GameScene.h"
@@ -46,6 +47,37 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     RideControls controls = BuildControls(ui, *game.gameScreen, [&game] { game.player->ClickedJump(); });
     game.player->sliderMe = controls.altitude;
 
+    // The goal: the level and the metres left, under the meter; the best on the level, marked on the progress.
+    UiFactory::TextStyle goalStyle;
+    goalStyle.fontSize = 40;
+    GameObject& goal = ui.Label(*game.gameScreen, "GoalText", "", false, {0.5f, 1.0f}, {900.0f, 60.0f},
+                                {0.0f, -240.0f}, goalStyle);
+    GameObject& mark = ui.Rect(controls.altitude->gameObject(), "BestMark", {0.5f, 0.0f}, {84.0f, 16.0f}, {});
+    engine::Image& markLine = mark.AddComponent<engine::Image>();
+    markLine.color = engine::Color::FromRgb(0xffd23f);
+    markLine.raycastTarget = false;
+    UiFactory::TextStyle markStyle;
+    markStyle.fontSize = 30;
+    markStyle.alignment = engine::TextAnchor::MiddleRight;
+    GameObject& markText =
+        ui.Label(mark, "BestMarkText", "hud_best", true, {0.0f, 0.5f}, {160.0f, 44.0f}, {-84.0f, 0.0f}, markStyle);
+    UiFactory::TextStyle newBestStyle;
+    newBestStyle.fontSize = 96;
+    newBestStyle.color = engine::Color::FromRgb(0xffd23f);
+    GameObject& newBest = ui.Label(*game.gameScreen, "NewBestText", "new_best", true, {0.5f, 0.5f},
+                                   {1000.0f, 150.0f}, {0.0f, 480.0f}, newBestStyle);
+    auto& rideGoal = game.gameScreen->AddComponent<RideGoal>();
+    rideGoal.player = game.player;
+    rideGoal.goalText = goal.GetComponent<engine::Text>();
+    // At its one size: the longest ("Seviye 55 · 560 m kaldı") is half the box, and a text fitted afresh as its
+    // number changes would cost the fitting's work (and its allocations) mid-ride.
+    rideGoal.goalText->resizeTextForBestFit = false;
+    rideGoal.bestMark = mark.GetComponent<engine::RectTransform>();
+    rideGoal.bestMarkLine = &markLine;
+    rideGoal.bestMarkText = markText.GetComponent<engine::Text>();
+    rideGoal.newBest = newBest.GetComponent<engine::Text>();
+    for (engine::Text* fixed : {rideGoal.newBest, markText.GetComponent<engine::Text>()}) fixed->resizeTextForBestFit = false;
+
     // Jump rating, popping in over the ride.
     UiFactory::TextStyle rating;
     rating.fontSize = 120;
@@ -57,8 +89,14 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     jumpText.SetActive(false);
 
     game.player->helperText = controls.helper;
+    // The finish's flash, over the world and under the controls' texts.
+    GameObject& finishFlash = ui.Fill(*game.gameScreen, "FinishFlash");
+    auto& finishVeil = finishFlash.AddComponent<engine::Image>();
+    finishVeil.color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+    finishVeil.raycastTarget = false;
     RideFeel* feel = game.rider->GetComponent<RideFeel>();
     if (feel) {
+        feel->finishFlash = &finishVeil;
         feel->gaugeFlash = controls.flash;
         controls.jump->onClick.AddListener([feel] { feel->OnJumpRated(); });
     }

@@ -12,7 +12,8 @@ class Image;
 class Slider;
 }  // namespace engine
 
-// The ride's screen: pause button, altitude meter, trophies, altitude progress, the jump rating, the help line,
+// The ride's screen: pause button, altitude meter, trophies, the goal (level, metres left, best altitude and
+// the new-best moment), altitude progress, the jump rating, the help line,
 // the jump button with its ring and bar gauges, and the invisible back-to-menu invoker.
 // Fills the scene's fields that other builders and the actions use.
 class RideHudBuilder {
@@ -20,8 +21,8 @@ public:
     static void Build(GameScene& game, engine::GameObject& canvas);
 
     // Canvas units of a ride's screen kept from the world: the HUD band from the top (its controls end 200 units
-    // down), the control deck from the bottom (the bar gauge's top is 620 units up).
-    static constexpr float hudBand = 230.0f;
+    // down, the goal's line under them 270), the control deck from the bottom (the bar gauge's top is 620 units up).
+    static constexpr float hudBand = 290.0f;
     static constexpr float controlDeck = 640.0f;
     // The world's camera draws in what `screen` (a ride's screen on the game's canvas) leaves free while it shows.
     static WorldFrame& AddWorldFrame(GameScene& game, engine::GameObject& screen);

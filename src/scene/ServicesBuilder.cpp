@@ -43,6 +43,7 @@ void ServicesBuilder::Build(GameScene& game) {
     game.sound->clipJumpMove = GameArt::Clip("jump_move");
     game.sound->clipSkate = GameArt::Clip("skate");
     game.sound->clipCrash = GameArt::Clip("crash");
+    game.sound->clipFinish = GameArt::Clip("finish");
     game.sound->clipCoinTick = GameArt::Clip("coin_tick");
     game.sound->clipError = GameArt::Clip("error");
     game.sound->clipWheelTick = GameArt::Clip("wheel_tick");

@@ -157,7 +157,14 @@ void WorldBuilder::BuildRider(GameScene& game) {
     sparkEmitter.sortingOrder = sortSparks;
     sparkEmitter.capacity = 48;
     sparkEmitter.SetSeed(0x5a4c);
+    GameObject& confetti = game.scene.CreateObject("Confetti", game.world);
+    auto& confettiEmitter = confetti.AddComponent<engine::ParticleEmitter>();
+    confettiEmitter.sortingOrder = sortSparks;
+    confettiEmitter.capacity = 96;
+    confettiEmitter.SetSeed(0x71e5);
     auto& feel = game.rider->AddComponent<RideFeel>();
+    feel.confetti = &confettiEmitter;
+    feel.finishLine = game.finishLine;
     feel.player = game.player;
     feel.dust = &dustEmitter;
     feel.sparks = &sparkEmitter;

@@ -114,4 +114,6 @@ void ManagerSound::PlaySoundWin() { PlaySound(clipWin); }
 void ManagerSound::PlaySoundLose() { PlaySound(clipLose); }
 void ManagerSound::PlaySoundProduct() { PlaySound(clipProduct); }
 void ManagerSound::PlaySoundCrash() { PlaySound(clipCrash); }
+
+void ManagerSound::PlaySoundFinish() { PlaySound(clipFinish); }
 void ManagerSound::PlaySoundCoinTick() { PlaySound(clipCoinTick); }

@@ -29,7 +29,7 @@ public:
     engine::GameObject* soundSwitchON = nullptr;
     engine::GameObject* soundSwitchOFF = nullptr;
     std::shared_ptr<engine::AudioClip> clipWin, clipLose, clipBuy, clipClick, clipProduct, clipJumpMove, clipSkate;
-    std::shared_ptr<engine::AudioClip> clipCrash, clipCoinTick, clipError, clipWheelTick;
+    std::shared_ptr<engine::AudioClip> clipCrash, clipCoinTick, clipError, clipWheelTick, clipFinish;
     // Told of every effect as it starts playing (after the sound switch let it through).
     std::function<void(const engine::AudioClip& clip)> onEffectPlayed;
 
@@ -58,6 +58,7 @@ public:
     void PlaySoundProduct();
     void PlaySoundCrash();
     void PlaySoundCoinTick();
+    void PlaySoundFinish();  // the finish line crossed
 
 protected:
     void OnCreate() override;

@@ -85,6 +85,21 @@ DMSkate ParseSkates(const std::string& text) {
     if (!hasItems) model.items = {0};
     return model;
 }
+
+// The stored "bestAlt" text as a model; a text that is not JSON of the model reads as absent (empty).
+DMBestAltitude ParseBestAltitudes(const std::string& text) {
+    DMBestAltitude model;
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return model;
+    auto items = json.find("items");
+    if (items == json.end() || !items->is_array()) return model;
+    for (const nlohmann::json& item : *items) {
+        if (model.items.size() == static_cast<size_t>(Global::maxLevel)) break;
+        const bool known = IsInt32(item) && item.get<int64_t>() >= 0 && item.get<int64_t>() <= Global::maxBestAltitude;
+        model.items.push_back(known ? static_cast<int32_t>(item.get<int64_t>()) : 0);
+    }
+    return model;
+}
 }  // namespace
 
 void Global::Initialize() {
@@ -189,6 +204,16 @@ void Global::SkatesSet(const DMSkate& dataModel) {
     Initialize();
     SecuredPrefs::SetString("skates", dataModel.ToJson());
     if (listener) listener->SetSkates(dataModel);
+}
+
+DMBestAltitude Global::bestAltitudes() {
+    Initialize();
+    return ParseBestAltitudes(SecuredPrefs::GetString("bestAlt"));
+}
+
+void Global::BestAltitudesSet(const DMBestAltitude& dataModel) {
+    Initialize();
+    SecuredPrefs::SetString("bestAlt", dataModel.ToJson());
 }
 
 int Global::music() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/DMBestAltitude.h"
 #include "state/DMSkate.h"
 
 class ProfileListener;
@@ -97,6 +98,11 @@ public:
     static DMSkate skates();
     // Writes the model's JSON text under "skates", then hands the model to the listener's SetSkates.
     static void SkatesSet(const DMSkate& dataModel);
+    // "bestAlt"; {"items":[]}: the best altitude reached on each level. A new model on every read; a stored
+    // text that is not the model's (a damaged store) reads as empty, and a value out of 0 to maxBestAltitude as 0.
+    static DMBestAltitude bestAltitudes();
+    static void BestAltitudesSet(const DMBestAltitude& dataModel);
+    static constexpr int32_t maxBestAltitude = 100000;
     static int music();  // "music"; 1 (switch)
     static void SetMusic(int value);
     static int sound();  // "sound"; 1 (switch)

@@ -227,6 +227,53 @@ TEST_F(GlobalTest, SkatesReadsEachStoredForm) {
     EXPECT_EQ(DMSkate{}.ToJson(), "{\"items\":[]}");
 }
 
+// Best altitudes per level: a profile from before they were kept reads as none, each level's best is raised only by a
+// higher one, and a damaged or tampered text reads as far as it is the model's.
+TEST_F(GlobalTest, BestAltitudesAreKeptPerLevelAndReadFromEachStoredForm) {
+    EXPECT_EQ(SecuredPrefs::GetString("bestAlt"), "");
+    EXPECT_TRUE(Global::bestAltitudes().items.empty());
+    EXPECT_EQ(Global::bestAltitudes().At(3), 0);
+
+    DMBestAltitude best = Global::bestAltitudes();
+    EXPECT_TRUE(best.Raise(3, 17));
+    EXPECT_FALSE(best.Raise(3, 17)) << "the same height is no new best";
+    EXPECT_FALSE(best.Raise(3, 12));
+    EXPECT_TRUE(best.Raise(1, 8));
+    EXPECT_FALSE(best.Raise(0, 50));
+    Global::BestAltitudesSet(best);
+    EXPECT_EQ(SecuredPrefs::GetString("bestAlt"), "{\"items\":[8,0,17]}");
+    EXPECT_EQ(Global::bestAltitudes().At(3), 17);
+    EXPECT_EQ(Global::bestAltitudes().At(2), 0);
+    EXPECT_EQ(Global::bestAltitudes().At(4), 0);
+    EXPECT_EQ(Global::bestAltitudes().At(-1), 0);
+    // The other keys are as they were.
+    EXPECT_EQ(SecuredPrefs::GetString("skates"), "");
+    EXPECT_EQ(Global::level(), 1);
+
+    struct Case {
+        const char* stored;
+        std::vector<int32_t> items;
+    };
+    const Case cases[] = {
+        {"{\"items\":[5,0,31]}", {5, 0, 31}},
+        {"{}", {}},
+        {"not json", {}},
+        {"[1,2]", {}},
+        {"{\"items\":7}", {}},
+        {"{\"items\":[1,\"x\",-4,100001,4294967296,9]}", {1, 0, 0, 0, 0, 9}},  // a tampered value is none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SecuredPrefs::SetString("bestAlt", c.stored);
+        EXPECT_EQ(Global::bestAltitudes().items, c.items);
+    }
+    // No longer than the levels there are.
+    std::string many = "{\"items\":[";
+    for (int i = 0; i < 80; ++i) many += (i ? ",1" : "1");
+    SecuredPrefs::SetString("bestAlt", many + "]}");
+    EXPECT_EQ(Global::bestAltitudes().items.size(), static_cast<size_t>(Global::maxLevel));
+}
+
 TEST_F(GlobalTest, UnparsableNumbersReadAsDefaults) {
     SecuredPrefs::SetString("coin", "lots");
     SecuredPrefs::SetString("level", "99999999999");

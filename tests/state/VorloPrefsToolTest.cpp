@@ -36,7 +36,7 @@ TEST_F(VorloPrefsTool, ProfileOfAnEmptyFolderIsTheFreshInstall) {
     CommandResult result = RunTool(dataDir + "profile");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
-              "socialUserID=\nuserID=\nskates={\"items\":[0]}\nmusic=1\nsound=1\nlevel=1\ntutorial=0\n"
+              "socialUserID=\nuserID=\nskates={\"items\":[0]}\nbestAlt={\"items\":[]}\nmusic=1\nsound=1\nlevel=1\ntutorial=0\n"
               "rateUsClicked=0\nvibration=1\nadsRemoved=0\nusername=\ncoin=500\ntotalTrophy=0\nskater=0\n"
               "spin=0\nclientLanguage=en\n");
     EXPECT_EQ(RunTool(dataDir + "--lang tr profile").out.substr(result.out.size() - 3), "tr\n");

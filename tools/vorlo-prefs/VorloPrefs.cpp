@@ -66,6 +66,7 @@ std::vector<std::pair<const char*, std::function<std::string()>>> ProfilePropert
         {"socialUserID", [] { return Global::socialUserID(); }},
         {"userID", [] { return Global::userID(); }},
         {"skates", [] { return Global::skates().ToJson(); }},
+        {"bestAlt", [] { return Global::bestAltitudes().ToJson(); }},
         {"music", [] { return NumberText::Integer(Global::music()); }},
         {"sound", [] { return NumberText::Integer(Global::sound()); }},
         {"level", [] { return NumberText::Integer(Global::level()); }},

@@ -246,4 +246,33 @@ SampleBuffer SoundEffects::WheelTick()
     return out;
 }
 
+SampleBuffer SoundEffects::Finish()
+{
+    SampleBuffer out(kSampleRate, 0.75);
+    Rng rng(17);
+    // A noise swoosh rising to the line, band-passed ever higher.
+    double low = 0.0, lower = 0.0;
+    const std::size_t n = out.IndexAt(0.22);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double k = 0.02 + 0.3 * t / 0.22;
+        low += k * (rng.Signed() - low);
+        lower += k * (low - lower);
+        out.Add(i, (low - lower) * std::min(1.0, t / 0.15) * 1.4);
+    }
+    // Then a quick run up to a ringing chord, with a sparkle on top.
+    const int notes[3] = {79, 84, 88};  // G5 C6 E6
+    for (int k = 0; k < 3; ++k) {
+        Instruments::Note(out, Patch::Bell, 0.16 + k * 0.05, k == 2 ? 0.45 : 0.08, notes[k], 0.8, rng);
+        Instruments::Note(out, Patch::SquareLead, 0.16 + k * 0.05, 0.06, notes[k] - 12, 0.5, rng);
+    }
+    for (int k = 0; k < 5; ++k) {
+        Blip(out, 0.3 + k * 0.045, 0.06, 3200.0 + 500.0 * k, 4200.0 + 500.0 * k, 0.02, 0.1);
+    }
+    Instruments::Hit(out, Drum::OpenHat, 0.26, 0.6, rng);
+    out.FadeOut(0.15);
+    out.Master(1.2, 0.85);
+    return out;
+}
+
 } // namespace synth

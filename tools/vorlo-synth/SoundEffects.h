@@ -22,6 +22,7 @@ public:
     static SampleBuffer CoinTick();  // one step of a coin counter counting up, 0.05 s
     static SampleBuffer Error();     // a refused action, 0.3 s
     static SampleBuffer WheelTick(); // a segment of the prize wheel passing its pointer, 0.04 s
+    static SampleBuffer Finish();    // the finish line crossed: a swoosh up into a bright chord, 0.7 s
 };
 
 } // namespace synth

@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         {"coin_tick", false, synth::SoundEffects::CoinTick},
         {"error", false, synth::SoundEffects::Error},
         {"wheel_tick", false, synth::SoundEffects::WheelTick},
+        {"finish", false, synth::SoundEffects::Finish},
         {"music_menu", true, synth::Tunes::Menu},
         {"music_game_1", true, synth::Tunes::Game1},
         {"music_game_2", true, synth::Tunes::Game2},
