@@ -88,20 +88,59 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (on) { field.value = ''; field.focus(); } else { field.blur(); canvas.focus(); }
   };
 
-  // The profile: its folder lives in IndexedDB. Written through after every store write (Module.vorloPersist);
-  // a write asked for while one is under way is followed by one more, so the last change always reaches it.
-  var persisting = false, again = false, writes = 0;
+  // The profile: its folder lives in IndexedDB (Emscripten's IDBFS layout, read in by FS.syncfs before main). After
+  // every store write (Module.vorloPersist, called by the game in the same frame) what changed in the folder goes
+  // to IndexedDB in one transaction, asked for and committed at once: by the time the game has gone on (its log
+  // line read), the browser holds the write, and a tab closed then keeps it.
+  var written = {};   // path -> the timestamp last written
+  var writes = 0, profileDb = null;
+  function profileEntries() {
+    var entries = {};
+    (function walk(path) {
+      FS.readdir(path).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var child = path + '/' + name;
+        var stat = FS.stat(child);
+        entries[child] = stat;
+        if (FS.isDir(stat.mode)) walk(child);
+      });
+    })(profileFolder);
+    return entries;
+  }
+  function rememberWritten() {
+    var entries = profileEntries();
+    written = {};
+    Object.keys(entries).forEach(function (path) { written[path] = entries[path].mtime.getTime(); });
+  }
   Module.vorloPersist = function () {
-    if (persisting) { again = true; return; }
-    persisting = true;
+    if (!profileDb) return;
+    var entries = profileEntries();
     var number = ++writes;
-    FS.syncfs(false, function (error) {
-      persisting = false;
-      if (error) console.error('[page] the profile could not be written to IndexedDB: ' + error);
-      else log('profile written to IndexedDB (' + number + ')');
-      Module.vorloProfileWrites = number;
-      if (again) { again = false; Module.vorloPersist(); }
+    var transaction = profileDb.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    var count = 0;
+    Object.keys(entries).forEach(function (path) {
+      var stat = entries[path];
+      // The store's files every time (two writes within one millisecond share a timestamp), others when changed.
+      var isStore = /\/prefs\.db(-wal)?$/.test(path);
+      if (!isStore && written[path] === stat.mtime.getTime()) return;
+      var entry = { timestamp: stat.mtime, mode: stat.mode };
+      if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+      store.put(entry, path);
+      written[path] = stat.mtime.getTime();
+      ++count;
     });
+    Object.keys(written).forEach(function (path) {
+      if (!(path in entries)) { store.delete(path); delete written[path]; ++count; }
+    });
+    transaction.oncomplete = function () {
+      log('profile written to IndexedDB (' + number + ', ' + count + ' entries)');
+      Module.vorloProfileWrites = number;
+    };
+    transaction.onerror = function () {
+      console.error('[page] the profile could not be written to IndexedDB: ' + transaction.error);
+    };
+    if (transaction.commit) transaction.commit();
   };
   window.addEventListener('pagehide', function () { Module.vorloPersist(); });
 
@@ -183,14 +222,22 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     FS.syncfs(true, function (error) {
       if (error) console.error('[page] the profile could not be read from IndexedDB: ' + error);
       log('profile read from IndexedDB in ' + Math.round(performance.now() - started) + ' ms');
-      status.style.display = 'none';
-      fitCanvas();
-      var args = pageArguments();
-      log('starting: ' + args.join(' '));
-      Module.vorloStarted = true;
-      Module.callMain(args);
+      rememberWritten();
+      IDBFS.getDB(profileFolder, function (dbError, db) {
+        if (dbError) console.error('[page] IndexedDB cannot be opened: ' + dbError);
+        profileDb = db || null;
+        start();
+      });
     });
   };
+  function start() {
+    status.style.display = 'none';
+    fitCanvas();
+    var args = pageArguments();
+    log('starting: ' + args.join(' '));
+    Module.vorloStarted = true;
+    Module.callMain(args);
+  }
   Module.onExit = function (code) {
     Module.vorloPersist();
     log('the game ended with code ' + code);
