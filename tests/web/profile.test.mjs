@@ -46,24 +46,30 @@ test('a reload keeps coins, level, skaters and the privacy answer', async () => 
 });
 
 test('a tab closed right after a purchase keeps the purchase', async () => {
-  const page = await browser.newPage(server.url + 'index.html');
+  // A profile of its own (another folder of the page's storage): a new player who has done the tutorial.
+  const folder = '/profile/Shop';
+  const page = await browser.newPage();
+  await page.navigate(server.url + `index.html?arg=--headless&arg=--autoplay&arg=--runs&arg=1&arg=--consent&arg=no&arg=--data-dir&arg=${folder}`);
+  await page.waitForLine(/^\[page\] the game ended with code 0$/, 'the bot to play the tutorial', 180000);
+  await page.waitForLine(/^\[page\] profile written to IndexedDB/, 'the last write');
+  await page.navigate(server.url + `index.html?arg=--data-dir&arg=${folder}`);
   await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
-  const profile = await readProfile(page);
+  const profile = await readProfile(page, folder);
   const owned = JSON.parse(profile.skates).items;
   // The skaters' prices by id (the market's table): the first one not owned that the coins buy.
   const prices = [0, 500, 500, 1000, 2000, 3000, 5000, 7500, 10000, 11000, 12500, 15000];
   const bought = prices.findIndex((price, id) => !owned.includes(id) && price <= Number(profile.coin));
+  assert.ok(bought > 0, `a skater the ${profile.coin} coins buy`);
   await page.touchControl('MarketButton');
   await page.touchControl(`MarketCard${bought}`);
-  assert.ok(bought >= 0, 'a skater to buy');
   const from = page.lines.length;
   await page.touchControl('BuyButton');
   await page.waitForLine(new RegExp(`^#Market: Buying Skater: ${bought}$`), 'the purchase', 30000, from);
   await page.close();  // at once: no wait for the write's acknowledgement
 
-  const next = await browser.newPage(server.url + 'index.html');
+  const next = await browser.newPage(server.url + `index.html?arg=--data-dir&arg=${folder}`);
   await next.waitForLine(/^#Window: first frame shown/, 'the first frame of the next tab');
-  const items = JSON.parse((await readProfile(next)).skates).items;
+  const items = JSON.parse((await readProfile(next, folder)).skates).items;
   assert.ok(items.includes(bought), `skater ${bought} is still owned (${items})`);
   await next.close();
 });
