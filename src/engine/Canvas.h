@@ -17,12 +17,17 @@ public:
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.0f;   // 0 width, 1 height
+    // ScaleWithScreenSize only: the scale factor is the smaller of width / reference width and height / reference
+    // height, so the whole reference rectangle fits on any screen (a canvas at least as large as it both ways:
+    // taller on a tall phone, wider on a tablet, a square or a landscape screen); matchWidthOrHeight is unused.
+    bool expand = false;
     float constantScaleFactor = 1.0f;  // ConstantPixelSize
     int sortingOrder = 0;
 
     // For the current screen (Device::ScreenWidth/Height).
     float scaleFactor() const;
-    static float ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, float matchWidthOrHeight);
+    static float ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, float matchWidthOrHeight,
+                                bool expand = false);
     // The canvas' size in canvas units.
     Vector2 CanvasSize() const;
 };

@@ -56,7 +56,7 @@ float CanvasScale(const Canvas& canvas, int screenWidth, int screenHeight) {
         return canvas.constantScaleFactor > 0.0f ? canvas.constantScaleFactor : 1.0f;
     }
     return Canvas::ScaleFactorFor({static_cast<float>(screenWidth), static_cast<float>(screenHeight)},
-                                  canvas.referenceResolution, canvas.matchWidthOrHeight);
+                                  canvas.referenceResolution, canvas.matchWidthOrHeight, canvas.expand);
 }
 }  // namespace
 

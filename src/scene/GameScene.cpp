@@ -69,7 +69,9 @@ GameScene::~GameScene() { engine::SettingsStore::SetUnsavedHandler({}); }
 void GameScene::BuildUi() {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<engine::RectTransform>();
-    canvas.AddComponent<engine::Canvas>();
+    // The 1080 x 1920 layout whole on any screen: wider than 9:16, the canvas grows sideways instead of losing
+    // its bottom (under the banner) and its top.
+    canvas.AddComponent<engine::Canvas>().expand = true;
     RideHudBuilder::Build(*this, canvas);
     MenuScreenBuilder::Build(*this, canvas);
     TutorialScreenBuilder::Build(*this, canvas);
@@ -153,7 +155,9 @@ void GameScene::BuildOverlays() {
     // Above every screen: what the platform's services show.
     GameObject& canvas = scene.CreateObject("OverlayCanvas");
     canvas.AddComponent<engine::RectTransform>();
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 100;
+    auto& overlayCanvas = canvas.AddComponent<engine::Canvas>();
+    overlayCanvas.sortingOrder = 100;
+    overlayCanvas.expand = true;
     overlays = &canvas.AddComponent<PlatformOverlayView>();
     overlays->Build(canvas);
     // The ride's world stays clear of the banner's strip.
