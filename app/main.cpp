@@ -1,13 +1,17 @@
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Application.h"
 #include "engine/AudioSystem.h"
+#include "engine/DataFolders.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "platform/PlatformOptions.h"
+#include "platform/ProcessSignals.h"
+#include "platform/ProfileLock.h"
 #include "platform/Services.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/WebPage.h"
@@ -52,13 +56,29 @@ int main(int argc, char** argv) {
                     return consent.has_value();
                 });
     if (int code = app.ParseCommandLine(argc, argv); code >= 0) return code;
+    platform::ProcessSignals::IgnoreFileSizeLimit();
+
+    // One game per profile, decided before anything reads it.
+    engine::DataFolders::SetPersistent(app.options().dataDir);
+    std::string lockError;
+    switch (platform::ProfileLock::Take(engine::DataFolders::Persistent(), lockError)) {
+        case platform::ProfileLock::Outcome::Held:
+            break;
+        case platform::ProfileLock::Outcome::InUse:
+            std::cerr << "vorlo: " << lockError << "\n";
+            engine::Log::Error("#Vorlo: " + lockError);
+            return platform::ProfileLock::exitProfileInUse;
+        case platform::ProfileLock::Outcome::NotLocked:
+            engine::Log::Error("#Vorlo: " + lockError + "; playing without a lock on the profile");
+            break;
+    }
 
     engine::Log::Info("#Vorlo: starting");
     if (app.options().headless) engine::AudioSystem::SetSilent(true);
     if (int code = app.Start(); code != 0) return code;
 
     std::string error;
-    if (!platform::PlatformOptions::LoadSettings(error) && !error.empty()) engine::Log::Error("#Vorlo: " + error);
+    platform::PlatformOptions::LoadSettings(error);  // a file it ignores, it logs
     platform::PlatformOptions::Current().headless = app.options().headless;
 
     // The configuration's initialisation: takes the device profile (and logs it) before the scene exists.

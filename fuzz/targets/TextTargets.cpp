@@ -78,6 +78,13 @@ int PlatformSettings(const uint8_t* data, size_t size) {
     if (applied) {
         Check(options.slowFactor >= 1 && options.httpConnectTimeoutSeconds > 0 && options.httpTotalTimeoutSeconds > 0);
         Check(options.httpMaxRedirects >= 0 && options.httpMaxRedirects <= 20);
+        for (double seconds : {options.adLoadLatencySeconds, options.interstitialClosableAfterSeconds,
+                               options.rewardedCountdownSeconds, options.signInDelaySeconds,
+                               options.scoreReportDelaySeconds, options.httpConnectTimeoutSeconds,
+                               options.httpTotalTimeoutSeconds, options.shareToastSeconds}) {
+            Check(seconds >= 0 && seconds <= 3600);
+        }
+        Check(options.slowFactor <= 100 && options.httpMaxBodyBytes <= (std::int64_t(1) << 30));
     } else {
         Check(options.adMode == before.adMode && options.accountName == before.accountName);  // all or nothing
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ void TakeDpi() {
     if (!dpiSource) return;
     const std::function<float()> source = std::move(dpiSource);
     dpiSource = nullptr;
-    profile.dpi = source();
+    profile.dpi = Device::PhoneDpi(source());
 }
 std::atomic<bool> quitRequested{false};
 int targetFrameRate = 60;
@@ -32,6 +33,12 @@ const Device::Profile& Device::Get() {
 void Device::Configure(const Profile& value) {
     dpiSource = nullptr;
     profile = value;
+    profile.dpi = PhoneDpi(value.dpi);
+}
+
+float Device::PhoneDpi(float dpi) {
+    if (!(dpi > 0.0f) || !std::isfinite(dpi)) return 0.0f;  // none known
+    return std::clamp(dpi, minDpi, maxDpi);
 }
 void Device::SetDpiSource(std::function<float()> source) { dpiSource = std::move(source); }
 

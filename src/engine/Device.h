@@ -15,9 +15,15 @@ public:
         int screenHeight = 1920;
         int systemMemoryMB = 4096;
         std::string systemLanguage = "en";  // ISO 639-1 code, lower case
-        float dpi = 0.0f;                    // 0 when the device reports none
+        float dpi = 0.0f;                    // 0 when the device reports none; else within a phone's range
         int qualityLevel = 2;                // the project's starting quality level
     };
+
+    // The densities of real phones' screens: a density given or reported outside is taken as the nearer end
+    // (sizes in inches, the test banner's among them, follow it).
+    static constexpr float minDpi = 72.0f;
+    static constexpr float maxDpi = 800.0f;
+    static float PhoneDpi(float dpi);
 
     static const Profile& Get();
     // A new profile; a density still to come (SetDpiSource) is dropped.

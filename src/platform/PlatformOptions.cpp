@@ -50,13 +50,25 @@ bool IsFetchableAddress(std::string_view url) {
 
 using JsonSetter = std::function<bool(PlatformOptions&, const json&, std::string&)>;
 
+// The stand-ins' waits are a few seconds: none is longer than this (a closable-after of 1e308 seconds would
+// leave an advert that never closes), and a delay multiplier past maxSlowFactor makes every wait one of hours.
+constexpr double maxSeconds = 3600.0;
+constexpr double maxSlowFactor = 100.0;
+constexpr double maxRewardAmount = 1e6;
+constexpr std::int64_t maxHttpBodyBytes = std::int64_t(1) << 30;
+
+bool SaneSeconds(double d, bool allowZero) {
+    return std::isfinite(d) && d >= 0.0 && d <= maxSeconds && (allowZero || d > 0.0);
+}
+const char* SecondsExpected(bool allowZero) {
+    return allowZero ? "expects seconds from 0 to 3600" : "expects seconds above 0, at most 3600";
+}
+
 JsonSetter Seconds(double PlatformOptions::*field, bool allowZero) {
     return [field, allowZero](PlatformOptions& o, const json& v, std::string& error) {
         if (!v.is_number()) return error = "expects a number of seconds", false;
         double d = v.get<double>();
-        if (!std::isfinite(d) || d < 0.0 || (!allowZero && d == 0.0)) {
-            return error = allowZero ? "expects seconds >= 0" : "expects seconds > 0", false;
-        }
+        if (!SaneSeconds(d, allowZero)) return error = SecondsExpected(allowZero), false;
         o.*field = d;
         return true;
     };
@@ -109,14 +121,17 @@ const std::vector<std::pair<std::string, JsonSetter>>& JsonSetters() {
         {"rewardType", Text(&PlatformOptions::rewardType)},
         {"rewardAmount",
          [](PlatformOptions& o, const json& v, std::string& error) {
-             if (!v.is_number() || !std::isfinite(v.get<double>())) return error = "expects a number", false;
+             if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > maxRewardAmount) {
+                 return error = "expects a number from -1000000 to 1000000", false;
+             }
              o.rewardAmount = v.get<double>();
              return true;
          }},
         {"slowFactor",
          [](PlatformOptions& o, const json& v, std::string& error) {
-             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 1.0) {
-                 return error = "expects a number >= 1", false;
+             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 1.0 ||
+                 v.get<double>() > maxSlowFactor) {
+                 return error = "expects a number from 1 to 100", false;
              }
              o.slowFactor = v.get<double>();
              return true;
@@ -142,8 +157,8 @@ const std::vector<std::pair<std::string, JsonSetter>>& JsonSetters() {
         {"httpTotalTimeoutSeconds", Seconds(&PlatformOptions::httpTotalTimeoutSeconds, false)},
         {"httpMaxBodyBytes",
          [](PlatformOptions& o, const json& v, std::string& error) {
-             if (!v.is_number_integer() || v.get<std::int64_t>() <= 0) {
-                 return error = "expects a whole number of bytes > 0", false;
+             if (!v.is_number_integer() || v.get<std::int64_t>() <= 0 || v.get<std::int64_t>() > maxHttpBodyBytes) {
+                 return error = "expects a whole number of bytes above 0, at most 1073741824", false;
              }
              o.httpMaxBodyBytes = v.get<std::int64_t>();
              return true;
@@ -199,7 +214,7 @@ struct FlagSpec {
 
 bool ParseSecondsFlag(std::string_view value, double& out, std::string& error) {
     auto d = engine::NumberText::ParseDouble(value);
-    if (!d || !std::isfinite(*d) || *d < 0.0) return error = "expects seconds >= 0", false;
+    if (!d || !SaneSeconds(*d, true)) return error = SecondsExpected(true), false;
     out = *d;
     return true;
 }
@@ -224,7 +239,9 @@ const std::vector<FlagSpec>& FlagSpecs() {
         {"--slow-factor", "FACTOR", "delay multiplier of --ads slow and --slow (default 6)",
          [](PlatformOptions& o, std::string_view v, std::string& error) {
              auto d = engine::NumberText::ParseDouble(v);
-             if (!d || !std::isfinite(*d) || *d < 1.0) return error = "expects a number >= 1", false;
+             if (!d || !std::isfinite(*d) || *d < 1.0 || *d > maxSlowFactor) {
+                 return error = "expects a number from 1 to 100", false;
+             }
              o.slowFactor = *d;
              return true;
          }},
@@ -404,14 +421,21 @@ const std::vector<std::string>& PlatformOptions::FlagHelp() {
 
 bool PlatformOptions::LoadSettings(std::string& error) {
     CommandLine& remembered = Remembered();
-    if (!remembered.settingsFile.empty()) return Rebuild(remembered.settingsText, remembered.settingsFile.string(), error);
+    if (!remembered.settingsFile.empty()) {
+        if (Rebuild(remembered.settingsText, remembered.settingsFile.string(), error)) return true;
+        engine::Log::Error(std::string(logTag) + "settings file ignored: " + error);
+        std::string flagsError;
+        Rebuild({}, {}, flagsError);  // flags still apply
+        return false;
+    }
     std::filesystem::path file = engine::DataFolders::Persistent() / "platform.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return Rebuild({}, {}, error);
     std::string text;
     if (!ReadFile(file, text, error) || !Rebuild(text, file.string(), error)) {
         engine::Log::Error(std::string(logTag) + "settings file ignored: " + error);
-        Rebuild({}, {}, error);  // flags still apply
+        std::string flagsError;
+        Rebuild({}, {}, flagsError);  // flags still apply
         return false;
     }
     engine::Log::Info(std::string(logTag) + "settings loaded from " + file.string());

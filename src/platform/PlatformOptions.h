@@ -105,7 +105,8 @@ struct PlatformOptions {
 
     // Call once after the command line and the persistent data folder are set: unless --platform-settings
     // was given, loads "platform.json" from the persistent data folder when it exists, then re-applies the
-    // remembered flags on top. A bad file is logged and ignored (returns false with error set).
+    // remembered flags on top. A bad file is logged here, once, and ignored (returns false with error set; the
+    // caller logs nothing more).
     static bool LoadSettings(std::string& error);
     // Forgets the remembered flags and settings file and restores the defaults (tests).
     static void ResetCurrent();

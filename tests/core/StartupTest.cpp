@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -60,6 +62,25 @@ TEST(StartupDensity, ADensityStillToComeIsAskedForOnceWhenFirstRead) {
     Device::Configure(profile);
     EXPECT_FLOAT_EQ(Device::Dpi(), 160.0f);
     EXPECT_EQ(late, 1);
+}
+
+// A density outside a real phone's (--dpi 100000, a display that reports nonsense) is taken as the nearer end of
+// the range; none known stays none.
+TEST(StartupDensity, ADensityIsKeptWithinAPhonesRange) {
+    const SavedDevice restore;
+    struct Case {
+        float given, taken;
+    };
+    const Case cases[] = {{0.0f, 0.0f},     {-5.0f, 0.0f},   {NAN, 0.0f},       {INFINITY, 0.0f},  {20.0f, 72.0f},
+                          {72.0f, 72.0f},   {440.0f, 440.0f}, {800.0f, 800.0f}, {100000.0f, 800.0f}};
+    for (const Case& c : cases) {
+        Device::Profile profile;
+        profile.dpi = c.given;
+        Device::Configure(profile);
+        EXPECT_FLOAT_EQ(Device::Dpi(), c.taken) << c.given;
+        Device::SetDpiSource([&c] { return c.given; });
+        EXPECT_FLOAT_EQ(Device::Get().dpi, c.taken) << "reported " << c.given;
+    }
 }
 
 TEST(StartupTimelineSummary, PhasesRunAsideAreListedApartWithTheirOwnLengths) {

@@ -52,6 +52,8 @@ TEST_F(PlatformOptionsTest, FlagsAreRecognisedAndCheckedAndLeaveTheOptionsUnchan
         {"--ad-latency", "2.5", true, false, [](const auto& o) { return o.adLoadLatencySeconds == 2.5; }},
         {"--ad-latency", "-1", true, true, [](const auto& o) { return o.adLoadLatencySeconds == 0.5; }},
         {"--ad-latency", "soon", true, true, [](const auto& o) { return o.adLoadLatencySeconds == 0.5; }},
+        {"--ad-latency", "1e308", true, true, [](const auto& o) { return o.adLoadLatencySeconds == 0.5; }},
+        {"--slow-factor", "1e9", true, true, [](const auto& o) { return o.slowFactor == 6.0; }},
         {"--offline", "", true, false, [](const auto& o) { return o.offline; }},
         {"--slow", "", true, false, [](const auto& o) { return o.slowServices; }},
         {"--slow-factor", "3", true, false, [](const auto& o) { return o.slowFactor == 3.0; }},
@@ -111,6 +113,13 @@ TEST_F(PlatformOptionsTest, SettingsTextIsAppliedAllOrNothing) {
         {"a web page on a local file", R"({"adMode":"slow","webSiteAddress":"file:///etc/passwd"})", false},
         {"an empty game page", R"({"adMode":"slow","gamePageAddressEn":""})", false},
         {"an intent address", R"({"adMode":"slow","gamePageAddressTr":"intent://x#Intent;end"})", false},
+        {"an advert that never closes", R"({"adMode":"slow","interstitialClosableAfterSeconds":1e308})", false},
+        {"a wait of more than an hour", R"({"adMode":"slow","rewardedCountdownSeconds":3600.5})", false},
+        {"a time-out of a day", R"({"adMode":"slow","httpTotalTimeoutSeconds":86400})", false},
+        {"a thousandfold slowness", R"({"adMode":"slow","slowFactor":1000})", false},
+        {"a reward past a million", R"({"adMode":"slow","rewardAmount":1e7})", false},
+        {"a body limit past a gigabyte", R"({"adMode":"slow","httpMaxBodyBytes":2147483648})", false},
+        {"the longest waits", R"({"adMode":"slow","interstitialClosableAfterSeconds":3600,"slowFactor":100})", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +127,10 @@ TEST_F(PlatformOptionsTest, SettingsTextIsAppliedAllOrNothing) {
         std::string error;
         EXPECT_EQ(options.ApplyJsonText(c.json, error), c.ok) << error;
         EXPECT_EQ(error.empty(), c.ok);
-        if (c.ok) {
+        if (c.ok && std::string(c.name) == "the longest waits") {
+            EXPECT_EQ(options.interstitialClosableAfterSeconds, 3600.0);
+            EXPECT_EQ(options.slowFactor, 100.0);
+        } else if (c.ok) {
             EXPECT_EQ(options.adMode, AdMode::Slow);
             EXPECT_EQ(options.adLoadLatencySeconds, 1.5);
             EXPECT_TRUE(options.offline);
