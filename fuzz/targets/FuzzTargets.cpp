@@ -17,6 +17,7 @@ const std::vector<Target>& Targets() {
         {"language_xml", LanguageXml},         {"input_script", InputScriptText},
         {"platform_settings", PlatformSettings}, {"cached_body", CachedBody},
         {"remote_config", RemoteConfigText},   {"username_filter", UsernameFilter},
+        {"leaderboard_file", LeaderboardFileText},
     };
     return targets;
 }

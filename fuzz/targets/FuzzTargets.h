@@ -32,6 +32,8 @@ int CachedBody(const uint8_t* data, size_t size);
 int RemoteConfigText(const uint8_t* data, size_t size);
 // Text typed or pasted into the username field, all in one frame: the hub's live filter.
 int UsernameFilter(const uint8_t* data, size_t size);
+// A hand-edited leaderboard.json of the desktop game services: its rows, and the file written back with a score.
+int LeaderboardFileText(const uint8_t* data, size_t size);
 
 const std::vector<Target>& Targets();
 

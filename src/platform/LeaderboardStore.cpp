@@ -45,6 +45,16 @@ bool ValidEntry(const json& entry) {
     return name != entry.end() && name->is_string() && score != entry.end() && score->is_number_integer();
 }
 
+// The file's text: indented for a reader, compact when that would not fit the limit; nothing when even the
+// compact text would not (the file could not be read back).
+std::optional<std::string> FileText(const json& root) {
+    // At most maxDepth levels deep: the writer's recursion is bounded.
+    std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (text.size() > LeaderboardStore::maxBytes) text = root.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    if (text.size() > LeaderboardStore::maxBytes) return std::nullopt;
+    return text;
+}
+
 void KeepIn(json& root, const std::string& leaderboardId, const std::string& player, long long score) {
     json& board = root["leaderboards"][leaderboardId];
     if (!board.is_array()) board = json::array();
@@ -96,8 +106,7 @@ std::optional<std::string> LeaderboardStore::WithScore(std::string_view text, co
     std::string error;
     if (ParseText(text, root, error) == Parsed::Refused) return std::nullopt;
     KeepIn(root, leaderboardId, player, score);
-    // At most maxDepth levels deep: the writer's recursion is bounded.
-    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return FileText(root);
 }
 
 std::vector<LeaderboardOverlay::Entry> LeaderboardStore::Entries(const std::string& leaderboardId,
@@ -131,7 +140,13 @@ bool LeaderboardStore::Keep(const std::string& leaderboardId, const std::string&
     }
     if (parsed == Parsed::Empty && !text.empty()) LogError("leaderboard file " + file.string() + " is malformed; starting empty");
     KeepIn(root, leaderboardId, player, score);
-    if (!engine::AtomicFile::Write(file, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error)) {
+    const auto written = FileText(root);
+    if (!written) {
+        LogError("leaderboard file " + file.string() + " would grow past " + std::to_string(maxBytes) +
+                 " bytes; score not kept");
+        return false;
+    }
+    if (!engine::AtomicFile::Write(file, *written, error)) {
         LogError(error);
         return false;
     }

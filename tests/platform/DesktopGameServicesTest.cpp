@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DesktopGameServices.h"
+#include "platform/LeaderboardStore.h"
 #include "platform/PlatformTestFixture.h"
 
 namespace platformtest {
@@ -244,6 +245,25 @@ TEST_F(DesktopGameServicesTest, NamesFromTheFileAreCutToWhatARowShows) {
     EXPECT_EQ(entries[1].name, "me");
     EXPECT_TRUE(entries[1].localPlayer);
     EXPECT_EQ(entries[2].name, "ab");
+}
+
+// A file near the size limit is written back compact when the indented text would pass the limit, so the game
+// can read what it wrote.
+TEST_F(DesktopGameServicesTest, AFileNearTheLimitIsWrittenBackSoItCanBeReadAgain) {
+    std::string text = R"({"leaderboards":{")" + board + R"(":[)";
+    for (int i = 0; text.size() < platform::LeaderboardStore::maxBytes - 100; ++i) {
+        text += std::string(i ? "," : "") + R"({"name":"p)" + std::to_string(i) + R"(","score":1})";
+    }
+    text += "]}}";
+    ASSERT_LE(text.size(), platform::LeaderboardStore::maxBytes);
+    const auto written = platform::LeaderboardStore::WithScore(text, board, "me", 5);
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->size(), platform::LeaderboardStore::maxBytes);
+    const auto rows = platform::LeaderboardStore::EntriesOf(*written, board, "me");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().localPlayer);
+    // A small file keeps the indented form a reader edits.
+    EXPECT_NE(platform::LeaderboardStore::WithScore("", board, "me", 5)->find("\n  "), std::string::npos);
 }
 
 // A disk that fills up while the file is written: the report fails, the file is as it was, and no
