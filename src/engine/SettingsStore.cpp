@@ -429,7 +429,7 @@ bool SettingsStore::Change(std::string_view key, std::optional<std::string> valu
         return false;
     }
     if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
-    if (unsaved.empty() && db && !readOnly && Commit(key, value)) return true;
+    if (unsaved.empty() && db && !readOnly && !NoticeRemoval() && Commit(key, value)) return true;
     KeepUnsaved(std::string(key), std::move(value));
     NoteUnsaved();
     return false;
@@ -440,7 +440,7 @@ void SettingsStore::EndGroup() {
     Changes changes;
     changes.swap(grouped);
     if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
-    if (unsaved.empty() && db && !readOnly && CommitTogether(changes)) return;
+    if (unsaved.empty() && db && !readOnly && !NoticeRemoval() && CommitTogether(changes)) return;
     for (auto& [key, value] : changes) KeepUnsaved(std::move(key), std::move(value));
     NoteUnsaved();
 }
@@ -458,9 +458,42 @@ void SettingsStore::SaveUnsavedIfDue(double retryAfterSeconds) {
     Apply([] { current->SaveUnsaved(); });
 }
 
+bool SettingsStore::NoticeRemoval() {
+    std::error_code ec;
+    if (fs::exists(file, ec) || ec) return false;
+    removed = readOnly = true;
+    Log::Error(std::string(logTag) + file.string() +
+               " is gone (its folder was removed while the game ran); showing what it held, changes are kept "
+               "until it can be written");
+    return true;
+}
+
+bool SettingsStore::RestoreRemoved() {
+    std::error_code ec;
+    if (!fs::is_directory(file.parent_path(), ec)) return false;  // not back yet: nothing to log again
+    removed = false;
+    if (!fs::exists(file, ec)) {
+        // The open file still holds the whole store: copied whole under its name, then opened there as usual.
+        sqlite3_stmt* statement = nullptr;
+        bool copied = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK &&
+                      sqlite3_bind_text(statement, 1, file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                      sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        if (!copied) {
+            Log::Error(std::string(logTag) + "cannot write " + file.string() + " again: " + sqlite3_errmsg(db));
+            fs::remove(file, ec);
+            removed = true;
+            return false;
+        }
+        Log::Info(std::string(logTag) + file.string() + " written again from what the game held");
+    }
+    return true;
+}
+
 bool SettingsStore::SaveUnsaved() {
     lastAttempt = SteadySeconds();
     if (unsaved.empty()) return true;
+    if (removed && !RestoreRemoved()) return false;
     if (!db || readOnly) {
         Close();
         std::string error;

@@ -39,6 +39,11 @@ namespace engine {
 // refused, they are kept as unsaved changes together. The first time a change cannot be saved, the unsaved handler (set
 // by the game to tell the player once) runs; it runs again only after everything was saved and a later
 // change failed. What the disk already held is never touched by a failure (each change is one transaction).
+//
+// A file removed while it is open (its folder deleted while the game runs) would take every later change with it
+// unseen: a change first looks that the file is still there. Gone, the store is read as it was (the open file
+// still holds it), the removal is logged, changes are kept as on a read-only disk, and once the folder is back
+// the whole store is written there again with them.
 // No error leaves this class; failures are logged and give neutral results.
 //
 // Off the game's thread: Apply runs a change (with what goes with it, the encryption of its key and value) on the
@@ -146,10 +151,15 @@ private:
     void FinalizeStatements();
     void Close();
     void MoveAside(const std::string& reason);
+    // The file was removed from under the open store: logged once, and the store is read only from now on.
+    bool NoticeRemoval();
+    // With the folder back, writes what the open store holds to its file again; false while it cannot.
+    bool RestoreRemoved();
 
     std::filesystem::path file;
     sqlite3* db = nullptr;
     bool readOnly = false;
+    bool removed = false;  // the open file is no longer under its name
     uint64_t revision = 0;
     uint64_t identity = 0;
     // Unsaved changes in the order they were made: a value, or nothing for a removal.

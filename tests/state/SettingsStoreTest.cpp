@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "StateFixture.h"
+#include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/SettingsStore.h"
 #include "state/Global.h"
@@ -295,6 +297,49 @@ TEST_F(SettingsStoreTest, ChangesTheDiskRefusesAreKeptAndSavedLater) {
     EXPECT_EQ(reopened.Read("level"), "3");
     EXPECT_EQ(reopened.Read("skater"), "4");
     EXPECT_FALSE(reopened.Contains("gone"));
+}
+
+// The data folder removed while the game runs: the next change finds the file gone, logs it, tells the player
+// once and keeps the change; what was stored still reads. With the folder back the whole store, kept changes
+// included, is written there again.
+TEST_F(SettingsStoreTest, AStoreWhoseFolderIsRemovedKeepsPlayingAndIsWrittenAgainWhenItIsBack) {
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    const fs::path inData = data / SettingsStore::fileName;
+    std::vector<std::string> errors;
+    engine::Log::SetSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Error) errors.push_back(line);
+    });
+    int told = 0;
+    SettingsStore::SetUnsavedHandler([&] { ++told; });
+    SettingsStore::OpenCurrent(inData);
+    SettingsStore& store = SettingsStore::Current();
+    ASSERT_TRUE(store.Write("level", "7"));
+    ASSERT_TRUE(store.Write("coin", "100"));
+    fs::remove_all(data);
+
+    EXPECT_FALSE(store.Write("coin", "150")) << "kept, not on a disk";
+    EXPECT_FALSE(store.Write("skater", "2"));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(store.Read("level"), "7") << "what was stored still reads";
+    EXPECT_EQ(store.Read("coin"), "150");
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return line.find("is gone (its folder was removed") != std::string::npos; }),
+              1);
+    EXPECT_FALSE(store.SaveUnsaved()) << "no folder yet";
+    EXPECT_FALSE(fs::exists(data)) << "the removed folder is not made again by the game";
+
+    fs::create_directories(data);
+    EXPECT_TRUE(store.SaveUnsaved());
+    EXPECT_TRUE(store.Write("tutorial", "1")) << "straight to disk again";
+    SettingsStore::CloseCurrent();
+    SettingsStore::SetUnsavedHandler({});
+    engine::Log::SetSink({});
+    SettingsStore reopened(inData);
+    EXPECT_EQ(reopened.Read("level"), "7");
+    EXPECT_EQ(reopened.Read("coin"), "150");
+    EXPECT_EQ(reopened.Read("skater"), "2");
+    EXPECT_EQ(reopened.Read("tutorial"), "1");
 }
 
 // A change handed to the side thread (Apply: how the game changes its profile) that the disk refuses tells the
