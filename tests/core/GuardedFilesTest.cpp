@@ -132,6 +132,22 @@ TEST_F(GuardedFiles, JsonOverItsSizeOrDepthIsRefusedBeforeItIsParsed) {
         EXPECT_EQ(parsed, c.parsed) << c.text.substr(0, 40);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text.substr(0, 40) << ": " << error;
     }
+    // The depth is counted outside strings only, escapes and empty strings included.
+    struct DepthCase {
+        const char* text;
+        int depth;
+    };
+    const DepthCase depths[] = {
+        {"1", 0},
+        {"[]", 1},
+        {R"({"a": [[1], [2]], "b": {}})", 3},
+        {R"(["", [[[]]]])", 4},
+        {R"(["\\", [[[]]]])", 4},
+        {R"(["\"[[[", [[]]])", 3},
+        {R"(["\\\"[[[", [[]]])", 3},
+    };
+    for (const DepthCase& c : depths) EXPECT_EQ(JsonReader::Depth(c.text), c.depth) << c.text;
+
     const fs::path fifo = folder / "fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string error;
