@@ -16,6 +16,7 @@
 #include "support/AllocationCounter.h"
 #include "engine/AudioSystem.h"
 #include "engine/DataFolders.h"
+#include "engine/Device.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -38,7 +39,9 @@ namespace {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(bool draw) {
+    // memoryMB: the phone's memory (0: the default phone's, 1080 x 1920); a low-memory phone's game lowers the
+    // screen's resolution and quality level as it starts, and the graphics take them.
+    explicit HeadlessGame(bool draw, int memoryMB = 0) {
         folder = std::filesystem::temp_directory_path() / ("vorlo-ride-bench-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         engine::Log::SetQuiet(true);
@@ -46,6 +49,11 @@ public:
         engine::SettingsStore::OpenCurrent(folder / engine::SettingsStore::fileName);
         engine::AudioSystem::SetSilent(true);
         platform::PlatformOptions::Current().headless = true;
+        savedDevice = engine::Device::Get();
+        engine::Device::Profile phone;
+        if (memoryMB > 0) phone.systemMemoryMB = memoryMB;
+        engine::Device::Configure(phone);
+        Global::ResetForTests();
         Global::Initialize();
         scene = std::make_unique<engine::Scene>();
         scene->GetRandom().SetSeed(5);
@@ -53,7 +61,8 @@ public:
         scene->AddSystem(&engine::Input::Main());
         scene->AddSystem(ui.get());
         if (draw) {
-            graphics = engine::Graphics::CreateHeadless(1080, 1920);
+            graphics = engine::Graphics::CreateHeadless(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
+            graphics->SetQualityLevel(engine::Device::QualityLevel());
             render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
             scene->AddSystem(render.get());
         }
@@ -74,6 +83,8 @@ public:
         platform::Services::Reset();
         engine::MainThreadQueue::Main().Clear();
         engine::SettingsStore::CloseCurrent();
+        engine::Device::Configure(savedDevice);
+        Global::ResetForTests();
         engine::Log::SetQuiet(false);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -84,6 +95,7 @@ public:
 
 private:
     std::filesystem::path folder;
+    engine::Device::Profile savedDevice;
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<engine::UISystem> ui;
     std::unique_ptr<engine::Graphics> graphics;
@@ -98,8 +110,8 @@ double PeakMemoryMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void RideFrames(benchmark::State& state, bool draw, bool plain = false) {
-    HeadlessGame game(draw);
+void RideFrames(benchmark::State& state, bool draw, bool plain = false, int memoryMB = 0) {
+    HeadlessGame game(draw, memoryMB);
     if (game.Graphics()) game.Graphics()->SetPlainDrawing(plain);
     for (int i = 0; i < 120; ++i) game.Frame();  // past start-up and into the first run
     for (auto _ : state) game.Frame();
@@ -107,17 +119,27 @@ void RideFrames(benchmark::State& state, bool draw, bool plain = false) {
     state.counters["gameSecondsPerWallSecond"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
     state.counters["peakMemoryMB"] = PeakMemoryMB();
-    if (game.Graphics()) state.counters["preparedMB"] = static_cast<double>(game.Graphics()->PreparedBytes()) / (1 << 20);
+    if (game.Graphics()) {
+        state.counters["preparedMB"] = static_cast<double>(game.Graphics()->PreparedBytes()) / (1 << 20);
+        state.counters["screenPixelsM"] =
+            static_cast<double>(game.Graphics()->Width()) * game.Graphics()->Height() / 1e6;
+    }
 }
 
 void BM_AutoplayFrameWithoutDrawing(benchmark::State& state) { RideFrames(state, false); }
 void BM_AutoplayFrameWithDrawing(benchmark::State& state) { RideFrames(state, true); }
 // The same drawn the plain way (every copy scaled and tinted anew by SDL's software renderer).
 void BM_AutoplayFrameWithPlainDrawing(benchmark::State& state) { RideFrames(state, true, true); }
+// On a low-memory phone (1000 MB): its screen at 771 x 1371, the scene drawn at 0.75 of it and scaled up; the fast
+// way and the plain way.
+void BM_AutoplayFrameLowMemoryPhone(benchmark::State& state) { RideFrames(state, true, false, 1000); }
+void BM_AutoplayFrameLowMemoryPhonePlainDrawing(benchmark::State& state) { RideFrames(state, true, true, 1000); }
 
 BENCHMARK(BM_AutoplayFrameWithoutDrawing)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_AutoplayFrameWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_AutoplayFrameWithPlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_AutoplayFrameLowMemoryPhone)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_AutoplayFrameLowMemoryPhonePlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The prize wheel turning, drawn at 1080 x 1920: the bot plays until the wheel spins, then each iteration is one
 // drawn frame of the turning wheel over its backdrop.

@@ -126,7 +126,9 @@ bool FrameTarget::CreateTargets() {
         SDL_SetTextureBlendMode(screenTarget, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(screenTarget, SDL_ScaleModeLinear);
     }
-    const float scale = RenderScale();
+    // A reduced-scale target on a GPU only: the software renderer draws the scene at the screen's own size (scaling
+    // a smaller scene up onto the screen would cost more than the pixels it leaves out).
+    const float scale = surface ? 1.0f : RenderScale();
     if (scale < 1.0f) {
         sceneWidth = std::max(1, static_cast<int>(std::ceil(width * scale)));
         sceneHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));

@@ -33,7 +33,9 @@ namespace engine {
 //   screen's size, which Window shows letterboxed; without a GPU, the headless way into a surface in main memory
 //   whose pixels each frame are copied (scaled, letterboxed) into the window's own surface.
 // Quality levels: 2 draws at the full render resolution with smooth filtering, 1 at 0.75 of it (scaled up to
-// the screen, smooth), 0 at 0.5 with nearest-pixel filtering, the cheapest.
+// the screen, smooth), 0 at 0.5 with nearest-pixel filtering, the cheapest. The reduced scales are the GPU's: the
+// software renderer draws at the full render resolution at every level (a smaller scene scaled up costs it more
+// than the pixels it leaves out), with the level's filtering.
 //
 // Every coordinate given to the drawing operations is in screen pixels with the origin at the bottom-left,
 // y up (the Input convention). Main thread only.

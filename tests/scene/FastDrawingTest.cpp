@@ -23,7 +23,7 @@ namespace {
 // also the same whether its copies were kept from earlier frames or made for it alone.
 class FastDrawing : public GameFixture {
 protected:
-    static constexpr int width = 1080, height = 1920;
+    int width = 1080, height = 1920;
     // Rounding differs between blending a tinted copy in one step and in two, and a turned picture is resampled
     // by another filter; nothing else may differ.
     static constexpr int tolerance = 4;  // per channel, for all but a few pixels
@@ -31,8 +31,13 @@ protected:
     // way cuts its picture a few pixels short at some angles.
     static constexpr double outlierShare = 2e-3;
 
-    // The frames between the compared ones are not drawn.
-    void BuildDrawn() { GameFixture::BuildDrawn(width, height); }
+    // The frames between the compared ones are not drawn. quality: the level the screen is drawn at (below 2 the
+    // scene is drawn at a reduced scale and scaled up onto the screen).
+    void BuildDrawn(int quality = 2) {
+        GameFixture::BuildDrawn(width, height);
+        graphics->SetQualityLevel(quality);
+        ASSERT_EQ(graphics->QualityLevel(), quality);
+    }
 
     engine::Bitmap Draw(bool plain) {
         if (graphics->PlainDrawing() != plain) graphics->SetPlainDrawing(plain);  // which drops the copies kept
@@ -98,16 +103,40 @@ protected:
 
 };
 
-TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
-    BuildDrawn();
-    ExpectBothWaysAlike("the menu");
+// A phone: its screen, the quality level it draws at, and how far (pixels) a fast pixel may find its plain match
+// (see ExpectBothWaysAlike) on the menu, whose skater rests turned on the ramp on screens of other sizes, and where
+// the wheel turns: drawn at a fraction of its picture's size, it is shrunk by the fast way into an upright copy and
+// then turned, by the plain way turned from the whole picture, and its edges land up to two pixels apart.
+struct Phone {
+    const char* name;
+    int width, height, quality;
+    int menuReach, turnedReach;
+};
+
+class FastDrawingOnPhones : public FastDrawing, public ::testing::WithParamInterface<Phone> {};
+
+// The default phone, a small one, and a low-memory phone's screen (its reduced resolution) at its quality level and
+// at the lowest one, which a low-memory warning sets (nearest-pixel filtering): the software renderer draws each at
+// the screen's own size, the fast way.
+INSTANTIATE_TEST_SUITE_P(Phones, FastDrawingOnPhones,
+                         ::testing::Values(Phone{"Default", 1080, 1920, 2, 0, 1}, Phone{"Small", 720, 1280, 2, 1, 2},
+                                           Phone{"LowMemory", 771, 1371, 1, 1, 2},
+                                           Phone{"LowMemoryWarned", 771, 1371, 0, 1, 2}),
+                         [](const ::testing::TestParamInfo<Phone>& info) { return std::string(info.param.name); });
+
+TEST_P(FastDrawingOnPhones, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
+    width = GetParam().width;
+    height = GetParam().height;
+    BuildDrawn(GetParam().quality);
+    const int turnedReach = GetParam().turnedReach;
+    ExpectBothWaysAlike("the menu", GetParam().menuReach);
     Global::SetSpin(3);
     ASSERT_TRUE(Click("WheelButton")) << lastClickFailure;
     Seconds(1.0);
     ASSERT_TRUE(Click("SpinButton")) << lastClickFailure;
     Seconds(0.8);
     ASSERT_TRUE(game->spinWheel->spinning);
-    ExpectBothWaysAlike("the wheel turning over the menu", 1);
+    ExpectBothWaysAlike("the wheel turning over the menu", turnedReach);
     Seconds(3.0);
     ExpectBothWaysAlike("the coins gained over the wheel over the menu", 1);
     ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
@@ -139,10 +168,10 @@ TEST_F(FastDrawing, TheMenuTheRideAndPopupStacksLookTheSameBothWays) {
     game->hub->infoPopup->SetActive(true);
     Frames(3);
     ASSERT_LT(wheelBackdrop->color.a, 1.0f);
-    ExpectBothWaysAlike("a message appearing over the wheel appearing over the end popup", 1);
+    ExpectBothWaysAlike("a message appearing over the wheel appearing over the end popup", turnedReach);
     game->hub->infoPopup->SetActive(false);
     Seconds(0.5);
-    ExpectBothWaysAlike("the wheel turning over the end popup", 1);
+    ExpectBothWaysAlike("the wheel turning over the end popup", turnedReach);
 }
 
 // A new player's tutorial, ridden by the bot: past its start its camera zooms every frame (the world's pictures at a
