@@ -10,6 +10,22 @@ namespace engine {
 
 SurfacePresenter::~SurfacePresenter() {
     if (scaled) SDL_FreeSurface(scaled);
+    if (view) SDL_FreeSurface(view);
+}
+
+SDL_Surface* SurfacePresenter::InScreenFormat(SDL_Surface* shown, const SDL_Surface* screen) {
+    const Uint32 format = screen->format->format;
+    if (shown->format->format == format) return shown;
+    if (format != SDL_PIXELFORMAT_ARGB8888 || shown->format->format != SDL_PIXELFORMAT_XRGB8888) return nullptr;
+    // Kept while the window's surface stays (SDL makes a new one when the window's size changes).
+    if (!view || view->pixels != shown->pixels || view->w != shown->w || view->h != shown->h ||
+        view->pitch != shown->pitch) {
+        if (view) SDL_FreeSurface(view);
+        view = SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels, shown->w, shown->h, 32, shown->pitch, format);
+        if (!view) return nullptr;
+        SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
+    }
+    return view;
 }
 
 SDL_Surface* SurfacePresenter::WindowSurface(SDL_Window* window) {
@@ -43,13 +59,14 @@ void SurfacePresenter::Present(SDL_Window* window, SDL_Surface* screen, const SD
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(shown, &bar, black);
     }
     SDL_SetSurfaceBlendMode(screen, SDL_BLENDMODE_NONE);
+    SDL_Surface* same = InScreenFormat(shown, screen);
     if (dst.w == screen->w && dst.h == screen->h) {
         SDL_Rect at = dst;
-        SDL_BlitSurface(screen, nullptr, shown, &at);
+        SDL_BlitSurface(screen, nullptr, same ? same : shown, &at);  // rows copied as they are when the formats agree
     } else {
         // Scaled smoothly; SDL's smooth stretch wants the same pixel format on both sides.
-        SDL_Surface* into = shown;
-        if (shown->format->format != screen->format->format) {
+        SDL_Surface* into = same ? same : shown;
+        if (!same) {
             if (!scaled || scaled->w != dst.w || scaled->h != dst.h) {
                 if (scaled) SDL_FreeSurface(scaled);
                 scaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, screen->format->format);
@@ -58,9 +75,9 @@ void SurfacePresenter::Present(SDL_Window* window, SDL_Surface* screen, const SD
             }
             into = scaled;
         }
-        SDL_Rect at = into == shown ? dst : SDL_Rect{0, 0, dst.w, dst.h};
+        SDL_Rect at = into != scaled ? dst : SDL_Rect{0, 0, dst.w, dst.h};
         if (SDL_SoftStretchLinear(screen, nullptr, into, &at) != 0) SDL_BlitScaled(screen, nullptr, into, &at);
-        if (into != shown) {
+        if (into == scaled) {
             at = dst;
             SDL_BlitSurface(into, nullptr, shown, &at);
         }

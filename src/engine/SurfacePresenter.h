@@ -8,6 +8,8 @@ namespace engine {
 
 // Shows a screen drawn in main memory in a window without a GPU: each frame copied (scaled when the window's
 // size asks for it) into the window's own surface, the bars beside it black, and the surface handed to the display.
+// A window surface of the screen's layout without its alpha (XRGB8888, as X11 and Wayland give) takes the screen's
+// rows as they are (the display ignores the fourth byte): one memory copy a frame, no conversion of each pixel.
 class SurfacePresenter {
 public:
     SurfacePresenter() = default;
@@ -24,8 +26,12 @@ public:
 private:
     // The window's surface (made again by SDL when the window's size changed); null, logged once, when there is none.
     SDL_Surface* WindowSurface(SDL_Window* window);
+    // The window's pixels as a surface of the screen's format: the window's surface itself when its format is the
+    // screen's, a view of its pixels when only the alpha byte tells them apart; null when the pixels differ.
+    SDL_Surface* InScreenFormat(SDL_Surface* shown, const SDL_Surface* screen);
 
     SDL_Surface* scaled = nullptr;  // the screen scaled to the window, when the window's format differs
+    SDL_Surface* view = nullptr;    // the window's pixels seen in the screen's format (InScreenFormat)
     bool failed = false;
 };
 
