@@ -4,6 +4,7 @@
 // copied into the window's surface; what the window adds is that copy and handing the surface to the display.
 // The window benchmark needs $DISPLAY (e.g. `xvfb-run -s "-screen 0 1080x1920x24" build/bin/vorlo_bench ...`).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,12 @@
 #include "state/Global.h"
 
 namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 class RiddenGame {
 public:
@@ -87,10 +94,17 @@ public:
     bool Ready() const { return scene != nullptr; }
     // One frame as the frame driver runs it: the platform's events, the tick (drawn), the present.
     void Frame() {
+        const double start = ThreadCpuMs();
         if (window) window->PumpEvents();
+        const double pumped = ThreadCpuMs();
         scene->Tick(1.0 / 60.0);
+        const double drawn = ThreadCpuMs();
         if (window) window->Present();
+        eventsMs += pumped - start;
+        presentMs += ThreadCpuMs() - drawn;
     }
+    // Main-thread CPU spent reading the platform's events and presenting, since the last Reset.
+    double eventsMs = 0.0, presentMs = 0.0;
 
 private:
     std::filesystem::path folder;
@@ -115,7 +129,11 @@ void RideFrames(benchmark::State& state, bool inWindow) {
         return;
     }
     for (int i = 0; i < 120; ++i) game.Frame();  // past start-up and into the first run
+    game.eventsMs = game.presentMs = 0.0;
     for (auto _ : state) game.Frame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["eventsCpuMs"] = game.eventsMs / frames;
+    state.counters["presentCpuMs"] = game.presentMs / frames;
 }
 
 // The same ride frame, 1080 x 1920, drawn headless and drawn and shown in a window.
