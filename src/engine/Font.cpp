@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -41,7 +42,12 @@ Font::Face::~Face() {
 }
 
 Font::Font(std::shared_ptr<Face> faceValue, int size)
-    : face(std::move(faceValue)), pixelSize(size), letterWidths(measuredLetters, -1) {
+    : face(std::move(faceValue)),
+      pixelSize(size),
+      letterWidths(measuredLetters, -1),
+      letterPictures(measuredLetters),
+      letterPictured(measuredLetters, false),
+      measuredTextWidths(measuredTexts) {
     TTF_Font* font = Handle();
     lineSkip = TTF_FontLineSkip(font);
     height = TTF_FontHeight(font);
@@ -115,18 +121,112 @@ const char* Font::Terminated(std::string_view text) const {
     return scratch.c_str();
 }
 
+namespace {
+// The code point at text[at] (below U+0800: one or two bytes) and its length; Font::measuredLetters and 1 for
+// anything else.
+uint32_t LetterAt(std::string_view text, size_t at, size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    length = 1;
+    if (lead < 0x80) return lead;
+    if ((lead >> 5) == 0x6 && at + 1 < text.size() && (static_cast<unsigned char>(text[at + 1]) >> 6) == 0x2) {
+        length = 2;
+        return ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
+    }
+    return Font::measuredLetters;
+}
+}  // namespace
+
+bool Font::DrawnFromLetters(std::string_view utf8) {
+    bool digit = false;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        const uint32_t letter = LetterAt(utf8, at, length);
+        if (letter >= measuredLetters || letter == '\n') return false;
+        digit = digit || (letter >= '0' && letter <= '9');
+        at += length;
+    }
+    return digit;
+}
+
+int Font::LetterWidth(uint32_t letter) const {
+    if (letter >= measuredLetters) return 0;
+    int& width = letterWidths[letter];
+    if (width < 0) {
+        char text[3] = {};
+        if (letter < 0x80) {
+            text[0] = static_cast<char>(letter);
+        } else {
+            text[0] = static_cast<char>(0xC0 | (letter >> 6));
+            text[1] = static_cast<char>(0x80 | (letter & 0x3F));
+        }
+        int w = 0, h = 0;
+        width = TTF_SizeUTF8(Handle(), text, &w, &h) == 0 ? w : 0;
+    }
+    return width;
+}
+
+const Font::LetterPicture& Font::PictureOf(uint32_t letter) const {
+    static const LetterPicture none;
+    if (letter >= measuredLetters) return none;
+    LetterPicture& picture = letterPictures[letter];
+    if (letterPictured[letter]) return picture;
+    letterPictured[letter] = true;
+    char text[3] = {};
+    if (letter < 0x80) {
+        text[0] = static_cast<char>(letter);
+    } else {
+        text[0] = static_cast<char>(0xC0 | (letter >> 6));
+        text[1] = static_cast<char>(0x80 | (letter & 0x3F));
+    }
+    const int width = LetterWidth(letter);
+    SDL_Surface* glyphs = width > 0 ? TTF_RenderUTF8_Blended(Handle(), text, SDL_Color{255, 255, 255, 255}) : nullptr;
+    SDL_Surface* converted = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (glyphs) SDL_FreeSurface(glyphs);
+    if (!converted) return picture;
+    // As wide as the letter's width: the letters of a number sit side by side at the sums of their widths.
+    picture.width = width;
+    picture.height = converted->h;
+    picture.coverage.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    SDL_LockSurface(converted);
+    for (int y = 0; y < converted->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;
+        for (int x = 0; x < std::min(converted->w, picture.width); ++x)
+            picture.coverage[static_cast<size_t>(y) * picture.width + x] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    return picture;
+}
+
 int Font::MeasureWidth(std::string_view utf8) const {
     if (utf8.empty()) return 0;
-    // The code point of a text of one letter of one or two bytes, else measuredLetters.
-    uint32_t letter = measuredLetters;
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    if (utf8.size() == 1 && lead < 0x80) letter = lead;
-    if (utf8.size() == 2 && (lead >> 5) == 0x6 && (static_cast<unsigned char>(utf8[1]) >> 6) == 0x2)
-        letter = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[1]) & 0x3Fu);
-    if (letter < measuredLetters && letterWidths[letter] >= 0) return letterWidths[letter];
+    size_t length = 1;
+    const uint32_t first = LetterAt(utf8, 0, length);
+    if (length == utf8.size() && first < measuredLetters) return LetterWidth(first);
+    if (DrawnFromLetters(utf8)) {
+        int width = 0;
+        for (size_t at = 0; at < utf8.size(); at += length) width += LetterWidth(LetterAt(utf8, at, length));
+        return width;
+    }
+    // FNV-1a; never 0 (a free entry).
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : utf8) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    hash |= 1;
+    const auto bytes = static_cast<uint32_t>(utf8.size());
+    constexpr size_t probes = 8;
+    const size_t home = static_cast<size_t>(hash >> 7) % measuredTexts;
+    size_t slot = home;
+    for (size_t i = 0; i < probes; ++i) {
+        MeasuredText& entry = measuredTextWidths[(home + i) % measuredTexts];
+        if (entry.hash == hash && entry.length == bytes) return entry.width;
+        if (entry.hash == 0) {
+            slot = (home + i) % measuredTexts;
+            break;
+        }
+    }
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(Handle(), Terminated(utf8), &w, &h) != 0) w = 0;
-    if (letter < measuredLetters) letterWidths[letter] = w;
+    if (TTF_SizeUTF8(Handle(), Terminated(utf8), &w, &h) != 0) return 0;
+    measuredTextWidths[slot] = {hash, bytes, w};
     return w;
 }
 

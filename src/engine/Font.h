@@ -35,8 +35,25 @@ public:
     int Height() const { return height; }       // ascent + descent, pixels
     int Ascent() const { return ascent; }
     // Width in pixels of one line of text (no line breaks inside). A Latin letter alone is measured once per font
-    // (wrapping asks for every letter's width).
+    // (wrapping asks for every letter's width). A number (DrawnFromLetters) is the sum of its letters' widths,
+    // measured without SDL_ttf and without allocating once its letters are known.
     int MeasureWidth(std::string_view utf8) const;
+
+    // Numbers change from frame to frame (a score, a height, coins): a text with a digit in it, made only of
+    // letters below U+0180 and no line break, is measured and drawn letter by letter from pictures of its letters
+    // kept by the font (each letter as SDL_ttf draws it alone, placed at the sum of the widths before it), so a new
+    // value costs no shaping and no allocation. Every other text is measured and drawn by SDL_ttf as a whole.
+    static bool DrawnFromLetters(std::string_view utf8);
+    // A letter's picture for that: coverage (0-255) rows from the top, as wide as the letter's width and as high as
+    // the font; empty when SDL_ttf cannot draw it. Made on the letter's first use. letter < U+0180.
+    struct LetterPicture {
+        int width = 0, height = 0;
+        std::vector<uint8_t> coverage;
+    };
+    const LetterPicture& PictureOf(uint32_t letter) const;
+    // The width of a letter below U+0180 (measured on first use, then kept).
+    int LetterWidth(uint32_t letter) const;
+    static constexpr uint32_t measuredLetters = 0x180;
     // The SDL_ttf font, at this font's size.
     TTF_Font* Handle() const;
     // A NUL-terminated copy of text in a buffer the font reuses (SDL_ttf wants C strings).
@@ -62,8 +79,20 @@ private:
     mutable std::string scratch;
     // Widths of single letters below U+0180 (Latin, Turkish and Spanish included), -1 until measured; made with
     // the font, so measuring allocates nothing.
-    static constexpr uint32_t measuredLetters = 0x180;
     mutable std::vector<int> letterWidths;
+    // Widths of whole texts measured by SDL_ttf, found again by a hash of the text (best fit and wrapping measure the
+    // same spans again when a text is fitted anew): a table of fixed size made with the font, an entry overwritten
+    // when its slots are taken, so finding or keeping a width allocates nothing.
+    struct MeasuredText {
+        uint64_t hash = 0;  // 0: free
+        uint32_t length = 0;
+        int width = 0;
+    };
+    static constexpr size_t measuredTexts = 512;
+    mutable std::vector<MeasuredText> measuredTextWidths;
+    // Pictures of the letters drawn from letters, made on first use (the table is made with the font).
+    mutable std::vector<LetterPicture> letterPictures;
+    mutable std::vector<bool> letterPictured;
 };
 
 }  // namespace engine

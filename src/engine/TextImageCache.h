@@ -10,8 +10,9 @@
 
 namespace engine {
 
-// The lines and the picture of one text, kept until the text, font, size, wrap width or spacing change.
-// An unchanged text costs a few comparisons per frame and allocates nothing. Used by Text and TextMesh.
+// The lines and the picture of one text, kept until the text, font, size, wrap width or spacing change, and those
+// of the text before it (a text going back to its last value is not made again; a new one reuses the buffers of the
+// older). An unchanged text costs a few comparisons per frame and allocates nothing. Used by Text and TextMesh.
 class TextImageCache {
 public:
     // trialSizes: the cache lays one text out at many sizes once each (best fit); its fonts share one face per
@@ -26,29 +27,34 @@ public:
     // white glyphs to be tinted; null when the text is empty or the font cannot be opened.
     Texture* Image(HorizontalAlignment alignment, int maxWidth = TextLayout::maxPictureSide,
                    int maxHeight = TextLayout::maxPictureSide);
-    const Font* LoadedFont() const { return font.get(); }
+    const Font* LoadedFont() const { return current.font.get(); }
     // The picture last made (null before the first); its size is what the text costs in memory.
-    const Texture* LastImage() const { return texture.get(); }
+    const Texture* LastImage() const { return current.texture.get(); }
     // Times the picture was made (tests check that unchanged texts are not made again).
     int RasterCount() const { return rasterCount; }
     void Clear();
 
 private:
+    // One text's layout and picture, and what they were made from.
+    struct Entry {
+        std::string fontPath;
+        int pixelSize = -1;
+        std::shared_ptr<Font> font;
+        std::string text;
+        int wrapWidth = -2;
+        float lineSpacing = -1.0f;
+        bool layoutValid = false;
+        TextLayout::Limits layoutLimits;  // those the layout was built with, when it has any
+        TextLayout layout;
+        std::shared_ptr<Texture> texture;
+        bool textureValid = false;
+        HorizontalAlignment textureAlignment = HorizontalAlignment::Left;
+        TextLayout::PictureSize textureSize;
+    };
     bool trialSizes = false;
-    std::string fontPath;
-    int pixelSize = -1;
-    std::shared_ptr<Font> font;
-    std::string text;
-    int wrapWidth = -2;
-    float lineSpacing = -1.0f;
-    bool layoutValid = false;
-    TextLayout::Limits layoutLimits;  // those the layout was built with, when it has any
-    TextLayout layout;
-    std::shared_ptr<Texture> texture;
-    bool textureValid = false;
-    HorizontalAlignment textureAlignment = HorizontalAlignment::Left;
-    TextLayout::PictureSize textureSize;
-    std::vector<uint8_t> rgba;
+    // The text shown now, and the one before it: a text that goes back and forth between two values (a hint, a
+    // score and its next value) finds the other one made, and a new value is made in the buffers of the older.
+    Entry current, previous;
     int rasterCount = 0;
 };
 

@@ -194,6 +194,29 @@ void TextLayout::Rasterize(const Font& font, std::string_view text, HorizontalAl
         if (offsetY >= h) break;
         if (line.length == 0) continue;
         std::string_view shown = text.substr(line.begin, line.length);
+        int offsetX = 0;
+        if (alignment == HorizontalAlignment::Center) offsetX = (w - std::min(line.width, w)) / 2;
+        if (alignment == HorizontalAlignment::Right) offsetX = w - std::min(line.width, w);
+        if (Font::DrawnFromLetters(shown)) {
+            // Letter by letter from the font's pictures of them, each as wide as its width; those that fit.
+            int x = offsetX;
+            for (size_t at = 0; at < shown.size();) {
+                const size_t length = SequenceLength(static_cast<unsigned char>(shown[at]));
+                uint32_t letter = static_cast<unsigned char>(shown[at]);
+                if (length == 2) letter = ((letter & 0x1Fu) << 6) | (static_cast<unsigned char>(shown[at + 1]) & 0x3Fu);
+                at += length;
+                const int letterWidth = font.LetterWidth(letter);
+                if (x + letterWidth > w) break;
+                const Font::LetterPicture& picture = font.PictureOf(letter);
+                for (int y = 0; y < picture.height && offsetY + y < h; ++y) {
+                    const uint8_t* from = picture.coverage.data() + static_cast<size_t>(y) * picture.width;
+                    uint8_t* to = rgba.data() + (static_cast<size_t>(offsetY + y) * w + x) * 4 + 3;
+                    for (int i = 0; i < picture.width; ++i) to[i * 4] = std::max(to[i * 4], from[i]);
+                }
+                x += letterWidth;
+            }
+            continue;
+        }
         int shownWidth = line.width;
         if (line.width > w) {
             // Only the characters that fit the picture are drawn.
@@ -211,7 +234,6 @@ void TextLayout::Rasterize(const Font& font, std::string_view text, HorizontalAl
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(glyphs);
         if (!converted) continue;
-        int offsetX = 0;
         if (alignment == HorizontalAlignment::Center) offsetX = (w - shownWidth) / 2;
         if (alignment == HorizontalAlignment::Right) offsetX = w - shownWidth;
         SDL_LockSurface(converted);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <new>
 #include <thread>
 
+#include "engine/AssetCache.h"
+#include "engine/Font.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -95,4 +98,21 @@ TEST(AllocationCounter, SdlAndOtherThreadsAreLeftOut) {
     EXPECT_GE(AllocationCounter::SdlCount(), 1);
     SDL_free(sdl);
     delete own;
+}
+
+// SDL_ttf does the game's text work: what it allocates (through SDL_malloc, FreeType and HarfBuzz under it) is the
+// game's, though SDL's core is on the call stack.
+TEST(AllocationCounter, TextWorkInSdlTtfIsTheGames) {
+    auto font = engine::Font::Open(engine::AssetCache::Resolve(engine::AssetCache::defaultFont), 31);
+    ASSERT_TRUE(font);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font->Handle(), "warm up", &w, &h);  // the glyphs' first loads are not the point
+    AllocationCounter::Start();
+    TTF_SizeUTF8(font->Handle(), "warm up", &w, &h);
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font->Handle(), "warm up", SDL_Color{255, 255, 255, 255});
+    const long counted = AllocationCounter::Stop();
+    ASSERT_NE(glyphs, nullptr);
+    SDL_FreeSurface(glyphs);
+    EXPECT_GE(counted, 2);  // the measure's shaping and the picture at least
+    EXPECT_EQ(AllocationCounter::SdlCount(), 0);
 }

@@ -36,26 +36,37 @@ thread_local long sdlCount = 0;
 thread_local std::array<std::array<void*, maxDepth>, keptStacks> stacks{};
 thread_local std::array<int, keptStacks> depths{};
 
-bool InSdl(void* address) {
+// Which of SDL's libraries a code address lies in. The core (its renderer, video, X11 and audio code) works on
+// its own behalf; the add-on libraries (SDL_ttf, SDL_image) do the game's text and picture work for it, and so do
+// FreeType and HarfBuzz under them: what they allocate is the game's.
+enum class Library { Other, SdlCore, SdlAddOn };
+
+Library LibraryOf(void* address) {
     Dl_info info{};
-    return dladdr(address, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libSDL2") != nullptr;
+    if (dladdr(address, &info) == 0 || !info.dli_fname) return Library::Other;
+    const char* name = std::strrchr(info.dli_fname, '/');
+    name = name ? name + 1 : info.dli_fname;
+    if (std::strncmp(name, "libSDL2_", 8) == 0) return Library::SdlAddOn;
+    if (std::strncmp(name, "libSDL2-", 8) == 0 || std::strncmp(name, "libSDL2.", 8) == 0) return Library::SdlCore;
+    return Library::Other;
 }
 
 // One allocation of the counted thread, called from `caller` (the code that called malloc; null when unknown).
+// SDL's when SDL's core is on its call stack and no add-on library called into it (SDL_ttf allocates through
+// SDL_malloc, whose caller is the core).
 void Count(void* caller) {
     if (!counting || inside) return;
     inside = true;
-    // SDL calling malloc itself is the common case (its blits): told from the caller alone, without a stack.
-    if (caller && InSdl(caller)) {
-        ++sdlCount;
-        inside = false;
-        return;
-    }
     std::array<void*, maxDepth> frames{};
     const int depth = backtrace(frames.data(), maxDepth);
-    bool sdl = false;
-    for (int i = 1; i < depth && !sdl; ++i) sdl = InSdl(frames[i]);
-    if (sdl) {
+    bool core = caller && LibraryOf(caller) == Library::SdlCore;
+    bool addOn = caller && LibraryOf(caller) == Library::SdlAddOn;
+    for (int i = 1; i < depth && !addOn; ++i) {
+        const Library library = LibraryOf(frames[i]);
+        core = core || library == Library::SdlCore;
+        addOn = library == Library::SdlAddOn;
+    }
+    if (core && !addOn) {
         ++sdlCount;
     } else {
         if (gameCount < keptStacks) {

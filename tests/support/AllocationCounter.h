@@ -3,8 +3,9 @@
 
 // Counts the heap allocations the game's own code makes on the calling thread between Start and Stop: every
 // call of malloc, calloc, realloc and the aligned forms (each form of operator new ends in one of them, and so
-// do the C libraries the game calls). Allocations made with SDL's libraries on the call stack (its renderer's
-// scaled blits, SDL_ttf) are SDL's, not ours: they are left out by looking at the call stack of each one.
+// do the C libraries the game calls). Allocations made with SDL's core library on the call stack (its renderer's
+// scaled blits, the window's present) are SDL's, not ours: they are left out by looking at the call stack of each
+// one. SDL's add-on libraries (SDL_ttf, SDL_image) do the game's text and picture work: theirs are the game's.
 // Other threads are not counted.
 //
 // The plain test executable replaces the malloc family for this (outside a count it only forwards to the C
