@@ -35,6 +35,27 @@ struct FontKeyLess {
 };
 std::map<std::pair<std::string, int>, std::shared_ptr<Font>, FontKeyLess> fonts;
 
+// The pictures the sweep may release: their paths' folders, and whether each cached texture is one (found when
+// it is loaded, so a sweep compares no paths).
+std::vector<std::string> releasedPrefixes;
+std::vector<Texture*> sweptTextures;
+uint32_t framesToSweep = AssetCache::sweepFrames;
+uint64_t releasedPictures = 0;
+
+bool UnderReleasedFolder(std::string_view path) {
+    for (const std::string& prefix : releasedPrefixes) {
+        if (path.substr(0, prefix.size()) == prefix) return true;
+    }
+    return false;
+}
+
+void FindSweptTextures() {
+    sweptTextures.clear();
+    for (auto& [path, texture] : textures) {
+        if (texture && UnderReleasedFolder(path)) sweptTextures.push_back(texture.get());
+    }
+}
+
 template <typename Map>
 size_t DropUnused(Map& map) {
     size_t dropped = 0;
@@ -61,6 +82,7 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(std::string_view path) {
     std::shared_ptr<Texture> texture = Texture::Open(Resolve(path));
     if (texture) texture->name = std::string(path);
     textures.emplace(std::string(path), texture);
+    if (texture && UnderReleasedFolder(path)) sweptTextures.push_back(texture.get());
     return texture;
 }
 
@@ -97,6 +119,7 @@ size_t AssetCache::UnloadUnused() {
     size_t dropped = DropUnused(sprites);
     dropped += DropUnused(fonts);
     dropped += DropUnused(textures);
+    FindSweptTextures();
     return dropped;
 }
 
@@ -104,7 +127,47 @@ void AssetCache::Clear() {
     sprites.clear();
     fonts.clear();
     textures.clear();
+    sweptTextures.clear();
+    releasedPictures = 0;
+    framesToSweep = sweepFrames;
 }
+
+void AssetCache::SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes) {
+    releasedPrefixes = std::move(pathPrefixes);
+    FindSweptTextures();
+}
+
+void AssetCache::SweepIfDue() {
+    if (--framesToSweep > 0) return;
+    framesToSweep = sweepFrames;
+    ReleaseUndrawn();
+    Texture::ReturnFreedMemory();
+}
+
+size_t AssetCache::ReleaseUndrawn() {
+    // Drawn since the last sweep: stamped with this tick or a later one.
+    const uint32_t since = Texture::DrawTick();
+    Texture::AdvanceDrawTick();
+    size_t bytes = 0;
+    for (Texture* texture : sweptTextures) {
+        if (texture->LastDrawnTick() >= since) continue;
+        const size_t released = texture->Release();
+        if (released == 0) continue;
+        bytes += released;
+        ++releasedPictures;
+    }
+    return bytes;
+}
+
+size_t AssetCache::PictureBytes() {
+    size_t bytes = 0;
+    for (auto& [path, texture] : textures) {
+        if (texture) bytes += texture->RendererBytes() + texture->MemoryBytes();
+    }
+    return bytes;
+}
+
+uint64_t AssetCache::ReleasedPictures() { return releasedPictures; }
 
 size_t AssetCache::Count() { return textures.size() + sprites.size() + fonts.size(); }
 

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -29,6 +32,23 @@ public:
     // Drops the whole cache (assets in use stay alive with their users).
     static void Clear();
     static size_t Count();
+
+    // Pictures that only some screens show (a map's backgrounds, a skater's poses) need not stay decoded while
+    // nothing draws them. The cached pictures opened from files under these folders ("art/bg/") are released
+    // (Texture::Release: their renderer copies and pixels dropped, decoded again when next drawn) by a sweep once
+    // no frame has drawn them for a whole sweep period. None by default.
+    static void SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes);
+    // Frames between two sweeps (a picture goes between one and two periods after its last draw).
+    static constexpr uint32_t sweepFrames = 600;
+    // The frame loop's call, once a frame: every sweepFrames calls, releases the pictures picked above that no frame
+    // drew since the last sweep. Allocates nothing.
+    static void SweepIfDue();
+    // The sweep itself, due or not; returns the bytes let go.
+    static size_t ReleaseUndrawn();
+    // Bytes held by the cached pictures: their renderer copies and pixels in main memory.
+    static size_t PictureBytes();
+    // Pictures released by sweeps since the start (or the last Clear).
+    static uint64_t ReleasedPictures();
 };
 
 }  // namespace engine

@@ -31,6 +31,7 @@ void Graphic::DrawLocalRect(Graphics& graphics, const DrawContext& context, cons
                                 m.MultiplyPoint({local.x + local.width, local.y + local.height, 0}).XY(),
                                 m.MultiplyPoint({local.x, local.y + local.height, 0}).XY()};
     if (texture) {
+        texture->NoteDrawn();
         graphics.DrawQuad(*texture, source, corners, color);
     } else {
         graphics.DrawSolidQuad(corners, color);

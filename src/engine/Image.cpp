@@ -219,6 +219,7 @@ void Image::DrawRadial(Graphics& graphics, const DrawContext& context, Color c, 
     const Vector2 quad[4] = {m.MultiplyPoint({r.x, r.y, 0}).XY(), m.MultiplyPoint({r.x + r.width, r.y, 0}).XY(),
                              m.MultiplyPoint({r.x + r.width, r.y + r.height, 0}).XY(),
                              m.MultiplyPoint({r.x, r.y + r.height, 0}).XY()};
+    texture->NoteDrawn();
     graphics.DrawFan(*texture, src, quad, triangles.data(), vertices, c);
 }
 

@@ -138,6 +138,7 @@ void ParticleEmitter::Draw(Graphics& graphics, const Camera::View& view) {
                                     view.ToScreen({p.position.x + half, p.position.y - half, 0}),
                                     view.ToScreen({p.position.x + half, p.position.y + half, 0}),
                                     view.ToScreen({p.position.x - half, p.position.y + half, 0})};
+        look->texture->NoteDrawn();
         graphics.DrawQuad(*look->texture, look->rect, corners, c);
     }
 }

@@ -31,6 +31,7 @@ void SpriteRenderer::Draw(Graphics& graphics, const Camera::View& view) {
     if (color.a <= 0.0f || !WorldCorners(world)) return;
     const Vector2 screen[4] = {view.ToScreen(world[0]), view.ToScreen(world[1]), view.ToScreen(world[2]),
                                view.ToScreen(world[3])};
+    sprite->texture->NoteDrawn();
     graphics.DrawQuad(*sprite->texture, sprite->rect, screen, color);
 }
 

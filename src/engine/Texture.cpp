@@ -5,6 +5,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 
 #include <algorithm>
@@ -424,7 +427,25 @@ bool Texture::MakeHandle(SDL_Renderer* renderer, uint64_t rendererId) {
     return true;
 }
 
+void Texture::ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+size_t Texture::Release() {
+    if (!Releasable()) return 0;
+    const size_t bytes = RendererBytes() + pixels.size() + converted.size() + ahead.size();
+    ReleaseHandle();
+    std::vector<uint8_t>().swap(pixels);
+    std::vector<uint8_t>().swap(converted);
+    std::vector<uint8_t>().swap(ahead);
+    dirty = true;
+    return bytes;
+}
+
 SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth) {
+    lastDrawnTick = drawTick;
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
     if (!handle && !MakeHandle(renderer, rendererId)) return nullptr;

@@ -69,6 +69,25 @@ public:
     size_t MemoryBytes() const { return pixels.size(); }
     // Whether the pixels are in main memory (an opened file's are not, before its first use and after upload).
     bool IsResident() const { return !pixels.empty(); }
+    // Bytes of the renderer's copy (0 when none is made).
+    size_t RendererBytes() const { return handle ? static_cast<size_t>(handleWidth) * handleHeight * 4 : 0; }
+    // Whether Release can drop this picture: it was opened from a file (Open) that decodes again.
+    bool Releasable() const { return !source.empty() && !decodeFailed; }
+    // Drops the renderer's copy and any pixels in main memory of a picture opened from a file; its next draw (or
+    // read) decodes the file again, as its first did. Returns the bytes let go; 0, changing nothing, for any other
+    // picture (its pixels exist nowhere else).
+    size_t Release();
+    // Hands the heap's free pages back to the system (pictures released, copies dropped: the C library keeps them
+    // otherwise, and a long game's memory grows with its fragments). Allocates nothing.
+    static void ReturnFreedMemory();
+    // The draw clock: Acquire stamps a texture with its current tick, so a sweep can tell the pictures drawn since
+    // its last round from the others (AssetCache::ReleaseUndrawn).
+    static uint32_t DrawTick() { return drawTick; }
+    static void AdvanceDrawTick() { ++drawTick; }
+    // The tick of the last draw or read of the renderer's copy; 0 before the first. The components that draw
+    // pictures note each draw (a kept prepared copy is drawn without the renderer's copy being touched).
+    uint32_t LastDrawnTick() const { return lastDrawnTick; }
+    void NoteDrawn() { lastDrawnTick = drawTick; }
 
     // Replaces every pixel with width x height RGBA pixels, rows from the top; pitchBytes 0 means width * 4.
     // Allocates only when the size changes (video frames of a steady size reuse the buffers).
@@ -115,6 +134,8 @@ private:
     int handleScaleMode = -1;
     bool handleLockable = false;  // made for streaming: a texture of the software renderer
     bool dirty = true;
+    uint32_t lastDrawnTick = 0;
+    static inline uint32_t drawTick = 1;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "engine/AssetCache.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
@@ -56,13 +57,18 @@ GameScene::GameScene(engine::Scene& sceneValue) : scene(sceneValue) {
     engine::SetActiveIfPresent(player->endPopupFail, false);
     engine::SetActiveIfPresent(spinWheelPopup, false);
     camera1->SetState(0);
+    // The maps' backgrounds and the skaters' poses are shown a map, a skater at a time: the others let go.
+    engine::AssetCache::SetReleasedWhenUndrawn({"art/bg/", "art/skater/"});
     // A profile that cannot be saved (read-only or full data folder): the player is told once, and plays on.
     engine::SettingsStore::SetUnsavedHandler([hub = hub] {
         if (Maintainer::Instance == hub) hub->Info(Language::Get("error"), Language::Get("progress_not_saved"));
     });
 }
 
-GameScene::~GameScene() { engine::SettingsStore::SetUnsavedHandler({}); }
+GameScene::~GameScene() {
+    engine::SettingsStore::SetUnsavedHandler({});
+    engine::AssetCache::SetReleasedWhenUndrawn({});
+}
 
 // ---------------------------------------------------------------- screens, back to front
 

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "PresentationFixture.h"
+#include "engine/AssetCache.h"
+#include "engine/Bitmap.h"
+#include "engine/Camera.h"
+#include "engine/Graphics.h"
+#include "engine/Input.h"
+#include "engine/RenderSystem.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+#include "engine/UISystem.h"
+
+using namespace engine;
+
+// Pictures under the folders the game names (a map's backgrounds, a skater's poses) are let go once no frame drew
+// them for a whole sweep period, and come back as they were when drawn again; the others stay.
+namespace {
+
+class PictureRelease : public ::testing::Test {
+protected:
+    presentation::ScreenScope screen{200, 400};
+    std::unique_ptr<Graphics> graphics = Graphics::CreateHeadless(200, 400);
+    Input input;
+    UISystem ui{input};
+    RenderSystem renderer{*graphics, &ui};
+    Scene scene;
+
+    void SetUp() override {
+        ASSERT_TRUE(graphics);
+        AssetCache::Clear();
+        AssetCache::SetReleasedWhenUndrawn({"art/bg/", "art/skater/"});
+        scene.AddSystem(&input);
+        scene.AddSystem(&ui);
+        scene.AddSystem(&renderer);
+        auto& camera = scene.CreateObject("Camera").AddComponent<Camera>();
+        camera.orthographicSize = 2.0f;
+        camera.backgroundColor = Color::Black();
+    }
+    void TearDown() override {
+        AssetCache::SetReleasedWhenUndrawn({});
+        AssetCache::Clear();
+    }
+    SpriteRenderer& Shown(const char* path, float x) {
+        auto& object = scene.CreateObject(path);
+        object.transform().localPosition = {x, 0.0f, 0.0f};
+        auto& drawn = object.AddComponent<SpriteRenderer>();
+        drawn.sprite = AssetCache::LoadSprite(path, 2000.0f);
+        EXPECT_TRUE(drawn.sprite) << path;
+        return drawn;
+    }
+    void Frames(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) scene.Tick(1.0 / 60.0);
+    }
+    Bitmap Screen() { return graphics->ReadPixels(0, 0, graphics->Width(), graphics->Height()); }
+};
+
+TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
+    SpriteRenderer& map = Shown("art/bg/map_01_thumb.png", -0.5f);
+    SpriteRenderer& pose = Shown("art/skater/Red/pose_00.png", 0.5f);
+    SpriteRenderer& button = Shown("art/ui/button_gold.png", 0.0f);
+    Frames(3);
+    const Bitmap before = Screen();
+    Texture& mapPicture = *map.sprite->texture;
+    Texture& posePicture = *pose.sprite->texture;
+    Texture& buttonPicture = *button.sprite->texture;
+    for (Texture* t : {&mapPicture, &posePicture, &buttonPicture}) ASSERT_GT(t->RendererBytes(), 0u) << t->name;
+    const size_t heldBefore = AssetCache::PictureBytes();
+
+    // The map and the button are no longer shown; the pose still is.
+    map.gameObject().SetActive(false);
+    button.gameObject().SetActive(false);
+    Frames(AssetCache::sweepFrames - 3);  // the period the map was drawn in ends: still held
+    EXPECT_GT(mapPicture.RendererBytes(), 0u);
+    Frames(AssetCache::sweepFrames);  // a whole period without a draw
+    EXPECT_EQ(mapPicture.RendererBytes(), 0u);
+    EXPECT_FALSE(mapPicture.IsResident());
+    EXPECT_GT(posePicture.RendererBytes(), 0u) << "drawn every frame";
+    EXPECT_GT(buttonPicture.RendererBytes(), 0u) << "outside the folders let go";
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 1u);
+    EXPECT_LT(AssetCache::PictureBytes(), heldBefore);
+
+    map.gameObject().SetActive(true);
+    button.gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_GT(mapPicture.RendererBytes(), 0u);
+    const Bitmap after = Screen();
+    ASSERT_EQ(after.Width(), before.Width());
+    for (int y = 0; y < before.Height(); ++y) {
+        for (int x = 0; x < before.Width(); ++x)
+            ASSERT_EQ(std::memcmp(after.PixelAt(x, y), before.PixelAt(x, y), 3), 0) << x << "," << y;
+    }
+}
+
+// A picture made in memory (a text, a video frame) has no file to come back from: a sweep keeps it.
+TEST_F(PictureRelease, APictureWithoutAFileIsKept) {
+    auto made = Texture::Create(8, 8, Color::White());
+    EXPECT_FALSE(made->Releasable());
+    EXPECT_EQ(made->Release(), 0u);
+    EXPECT_TRUE(made->IsResident());
+    auto opened = AssetCache::LoadTexture("art/bg/map_02_thumb.png");
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->Releasable());
+}
+}  // namespace
