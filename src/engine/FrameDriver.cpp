@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/FramePresenter.h"
 #include "engine/Scene.h"
+#include "engine/SettingsStore.h"
 
 namespace engine {
 namespace {
@@ -79,8 +80,11 @@ int64_t FrameDriver::Run(Scene& scene, const Options& options, FramePresenter* p
     emscripten_unwind_to_js_event_loop();
 #else
     Loop loop{&scene, options, presenter, std::move(finished), Clock::now(), 0};
+    // Headless frames are seen by nobody while they are made: their changes are synced a few times a second.
+    SettingsStore::SetSyncSpan(options.headless ? headlessSyncSeconds : 0.0);
     while (Step(loop)) {
     }
+    SettingsStore::SetSyncSpan(0.0);  // syncs what is left
     if (loop.finished) loop.finished(loop.frames);
     return loop.frames;
 #endif

@@ -29,6 +29,8 @@ public:
     // Returns the number of frames run (desktop).
     static int64_t Run(Scene& scene, const Options& options, FramePresenter* presenter, Finished finished = {});
     static constexpr double headlessFrameSeconds = 1.0 / 60.0;
+    // Real time the sync of the profile's changes made by headless frames may wait (SettingsStore::SetSyncSpan).
+    static constexpr double headlessSyncSeconds = 0.05;
 };
 
 }  // namespace engine

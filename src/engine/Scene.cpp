@@ -84,6 +84,8 @@ void Scene::RunStarts() {
 void Scene::Tick(double realDeltaSeconds) {
     if (!started) Start();
     time.BeginFrame(realDeltaSeconds);
+    // What the frame's events store goes to disk in one transaction once its update is done, before it is drawn.
+    SettingsStore::BeginFrame();
     if (mainThreadQueue) mainThreadQueue->RunPending(time.unscaledTime);
     for (SceneSystem* s : systems) s->OnFrameBegin(*this);
 
@@ -105,6 +107,7 @@ void Scene::Tick(double realDeltaSeconds) {
     routines.ResumeFrame(time);
     ForEachActive([](Component* c) { GuardHook("OnLateUpdate", c, [&] { c->OnLateUpdate(); }); });
     for (SceneSystem* s : systems) s->OnLateUpdate(*this);
+    SettingsStore::EndFrame();
     for (SceneSystem* s : systems) s->OnRender(*this);
     routines.ResumeEndOfFrame(time);
     for (SceneSystem* s : systems) s->OnFrameEnd(*this);

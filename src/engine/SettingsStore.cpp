@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -17,6 +18,8 @@ constexpr const char* logTag = "#SettingsStore: ";
 constexpr int busyTimeoutMs = 2000;
 
 std::unique_ptr<SettingsStore> current;
+// Real time the sync of committed changes may wait (SetSyncSpan); 0: each commit syncs.
+double syncSpan = 0.0;
 std::function<void()> unsavedHandler;
 
 double SteadySeconds() {
@@ -281,7 +284,8 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
     // The write-ahead log with a sync on every commit: an acknowledged write survives a kill or power loss,
     // and an interrupted one never touches the pages of earlier writes.
     if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = Run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    if ((rc = Run(db, syncSpan > 0.0 ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) != SQLITE_OK)
+        return fail(rc);
     if ((rc = Run(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
         return fail(rc);
     if ((rc = PrepareStatements()) != SQLITE_OK) return fail(rc);
@@ -314,6 +318,7 @@ void SettingsStore::FinalizeStatements() {
 }
 
 void SettingsStore::Close() {
+    SyncLog();
     FinalizeStatements();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
@@ -401,6 +406,7 @@ bool SettingsStore::CommitTogether(const Changes& changes) {
         Run(db, "ROLLBACK");
         return false;
     }
+    NoteCommitted();
     return true;
 }
 
@@ -429,7 +435,10 @@ bool SettingsStore::Change(std::string_view key, std::optional<std::string> valu
         return false;
     }
     if (!unsaved.empty() && SteadySeconds() - lastAttempt >= retrySeconds) SaveUnsaved();
-    if (unsaved.empty() && db && !readOnly && !NoticeRemoval() && Commit(key, value)) return true;
+    if (unsaved.empty() && db && !readOnly && !NoticeRemoval() && Commit(key, value)) {
+        NoteCommitted();
+        return true;
+    }
     KeepUnsaved(std::string(key), std::move(value));
     NoteUnsaved();
     return false;
@@ -449,7 +458,94 @@ SettingsStore::Group::Group() : store(&Current()) { ++store->groupDepth; }
 
 SettingsStore::Group::~Group() {
     // A store replaced meanwhile (tests) has dropped the group with itself.
-    if (current.get() == store) Apply([this] { store->EndGroup(); });
+    if (current.get() == store) Close(store);
+}
+
+void SettingsStore::Close(SettingsStore* store) {
+    if (store->groupDepth > 1 || store->grouped.empty()) {
+        --store->groupDepth;  // nothing to write yet: no call to the side thread
+    } else {
+        Apply([store] { store->EndGroup(); });
+    }
+    if (current.get() == store && store->groupDepth == 0 && store->unsynced == 0) store->RunAfterChanges();
+}
+
+namespace {
+// The store the frame's group is open on (null: none is open).
+SettingsStore* frameStore = nullptr;
+}  // namespace
+
+void SettingsStore::BeginFrame() {
+    frameStore = current.get();
+    if (frameStore) ++frameStore->groupDepth;
+}
+
+void SettingsStore::EndFrame() {
+    SettingsStore* store = frameStore;
+    frameStore = nullptr;
+    if (store && current.get() == store) Close(store);
+    if (!current || current->unsynced == 0) return;
+    if (SteadySeconds() - current->unsyncedSince < syncSpan) return;
+    Apply([] { current->SyncLog(); });
+    current->RunAfterChanges();
+}
+
+void SettingsStore::SetSyncSpan(double seconds) {
+    const double span = std::max(0.0, seconds);
+    if ((span > 0.0) == (syncSpan > 0.0)) {
+        syncSpan = span;
+        return;
+    }
+    syncSpan = span;
+    if (current) Apply([] { current->ApplySyncMode(); });
+    if (current) current->RunAfterChanges();
+}
+
+void SettingsStore::Sync() {
+    if (!current || current->unsynced == 0) return;
+    Apply([] { current->SyncLog(); });
+    current->RunAfterChanges();
+}
+
+void SettingsStore::ApplySyncMode() {
+    SyncLog();
+    if (db && !readOnly) Run(db, syncSpan > 0.0 ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+}
+
+void SettingsStore::SyncLog() {
+    if (unsynced == 0) return;
+    unsynced = 0;
+    if (!db) return;
+    // The write-ahead log holds every change committed since the last sync: one sync of it makes them all as
+    // durable as a commit with synchronous=FULL makes one.
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods) {
+        Log::Error(std::string(logTag) + "cannot reach the write-ahead log to sync it");
+        return;
+    }
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        Log::Error(std::string(logTag) + "sync of the write-ahead log failed: " + sqlite3_errmsg(db));
+}
+
+void SettingsStore::NoteCommitted() {
+    if (syncSpan <= 0.0) return;  // synced by the commit itself
+    if (unsynced++ == 0) unsyncedSince = SteadySeconds();
+}
+
+void SettingsStore::AfterChanges(std::function<void()> then) {
+    if (!then) return;
+    if (!current || (current->groupDepth == 0 && current->unsynced == 0)) {
+        then();
+        return;
+    }
+    current->afterChanges.push_back(std::move(then));
+}
+
+void SettingsStore::RunAfterChanges() {
+    if (afterChanges.empty()) return;
+    std::vector<std::function<void()>> due;
+    due.swap(afterChanges);
+    for (auto& then : due) then();
 }
 
 void SettingsStore::SaveUnsavedIfDue(double retryAfterSeconds) {
@@ -542,11 +638,15 @@ SettingsStore& SettingsStore::Current() {
 }
 
 void SettingsStore::OpenCurrent(const fs::path& path) {
+    frameStore = nullptr;  // its group goes with it
     current.reset();
     current = std::make_unique<SettingsStore>(path);
     current->TellPlayer();
 }
 
-void SettingsStore::CloseCurrent() { current.reset(); }
+void SettingsStore::CloseCurrent() {
+    frameStore = nullptr;
+    current.reset();
+}
 
 }  // namespace engine

@@ -118,6 +118,26 @@ public:
     private:
         SettingsStore* store;
     };
+    // The frame loop's group (Scene::Tick): what one frame's events change (a run's end: level, coins, trophies and
+    // statistics) is written in one transaction when the frame's update ends, one sync of the disk instead of one
+    // per change, before the frame is drawn. Nothing while no store is open (one first opened during the frame
+    // writes each change at once). EndFrame matches the BeginFrame before it. Main thread.
+    static void BeginFrame();
+    static void EndFrame();
+    // Frames that nobody sees as they are made (headless, as fast as the machine goes): each frame's changes are
+    // still committed at its end (a killed process keeps them, a refusal is known at once), but the disk is synced
+    // once `seconds` of real time have passed since the first commit not synced yet, one sync for all of them, so
+    // a game played at a thousand times real time syncs a few times a second, not once per event. 0 (the default,
+    // a window): every commit syncs before the frame is shown. Leaderboards and the like hear of a change only
+    // once it is synced (AfterChanges).
+    static void SetSyncSpan(double seconds);
+    // Syncs the commits not synced yet now (the frame loop's end).
+    static void Sync();
+    // Runs `then` once the changes made so far are on disk (or kept as unsaved, when it refuses them): at once
+    // outside a group, else on the main thread right after the outermost group has written. For telling others
+    // about a stored value (a leaderboard): nobody hears of a change a kill could still take back.
+    static void AfterChanges(std::function<void()> then);
+
     // Runs on the main thread for the current store, once per spell of unsaved changes: inside the change
     // that could not be saved, or inside the call that sets it (or opens the store) when the store already
     // cannot be written. Empty: nobody is told.
@@ -144,6 +164,14 @@ private:
     bool CommitTogether(const Changes& changes);
     bool Change(std::string_view key, std::optional<std::string> value);
     void EndGroup();
+    // Ends one level of the store's open group; the outermost writes (on the side thread) when it holds changes.
+    static void Close(SettingsStore* store);
+    // The calls AfterChanges put off until the outermost group ended: run now, on the main thread.
+    void RunAfterChanges();
+    // SetSyncSpan's side: the sync mode of the open file, a commit counted, the log synced.
+    void ApplySyncMode();
+    void NoteCommitted();
+    void SyncLog();
     void KeepUnsaved(std::string key, std::optional<std::string> value);
     void NoteUnsaved();
     void TellPlayer();
@@ -167,6 +195,9 @@ private:
     // The changes of the open group, in order; written when the outermost group ends.
     Changes grouped;
     int groupDepth = 0;
+    int unsynced = 0;          // commits since the last sync (SetSyncSpan)
+    double unsyncedSince = 0;  // steady-clock seconds of the first of them
+    std::vector<std::function<void()>> afterChanges;  // put off until the outermost group has written
     double lastAttempt = 0;  // steady-clock seconds of the last save attempt
     bool playerTold = false;   // this store has refused a change (or could not be written from the start)
     bool handlerTold = false;  // and the unsaved handler has run for it

@@ -7,6 +7,7 @@
 #include "engine/Device.h"
 #include "engine/NumberText.h"
 #include "engine/PlainName.h"
+#include "engine/SettingsStore.h"
 #include "state/ProfileListener.h"
 #include "state/SecuredPrefs.h"
 #include "state/UtilScript.h"
@@ -318,8 +319,11 @@ int64_t Global::totalTrophy() {
 void Global::SetTotalTrophy(int64_t value) {
     Initialize();
     SecuredPrefs::SetLong("tTrp", ClampLong(value, 0, maxTotalTrophy));
-    // The leaderboard gets what the store holds, so it always agrees with a later read.
-    if (listener) listener->UpdateScoreboard(totalTrophy());
+    // The leaderboard gets what the store holds, so it always agrees with a later read, once it is on disk (the
+    // frame's changes are written together at its end).
+    engine::SettingsStore::AfterChanges([] {
+        if (listener) listener->UpdateScoreboard(totalTrophy());
+    });
 }
 
 int Global::skater() {
