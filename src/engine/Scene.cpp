@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/AssetCache.h"
 #include "engine/HookGuard.h"
 #include "engine/LayoutRebuilder.h"
 #include "engine/MainThreadQueue.h"
@@ -113,6 +114,7 @@ void Scene::Tick(double realDeltaSeconds) {
     for (SceneSystem* s : systems) s->OnFrameEnd(*this);
     FlushDestroyed();
     SettingsStore::SaveUnsavedIfDue();  // changes the disk refused are tried again every few seconds
+    AssetCache::SweepIfDue();           // pictures no frame drew for a while let go
     ++time.frameCount;
 }
 
