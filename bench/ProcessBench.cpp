@@ -14,8 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,14 +37,31 @@ struct Run {
     bool window = false;
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
     std::string firstFrameLine;  // the start of the child's output line that marks its first frame; empty: none
+    bool sampleMaps = false;     // sample the child's memory at each line: its peak per map of five levels
 };
 
 struct Outcome {
     double seconds = 0.0;             // start to exit
     double firstFrameSeconds = -1.0;  // start to the first frame line; -1 when it never came
     double peakMemoryMB = 0.0;
+    double cpuSeconds = 0.0;          // the child's processor time, user and system
+    std::vector<double> mapPeakMB;    // sampleMaps: the peak while each map was played
     int exitCode = -1;
 };
+
+// The child's resident memory now, in MB (0 when it cannot be read).
+double ResidentMB(pid_t child) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(child) + "/status").c_str(), "r");
+    if (!status) return 0.0;
+    char line[256];
+    double mb = 0.0;
+    while (std::fgets(line, sizeof line, status)) {
+        long kb = 0;
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) mb = static_cast<double>(kb) / 1024.0;
+    }
+    std::fclose(status);
+    return mb;
+}
 
 Outcome RunChild(const Run& run) {
     const auto data = std::filesystem::temp_directory_path() / ("vorlo-process-bench-" + std::to_string(getpid()));
@@ -73,7 +95,14 @@ Outcome RunChild(const Run& run) {
     FILE* lines = fdopen(output[0], "r");
     char* line = nullptr;
     size_t capacity = 0;
+    int passed = 0;
     while (lines && getline(&line, &capacity, lines) > 0) {
+        if (run.sampleMaps) {
+            if (std::string(line).find("Player has passed the episode") != std::string::npos) ++passed;
+            const size_t map = static_cast<size_t>(passed / 5);
+            if (outcome.mapPeakMB.size() <= map) outcome.mapPeakMB.resize(map + 1, 0.0);
+            outcome.mapPeakMB[map] = std::max(outcome.mapPeakMB[map], ResidentMB(child));
+        }
         if (outcome.firstFrameSeconds < 0.0 && !run.firstFrameLine.empty() &&
             std::string(line).rfind(run.firstFrameLine, 0) == 0) {
             outcome.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -86,6 +115,8 @@ Outcome RunChild(const Run& run) {
     wait4(child, &status, 0, &usage);
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.peakMemoryMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
@@ -183,5 +214,72 @@ void BM_ProcessAutoplayWindow(benchmark::State& state) {
     if (HasDisplay(state)) Report(state, {"vorlo", {"--autoplay", "--seed", "11", "--frames", "600"}, true, {}, ""}, 10.0);
 }
 BENCHMARK(BM_ProcessAutoplayWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Headless autoplay (10 minutes of game time) while another program keeps the disk busy: a writer beside it
+// appending and syncing 256 KB blocks to a file in the same folder. wallPerCpu: the child's wall time over its
+// processor time. The game syncs its profile's commits a few times a second; the plain way (--sync-every-change)
+// syncs each, as a window does.
+void BM_ProcessAutoplayHeadlessBusyDisk(benchmark::State& state, bool plain) {
+    const auto busy = std::filesystem::temp_directory_path() / ("vorlo-busy-disk-" + std::to_string(getpid()));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::vector<char> block(256 << 10, 'x');
+        while (!stop) {
+            const int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) return;
+            for (int i = 0; i < 16 && !stop; ++i) {
+                if (::write(fd, block.data(), block.size()) < 0) break;
+                ::fsync(fd);
+            }
+            ::close(fd);
+        }
+    });
+    std::vector<std::string> arguments = {"--headless", "--autoplay", "--seed", "11", "--frames", "36000"};
+    if (plain) arguments.push_back("--sync-every-change");
+    double wall = 0.0, cpu = 0.0;
+    for (auto _ : state) {
+        const Outcome outcome = RunChild({"vorlo", arguments, false, {}, ""});
+        if (outcome.exitCode != 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(outcome.seconds);
+        wall += outcome.seconds;
+        cpu += outcome.cpuSeconds;
+    }
+    stop = true;
+    writer.join();
+    std::error_code ec;
+    std::filesystem::remove(busy, ec);
+    state.counters["wallPerCpu"] = cpu > 0.0 ? wall / cpu : 0.0;
+    state.counters["cpuSeconds"] = cpu / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_ProcessAutoplayHeadlessBusyDisk, Grouped, false)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ProcessAutoplayHeadlessBusyDisk, Plain, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// All 55 levels played by the bot in one process, drawing every frame as a player's window does: the peak memory
+// of each map (peakMap1MB .. peakMap11MB) and of the whole run. The plain way (--keep-pictures) keeps every picture
+// decoded once drawn.
+void BM_ProcessSoakDrawn(benchmark::State& state, bool plain) {
+    std::vector<std::string> arguments = {"--headless", "--draw-every-frame", "--autoplay", "--runs", "56", "--seed", "1"};
+    if (plain) arguments.push_back("--keep-pictures");
+    for (auto _ : state) {
+        Run run{"vorlo", arguments, false, {}, ""};
+        run.sampleMaps = true;
+        const Outcome outcome = RunChild(run);
+        if (outcome.exitCode != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(outcome.seconds);
+        state.counters["peakMemoryMB"] = outcome.peakMemoryMB;
+        for (size_t map = 0; map < std::min<size_t>(11, outcome.mapPeakMB.size()); ++map)
+            state.counters["peakMap" + std::to_string(map + 1) + "MB"] = outcome.mapPeakMB[map];
+    }
+}
+BENCHMARK_CAPTURE(BM_ProcessSoakDrawn, Released, false)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ProcessSoakDrawn, Kept, true)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -236,3 +236,55 @@ void BM_AllocationsPerRideFrame(benchmark::State& state) {
 BENCHMARK(BM_AllocationsPerRideFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+// A real ride of 60 s (3,600 ride frames of the bot's runs after the tutorial and a first run: every screen of the
+// ride seen), drawn: the game's allocations on those frames, which must be none (the benchmark fails otherwise),
+// beside SDL's own (its renderer) on the same frames.
+void BM_AllocationsOverARealRide(benchmark::State& state) {
+    HeadlessGame game(true);
+    GameScene& scene = game.Game();
+    auto underWay = [&scene] {
+        const ControllerPlayerSP* rider = scene.player;
+        return rider && rider->gameObject().activeInHierarchy() && !rider->isFinished && !rider->hasFallen &&
+               !(scene.pauseScreen && scene.pauseScreen->activeInHierarchy());
+    };
+    bool seenRiding = false;
+    for (int i = 0; i < 60 * 180; ++i) {
+        game.Frame();
+        if (underWay()) {
+            seenRiding = true;
+        } else if (seenRiding) {
+            break;
+        }
+    }
+    if (!seenRiding) {
+        state.SkipWithError("the bot never rode a level");
+        return;
+    }
+    for (auto _ : state) {
+        int64_t rideFrames = 0, gameTotal = 0, sdlTotal = 0, framesAllocating = 0;
+        std::string first;
+        for (int i = 0; i < 60 * 600 && rideFrames < 60 * 60; ++i) {
+            const bool wasUnderWay = underWay();
+            AllocationCounter::Start();
+            game.Frame();
+            const long allocations = AllocationCounter::Stop();
+            if (!wasUnderWay || !underWay()) continue;
+            ++rideFrames;
+            gameTotal += allocations;
+            sdlTotal += AllocationCounter::SdlCount();
+            framesAllocating += allocations > 0;
+            if (allocations > 0 && first.empty()) first = AllocationCounter::FirstStacks();
+        }
+        state.counters["rideSeconds"] = static_cast<double>(rideFrames) / 60.0;
+        state.counters["gameAllocations"] = static_cast<double>(gameTotal);
+        state.counters["rideFramesWithGameAllocations"] = static_cast<double>(framesAllocating);
+        state.counters["sdlAllocationsPerRideFrame"] =
+            rideFrames ? static_cast<double>(sdlTotal) / static_cast<double>(rideFrames) : 0.0;
+        if (gameTotal > 0) state.SkipWithError(("the ride allocated; the first:\n" + first).c_str());
+        if (rideFrames < 60 * 60) state.SkipWithError("less than 60 s of riding");
+    }
+}
+BENCHMARK(BM_AllocationsOverARealRide)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace

@@ -55,6 +55,8 @@ constexpr OwnFlag ownFlags[] = {
     {"--data-dir", "DIR", "persistent data folder (default: the per-user folder of Quarvel/Vorlo)"},
     {"--headless", nullptr, "no window: frames of exactly 1/60 s as fast as possible, drawn offscreen when read"},
     {"--draw-every-frame", nullptr, "headless: draw every frame, not only those read (to measure the drawing)"},
+    {"--keep-pictures", nullptr, "keep every picture decoded once drawn (to measure their release)"},
+    {"--sync-every-change", nullptr, "headless: sync the profile at each change, as a window does (to measure it)"},
     {"--frames", "N", "quit after N frames"},
     {"--screen", "WxH", "device screen in pixels (default 1080x1920)"},
     {"--memory-mb", "N", "system memory in megabytes (default: the machine's)"},
@@ -162,6 +164,10 @@ bool Application::ParseOwnFlag(std::string_view flag, std::string_view value, st
         opts.headless = true;
     } else if (flag == "--draw-every-frame") {
         opts.drawEveryFrame = true;
+    } else if (flag == "--keep-pictures") {
+        AssetCache::SetSweeping(false);
+    } else if (flag == "--sync-every-change") {
+        opts.syncEveryChange = true;
     } else if (flag == "--frames") {
         auto n = NumberText::ParseInt64(v);
         if (!n || *n < 0) return bad("a whole number of frames >= 0");
@@ -381,6 +387,7 @@ int Application::Run(const SceneBuilder& builder, const std::function<void(int c
     }
     StartupTimeline::Mark("scene");
     FrameDriver::Options driverOptions;
+    driverOptions.syncEveryChange = opts.syncEveryChange;
     driverOptions.headless = opts.headless;
     driverOptions.maxFrames = opts.frames;
     driverOptions.targetFrameRate = AppSettings::TargetFrameRate();

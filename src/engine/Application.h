@@ -37,6 +37,7 @@ public:
         std::string dataDir;                 // --data-dir; empty: the per-user folder
         bool headless = false;               // --headless
         bool drawEveryFrame = false;         // --draw-every-frame (headless draws only the frames it reads)
+        bool syncEveryChange = false;        // --sync-every-change (headless syncs its changes a few times a second)
         int64_t frames = -1;                 // --frames; -1: no limit
         int screenWidth = 1080;              // --screen WxH
         int screenHeight = 1920;

@@ -41,6 +41,7 @@ std::vector<std::string> releasedPrefixes;
 std::vector<Texture*> sweptTextures;
 uint32_t framesToSweep = AssetCache::sweepFrames;
 uint64_t releasedPictures = 0;
+bool sweeping = true;
 
 bool UnderReleasedFolder(std::string_view path) {
     for (const std::string& prefix : releasedPrefixes) {
@@ -137,8 +138,10 @@ void AssetCache::SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes) {
     FindSweptTextures();
 }
 
+void AssetCache::SetSweeping(bool on) { sweeping = on; }
+
 void AssetCache::SweepIfDue() {
-    if (--framesToSweep > 0) return;
+    if (!sweeping || --framesToSweep > 0) return;
     framesToSweep = sweepFrames;
     ReleaseUndrawn();
     Texture::ReturnFreedMemory();

@@ -38,6 +38,8 @@ public:
     // (Texture::Release: their renderer copies and pixels dropped, decoded again when next drawn) by a sweep once
     // no frame has drawn them for a whole sweep period. None by default.
     static void SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes);
+    // Off: no sweep releases anything (every picture stays decoded once drawn, as it did; --keep-pictures).
+    static void SetSweeping(bool on);
     // Frames between two sweeps (a picture goes between one and two periods after its last draw).
     static constexpr uint32_t sweepFrames = 600;
     // The frame loop's call, once a frame: every sweepFrames calls, releases the pictures picked above that no frame

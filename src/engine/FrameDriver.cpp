@@ -81,7 +81,7 @@ int64_t FrameDriver::Run(Scene& scene, const Options& options, FramePresenter* p
 #else
     Loop loop{&scene, options, presenter, std::move(finished), Clock::now(), 0};
     // Headless frames are seen by nobody while they are made: their changes are synced a few times a second.
-    SettingsStore::SetSyncSpan(options.headless ? headlessSyncSeconds : 0.0);
+    SettingsStore::SetSyncSpan(options.headless && !options.syncEveryChange ? headlessSyncSeconds : 0.0);
     while (Step(loop)) {
     }
     SettingsStore::SetSyncSpan(0.0);  // syncs what is left

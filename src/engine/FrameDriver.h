@@ -23,6 +23,7 @@ public:
         bool headless = false;
         int64_t maxFrames = -1;   // -1: no limit
         double targetFrameRate = 60.0;
+        bool syncEveryChange = false;  // headless too syncs the profile at each change (SettingsStore::SetSyncSpan)
     };
     using Finished = std::function<void(int64_t frames)>;
 
