@@ -39,7 +39,7 @@ export async function serve(root, flags = []) {
 
 function chromiumFlags(userDataDir, width, height) {
   const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=user-gesture-required', `--user-data-dir=${userDataDir}`, '--remote-debugging-port=0',
+    '--autoplay-policy=document-user-activation-required', `--user-data-dir=${userDataDir}`, '--remote-debugging-port=0',
     `--window-size=${width},${height}`, '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows', '--disable-features=Translate,MediaRouter', 'about:blank'];
