@@ -121,11 +121,13 @@ export class Page {
     this.sessionId = sessionId;
     this.targetId = targetId;
     this.lines = [];      // console lines, in order
+    this.stamps = [];     // when each was written (milliseconds since the epoch)
     this.errors = [];     // uncaught exceptions
     connection.listeners.push((message) => {
       if (message.sessionId !== sessionId) return;
       if (message.method === 'Runtime.consoleAPICalled') {
         this.lines.push(message.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+        this.stamps.push(message.params.timestamp);
       } else if (message.method === 'Runtime.exceptionThrown') {
         const d = message.params.exceptionDetails;
         this.errors.push((d.exception && d.exception.description) || d.text);
@@ -144,11 +146,13 @@ export class Page {
 
   async navigate(url) {
     this.lines.length = 0;
+    this.stamps.length = 0;
     await this.send('Page.navigate', { url });
   }
 
   async reload() {
     this.lines.length = 0;
+    this.stamps.length = 0;
     await this.send('Page.reload', { ignoreCache: true });
   }
 
