@@ -1,7 +1,5 @@
 #include "scene/KeepBelowHud.h"
 
-#include <algorithm>
-
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/TextMesh.h"
@@ -25,8 +23,8 @@ void KeepBelowHud::OnLateUpdate() {
         const float restTop = lineY + restY + half, restBottom = lineY + restY - half;
         if (restBottom < top && restTop > top - margin) {  // it would be cut at the view's top
             if (lineY <= top - margin) {
-                // Lower, down to hanging from its line, which shows.
-                local.y = std::max(top - margin - half - lineY, -half);
+                // Lower, just under the margin: its top edge stays at or above the line, which shows.
+                local.y = top - margin - half - lineY;
                 hanging = true;
             } else {
                 // Its line at the edge or above: the label waits just above the view with it.

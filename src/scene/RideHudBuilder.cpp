@@ -69,7 +69,7 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     auto& rideGoal = game.gameScreen->AddComponent<RideGoal>();
     rideGoal.player = game.player;
     rideGoal.goalText = goal.GetComponent<engine::Text>();
-    // At its one size: the longest ("Seviye 55 · 560 m kaldı") is half the box, and a text fitted afresh as its
+    // At its one size: the longest ("Bölüm 55 · 560 m kaldı") is half the box, and a text fitted afresh as its
     // number changes would cost the fitting's work (and its allocations) mid-ride.
     rideGoal.goalText->resizeTextForBestFit = false;
     rideGoal.bestMark = mark.GetComponent<engine::RectTransform>();

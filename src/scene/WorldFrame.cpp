@@ -16,21 +16,12 @@ engine::Rect WorldFrame::FreePart() const {
     if (banner && banner->gameObject().activeInHierarchy()) {
         bottom = std::max(bottom, banner->ScreenRect().YMax() + bannerMargin * scale);
     }
-    // A screen too low for the band and the deck (landscape) still shows the world in its middle.
-    const float least = minimumShare * screenHeight;
-    if (top - bottom < least) {
-        const float middle = std::clamp((top + bottom) * 0.5f, least * 0.5f, screenHeight - least * 0.5f);
-        top = middle + least * 0.5f;
-        bottom = middle - least * 0.5f;
-    }
     return {0.0f, bottom / screenHeight, 1.0f, (top - bottom) / screenHeight};
 }
 
 void WorldFrame::Apply() {
     if (!camera) return;
-    const engine::Rect part = FreePart();
-    const engine::Rect& now = camera->rect;
-    if (now.x != part.x || now.y != part.y || now.width != part.width || now.height != part.height) camera->rect = part;
+    camera->rect = FreePart();
 }
 
 void WorldFrame::OnEnable() { Apply(); }

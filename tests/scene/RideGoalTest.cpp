@@ -53,7 +53,7 @@ TEST_F(RideGoalTest, TheLevelAndTheMetresLeftShowInEachLanguage) {
         const char* language;
         const char* start;  // the goal's text at the start of level 2 (finish at 30 m), the rider on its deck
     };
-    for (const Case& c : {Case{"en", "Level 2  \xc2\xb7  24 m to go"}, Case{"tr", "Seviye 2  \xc2\xb7  24 m kald\xc4\xb1"},
+    for (const Case& c : {Case{"en", "Level 2  \xc2\xb7  24 m to go"}, Case{"tr", "B\xc3\xb6l\xc3\xbcm 2  \xc2\xb7  24 m kald\xc4\xb1"},
                           Case{"es", "Nivel 2  \xc2\xb7  Faltan 24 m"}}) {
         SCOPED_TRACE(c.language);
         UsePhoneIn(1080, 1920, c.language);

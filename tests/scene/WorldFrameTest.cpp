@@ -10,6 +10,7 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -23,6 +24,10 @@
 #include "ride/Camera1.h"
 #include "ride/ControllerPlayerSP.h"
 #include "ride/ControllerPlayerTut.h"
+#include "scene/KeepBelowHud.h"
+#include "scene/PlatformOverlayView.h"
+#include "scene/RideHudBuilder.h"
+#include "scene/WorldFrame.h"
 #include "scene/GameFixture.h"
 #include "state/Global.h"
 
@@ -167,7 +172,9 @@ TEST_P(WorldFrameTest, TheFinishLineAndItsLabelStayInViewBelowTheHud) {
         engine::GameObject& label = *line.FindChild("FinishLineAltitude");
         Camera1& framing = *game->camera1;
         framing.isFollowing = false;
-        int seen = 0;
+        auto& keep = *label.GetComponent<KeepBelowHud>();
+        const float half = label.GetComponent<engine::TextMesh>()->WorldSize().y * 0.5f;
+        int seen = 0, resting = 0, lowered = 0, waiting = 0;
         // The view sweeps up past the line: the line comes in at the top and leaves at the bottom.
         const float size = Camera().orthographicSize, lineAt = line.transform().Position().y;
         for (float y = lineAt - size * 1.2f; y <= lineAt + size * 1.2f; y += 0.125f) {
@@ -179,6 +186,23 @@ TEST_P(WorldFrameTest, TheFinishLineAndItsLabelStayInViewBelowTheHud) {
             if (lineY >= part.YMax() || lineY <= part.YMin()) continue;
             ++seen;
             const Rect text = LabelOnScreen(label);
+            // Where it sits: at rest above its line whenever it fits there below the view's top margin; else just
+            // under that margin, never lower than its line; or, its line in the margin, waiting wholly above the view.
+            const float viewTop = framing.transform().Position().y + Camera().orthographicSize;
+            const float lineAt = line.transform().Position().y, local = label.transform().localPosition.y;
+            if (lineAt + keep.restY + half <= viewTop - keep.margin) {
+                EXPECT_EQ(local, keep.restY) << "moved though it fits";
+                ++resting;
+            } else if (lineAt <= viewTop - keep.margin) {
+                EXPECT_TRUE(keep.Hanging());
+                const float labelTop = lineAt + local + half;
+                EXPECT_NEAR(labelTop, viewTop - keep.margin, 1e-3f) << "lowered further than needed";
+                EXPECT_GE(labelTop, lineAt - 1e-3f) << "come loose from its line";
+                ++lowered;
+            } else {
+                EXPECT_NEAR(lineAt + local - half, viewTop, 1e-3f) << "waits just above the view";
+                ++waiting;
+            }
             if (text.YMin() >= part.YMax() - 0.5f) continue;  // waiting just above the view with its line at the edge
             EXPECT_LE(text.YMax(), part.YMax() + 0.5f)
                 << "the label (" << Describe(text) << ") is cut by the view's top (" << Describe(part) << ")";
@@ -187,6 +211,13 @@ TEST_P(WorldFrameTest, TheFinishLineAndItsLabelStayInViewBelowTheHud) {
             ExpectClearOfControls("the finish line's label", Drawn(text));
         }
         EXPECT_GT(seen, 10);
+        EXPECT_GT(resting, 0);
+        EXPECT_GT(lowered, 0);
+        EXPECT_GT(waiting, 0);
+        // Back to the menu: at rest on its line again.
+        game->BackToMenu();
+        EXPECT_EQ(label.transform().localPosition.y, keep.restY);
+        EXPECT_FALSE(keep.Hanging());
         TearDown();
         SetUp();
     }
@@ -225,6 +256,39 @@ TEST_P(WorldFrameTest, TheTutorialsLineStaysBelowItsTrickLegend) {
         EXPECT_TRUE(Empty(Overlap(lineBox, back)) && Empty(Overlap(text, back))) << "under the back button at camera y " << y;
     }
     EXPECT_GT(seen, 10);
+}
+
+// The world's part: below the HUD band and above the control deck in canvas units of the screen, above a banner
+// that rises higher than the deck, and the whole screen again on the menu.
+TEST_P(WorldFrameTest, TheWorldsPartIsWhatTheBandTheDeckAndTheBannerLeave) {
+    const auto [width, height] = GetParam();
+    UsePhoneIn(width, height, "en");
+    Build();
+    Seconds(3.0);
+    EXPECT_TRUE(Camera().FillsScreen()) << "the menu's world fills the screen";
+    ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
+    Frames(2);
+    const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+    const float h = static_cast<float>(height);
+    const Rect part = Camera().rect;
+    EXPECT_EQ(part.x, 0.0f);
+    EXPECT_EQ(part.width, 1.0f);
+    EXPECT_NEAR(part.y, RideHudBuilder::controlDeck * scale / h, 1e-4f);
+    EXPECT_NEAR(part.y + part.height, 1.0f - RideHudBuilder::hudBand * scale / h, 1e-4f);
+
+    // A banner strip taller than the deck (a large banner): the world starts above it.
+    auto& strip = *game->overlays->banner->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(strip.gameObject().activeInHierarchy());
+    strip.SetSizeDelta({strip.sizeDelta().x, 1800.0f});
+    Frames(2);
+    const float top = strip.ScreenRect().YMax();
+    ASSERT_GT(top, RideHudBuilder::controlDeck * scale);
+    auto& frame = *game->gameScreen->GetComponent<WorldFrame>();
+    EXPECT_NEAR(Camera().rect.y, (top + frame.bannerMargin * scale) / h, 1e-4f);
+    EXPECT_NEAR(Camera().rect.y + Camera().rect.height, part.y + part.height, 1e-4f);
+
+    game->BackToMenu();
+    EXPECT_TRUE(Camera().FillsScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, WorldFrameTest,

@@ -243,6 +243,7 @@ TEST_F(GlobalTest, BestAltitudesAreKeptPerLevelAndReadFromEachStoredForm) {
     Global::BestAltitudesSet(best);
     EXPECT_EQ(SecuredPrefs::GetString("bestAlt"), "{\"items\":[8,0,17]}");
     EXPECT_EQ(Global::bestAltitudes().At(3), 17);
+    EXPECT_EQ(Global::bestAltitudes().At(1), 8);
     EXPECT_EQ(Global::bestAltitudes().At(2), 0);
     EXPECT_EQ(Global::bestAltitudes().At(4), 0);
     EXPECT_EQ(Global::bestAltitudes().At(-1), 0);
