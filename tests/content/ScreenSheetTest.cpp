@@ -23,10 +23,10 @@ TEST(ScreenSheet, TheToolVisitsEveryScreenInEveryLanguageAndSizeAndTilesThem) {
     ASSERT_EQ(run.exitCode, 0) << "a click of the tour found no control, or a run failed:\n" << run.out;
     auto picture = engine::Bitmap::LoadFile(sheet);
     ASSERT_TRUE(picture);
-    // Nine rows (en, es, tr at three sizes, the tall phone's among them) of thirteen screens (the market's two
-    // among them), 270 x 480 tiles.
-    EXPECT_GE(picture->Width(), 13 * 270);
+    // Nine rows (en, es, tr at three sizes, the tall phone's among them) of fourteen screens (the market's two and
+    // the quit question among them), 270 x 480 tiles.
+    EXPECT_GE(picture->Width(), 14 * 270);
     EXPECT_GE(picture->Height(), 9 * 480);
-    EXPECT_NE(run.out.find("117 screens"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("126 screens"), std::string::npos) << run.out;
     fs::remove_all(folder);
 }
