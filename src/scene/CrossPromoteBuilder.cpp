@@ -50,6 +50,7 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     GameObject& video = ui.Rect(opening, "CrossPromoteVideo", {0.5f, 1.0f}, {192.0f, 192.0f}, {0.0f, -110.0f});
     video.AddComponent<engine::RawImage>();
     auto& player = video.AddComponent<engine::VideoPlayer>();
+    player.SetMaxFrameSize(384, 384);  // the tile's own size once laid out; this before (a menu not shown yet)
     video.AddComponent<VideoSurface>().player = &player;
     video.AddComponent<engine::Button>().onClick.AddListener([&promote] { promote.OpenCrossPromote(); });
     UiFactory::TextStyle label;

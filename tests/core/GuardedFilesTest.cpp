@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AtomicFile.h"
@@ -174,6 +175,28 @@ TEST_F(GuardedFiles, AWholeFileAppearsCompleteOrNotAtAll) {
     EXPECT_EQ(ReadWholeFile(target), "second") << "the file is as it was";
     EXPECT_EQ(Files(), std::vector<std::string>{"board.json"}) << "no temporary file is left";
     EXPECT_FALSE(AtomicFile::Write(folder / "gone" / "x", "y", error)) << "a folder that is not there";
+}
+
+// What stands under a name as a pipe or a device gets the bytes as they are (a script reading a screenshot from a
+// FIFO); a plain file or nothing is not a stream.
+TEST_F(GuardedFiles, APipeOrADeviceIsWrittenThrough) {
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Write("plain", "x");
+    EXPECT_TRUE(AtomicFile::IsStream(fifo));
+    EXPECT_TRUE(AtomicFile::IsStream("/dev/null"));
+    EXPECT_FALSE(AtomicFile::IsStream(folder / "plain"));
+    EXPECT_FALSE(AtomicFile::IsStream(folder / "missing"));
+    std::string received;
+    std::thread reader([&] { received = ReadWholeFile(fifo); });
+    std::string error;
+    EXPECT_TRUE(AtomicFile::WriteThrough(fifo, "through the pipe", error)) << error;
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(AtomicFile::WriteThrough("/dev/null", "gone", error)) << error;
+    EXPECT_FALSE(AtomicFile::WriteThrough("/dev/full", "no room", error)) << "a device that refuses the bytes";
+    EXPECT_FALSE(AtomicFile::WriteThrough(folder / "missing-folder" / "x", "y", error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 // A picture written to a disk that fills up is reported as not written and leaves no file, and one that

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -145,6 +146,16 @@ TEST_F(DesktopAnalyticsTest, ARecordFileThatIsNotAPlainFileIsRefusedWithoutWaiti
         platform::DesktopProductAnalytics product(options, refused);
         EXPECT_EQ(Check(product), Status::UnavailableMissing);
     }
+    // A plain file beside them takes records, stamped with the time now (UTC).
+    auto plain = std::make_shared<platform::AnalyticsLog>(folder / "plain.jsonl");
+    EXPECT_TRUE(plain->Record("test", "plain", std::nullopt, {}));
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char month[16];
+    std::strftime(month, sizeof month, "%Y-%m-", &utc);
+    const auto record = nlohmann::json::parse(ReadFile(folder / "plain.jsonl"));
+    EXPECT_EQ(record["time"].get<std::string>().rfind(month, 0), 0u) << record.dump();
     const auto lines = LogLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("#AnalyticsLog: cannot write") != std::string::npos; }),

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -181,6 +182,17 @@ TEST_F(DesktopGameServicesTest, MalformedLeaderboardFileStartsEmpty) {
     EXPECT_EQ(Report(*games, 77), true);
     EXPECT_EQ(LeaderboardFile()["leaderboards"][board][0]["score"], 77);
     EXPECT_TRUE(Logged("malformed"));
+
+    // Shown, a malformed file is named too, and a text over the size limit is refused rather than replaced.
+    WriteFile(folder / "leaderboard.json", "[broken");
+    const size_t before = LogLines().size();
+    games->ShowLeaderboard(board);
+    const auto lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin() + static_cast<long>(before), lines.end(),
+                            [](const std::string& line) { return line.find("is malformed") != std::string::npos; }));
+    const std::string huge = R"({"leaderboards": {}})" + std::string(platform::LeaderboardStore::maxBytes, ' ');
+    EXPECT_FALSE(platform::LeaderboardStore::WithScore(huge, board, "me", 1));
+    EXPECT_TRUE(platform::LeaderboardStore::EntriesOf(huge, board, "me").empty());
 }
 
 // leaderboard.json may be edited by hand: whatever stands there, the leaderboard opens at once. What is not a

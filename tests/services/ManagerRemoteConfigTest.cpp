@@ -259,6 +259,19 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteAddressIsFetchedAtStartAndItsValuesAppl
     EXPECT_EQ(Logged("HardCodeDelayed"), 0);
 }
 
+// The component gone before the server answers: the answer changes nothing and logs nothing.
+TEST_F(ManagerRemoteConfigTest, AnAnswerThatArrivesAfterTheComponentIsGoneDoesNothing) {
+    server.Route("/late.json", 200, R"({"rcAdsRanges": {"sc": 9, "sp": 9}})");
+    platform::PlatformOptions::Current().remoteConfigUrl = server.Url("/late.json");
+    Build();
+    scene->Destroy(remote->gameObject());
+    RunFor(0.5);
+    EXPECT_EQ(server.RequestsFor("/late.json"), 1);
+    EXPECT_EQ(Global::adPerSceneOpen, 5);
+    EXPECT_EQ(Logged("Remote Config Retrieved"), 0);
+    EXPECT_EQ(LoggedErrors("Remote configuration not fetched"), 0);
+}
+
 TEST_F(ManagerRemoteConfigTest, ARemoteAddressThatFailsOrServesABrokenTextLeavesTheBuiltInValues) {
     server.Route("/broken.json", 200, R"({"rcAdsRanges": {"sc": 1, "sp": 1})");
     for (const std::string& path : {std::string("/missing"), std::string("/broken.json")}) {
