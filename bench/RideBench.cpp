@@ -275,14 +275,19 @@ void BM_AllocationsOverARealRide(benchmark::State& state) {
             gameTotal += allocations;
             sdlTotal += AllocationCounter::SdlCount();
             framesAllocating += allocations > 0;
-            if (allocations > 0 && first.empty()) first = AllocationCounter::FirstStacks();
+            if (allocations > 0 && framesAllocating <= 6) first += AllocationCounter::FirstStacks();
         }
         state.counters["rideSeconds"] = static_cast<double>(rideFrames) / 60.0;
         state.counters["gameAllocations"] = static_cast<double>(gameTotal);
         state.counters["rideFramesWithGameAllocations"] = static_cast<double>(framesAllocating);
         state.counters["sdlAllocationsPerRideFrame"] =
             rideFrames ? static_cast<double>(sdlTotal) / static_cast<double>(rideFrames) : 0.0;
-        if (gameTotal > 0) state.SkipWithError(("the ride allocated; the first:\n" + first).c_str());
+        if (gameTotal > 0) {
+            const std::string error = "the ride allocated " + std::to_string(gameTotal) + " times on " +
+                                      std::to_string(framesAllocating) + " of " + std::to_string(rideFrames) +
+                                      " ride frames; the first:\n" + first;
+            state.SkipWithError(error.c_str());
+        }
         if (rideFrames < 60 * 60) state.SkipWithError("less than 60 s of riding");
     }
 }

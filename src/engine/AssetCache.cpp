@@ -153,7 +153,7 @@ size_t AssetCache::ReleaseUndrawn() {
     Texture::AdvanceDrawTick();
     size_t bytes = 0;
     for (Texture* texture : sweptTextures) {
-        if (texture->LastDrawnTick() >= since) continue;
+        if (texture->LastDrawnTick() >= since || texture->keptDecoded) continue;
         const size_t released = texture->Release();
         if (released == 0) continue;
         bytes += released;

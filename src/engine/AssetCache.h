@@ -36,7 +36,7 @@ public:
     // Pictures that only some screens show (a map's backgrounds, a skater's poses) need not stay decoded while
     // nothing draws them. The cached pictures opened from files under these folders ("art/bg/") are released
     // (Texture::Release: their renderer copies and pixels dropped, decoded again when next drawn) by a sweep once
-    // no frame has drawn them for a whole sweep period. None by default.
+    // no frame has drawn them for a whole sweep period (unless Texture::keptDecoded). None by default.
     static void SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes);
     // Off: no sweep releases anything (every picture stays decoded once drawn, as it did; --keep-pictures).
     static void SetSweeping(bool on);

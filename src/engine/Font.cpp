@@ -204,6 +204,10 @@ int Font::MeasureWidth(std::string_view utf8) const {
     const uint32_t first = LetterAt(utf8, 0, length);
     if (length == utf8.size() && first < measuredLetters) return LetterWidth(first);
     if (DrawnFromLetters(utf8)) {
+        if (!numbersPrepared) {
+            numbersPrepared = true;
+            for (const char letter : std::string_view("0123456789 +-.,:/%x")) PictureOf(static_cast<unsigned char>(letter));
+        }
         int width = 0;
         for (size_t at = 0; at < utf8.size(); at += length) width += LetterWidth(LetterAt(utf8, at, length));
         return width;

@@ -93,6 +93,9 @@ private:
     // Pictures of the letters drawn from letters, made on first use (the table is made with the font).
     mutable std::vector<LetterPicture> letterPictures;
     mutable std::vector<bool> letterPictured;
+    // The first number measured with this font makes the widths and pictures of every digit and sign a number
+    // shows, so that a later value with a digit not seen yet costs nothing either.
+    mutable bool numbersPrepared = false;
 };
 
 }  // namespace engine

@@ -96,6 +96,9 @@ public:
 
     FilterMode filterMode = FilterMode::Bilinear;
     std::string name;  // for log lines: the asset path or what made it
+    // Kept decoded by the sweep even while no frame draws it (the worn skater's poses: a trick's pose first shown in
+    // the middle of a ride must not be decoded there). AssetCache::ReleaseUndrawn.
+    bool keptDecoded = false;
 
     // Engine: the renderer's copy of this texture (created or refreshed as needed), sampled smoothly or not;
     // null when it cannot be made.

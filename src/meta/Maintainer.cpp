@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/Texture.h"
 #include "engine/Bitmap.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -130,7 +131,19 @@ void Maintainer::SetSkater(Global::SkaterType& innerSkaterType, int id) { innerS
 
 void Maintainer::SetSkaterLocal(int id) { SetSkater(skaterType, id); }
 
+void Maintainer::KeepWornPoses() {
+    // The worn skater's poses stay decoded once drawn (a trick's pose first shown mid-ride is not decoded again
+    // there); the others' may be let go once nothing shows them.
+    for (int type = 0; type <= static_cast<int>(Global::SkaterType::Purple); ++type) {
+        const bool worn = static_cast<Global::SkaterType>(type) == skaterType;
+        for (const std::shared_ptr<engine::Sprite>& sprite : SetOf(static_cast<Global::SkaterType>(type))) {
+            if (sprite && sprite->texture) sprite->texture->keptDecoded = worn;
+        }
+    }
+}
+
 void Maintainer::PreloadSkater() {
+    KeepWornPoses();
     engine::Graphics* graphics = engine::Graphics::Current();
     if (!graphics) return;
     std::vector<engine::Texture*> poses;
@@ -140,7 +153,10 @@ void Maintainer::PreloadSkater() {
     graphics->Preload(poses);
 }
 
-void Maintainer::UpdateSkater() { SetSkater(skaterType, Global::skater()); }
+void Maintainer::UpdateSkater() {
+    SetSkater(skaterType, Global::skater());
+    KeepWornPoses();
+}
 
 const Maintainer::SpriteSet& Maintainer::SetOf(Global::SkaterType type) const {
     using T = Global::SkaterType;

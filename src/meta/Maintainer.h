@@ -105,6 +105,8 @@ public:
     // Hands every pose of the current colour variant to the renderer (Graphics::Preload): a run's start does this,
     // so that no pose is decoded in the middle of the ride the first time it shows.
     void PreloadSkater();
+    // Marks the worn skater's poses kept decoded by the sweep of undrawn pictures, and the others' not.
+    void KeepWornPoses();
     static Global::SkaterType SkaterTypeOf(int id);
     // The pose `index` of the current colour variant; throws std::out_of_range outside the set.
     std::shared_ptr<engine::Sprite> GetSprite(int index);

@@ -63,6 +63,8 @@ TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
     SpriteRenderer& map = Shown("art/bg/map_01_thumb.png", -0.5f);
     SpriteRenderer& pose = Shown("art/skater/Red/pose_00.png", 0.5f);
     SpriteRenderer& button = Shown("art/ui/button_gold.png", 0.0f);
+    SpriteRenderer& worn = Shown("art/skater/Green/pose_05.png", 0.2f);  // the worn skater's: kept
+    worn.sprite->texture->keptDecoded = true;
     Frames(3);
     const Bitmap before = Screen();
     Texture& mapPicture = *map.sprite->texture;
@@ -71,9 +73,10 @@ TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
     for (Texture* t : {&mapPicture, &posePicture, &buttonPicture}) ASSERT_GT(t->RendererBytes(), 0u) << t->name;
     const size_t heldBefore = AssetCache::PictureBytes();
 
-    // The map and the button are no longer shown; the pose still is.
+    // The map, the button and the worn skater's pose are no longer shown; the other pose still is.
     map.gameObject().SetActive(false);
     button.gameObject().SetActive(false);
+    worn.gameObject().SetActive(false);
     Frames(AssetCache::sweepFrames - 3);  // the period the map was drawn in ends: still held
     EXPECT_GT(mapPicture.RendererBytes(), 0u);
     Frames(AssetCache::sweepFrames);  // a whole period without a draw
@@ -81,11 +84,13 @@ TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
     EXPECT_FALSE(mapPicture.IsResident());
     EXPECT_GT(posePicture.RendererBytes(), 0u) << "drawn every frame";
     EXPECT_GT(buttonPicture.RendererBytes(), 0u) << "outside the folders let go";
+    EXPECT_GT(worn.sprite->texture->RendererBytes(), 0u) << "kept decoded";
     EXPECT_EQ(AssetCache::ReleasedPictures(), 1u);
     EXPECT_LT(AssetCache::PictureBytes(), heldBefore);
 
     map.gameObject().SetActive(true);
     button.gameObject().SetActive(true);
+    worn.gameObject().SetActive(true);
     Frames(1);
     EXPECT_GT(mapPicture.RendererBytes(), 0u);
     const Bitmap after = Screen();
