@@ -112,6 +112,14 @@ void Maintainer::LoggedIn() {
     SetElements();
 }
 
+void Maintainer::SignIn(std::function<void(bool signedIn)> onAnswer) {
+    UtilScript::Log(logTag, "Signing In");
+    platform::Services::Games().Authenticate(
+        [alive = std::weak_ptr<bool>(alive), onAnswer = std::move(onAnswer)](bool success) {
+            if (!alive.expired() && onAnswer) onAnswer(success);
+        });
+}
+
 void Maintainer::SignOut() {
     UtilScript::Log(logTag, "Signing Out");
     platform::Services::Games().SignOut();

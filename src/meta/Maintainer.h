@@ -128,6 +128,9 @@ public:
     void SetSkates(const DMSkate& model) override { skates = model; }
 
     // ---- Sign-in and username
+    // Signs the player in to the game services again (the settings' sign-in): logs "Signing In"; onAnswer gets
+    // whether it worked, on the main thread, unless this hub is gone by then. The stored username stays.
+    void SignIn(std::function<void(bool signedIn)> onAnswer);
     void SignOut();
     // The field's change handler: the field's text becomes FilteredUsername of it, set without firing the change
     // again, so any text that arrives at once (a paste of any length) is filtered in one pass.

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "meta/Maintainer.h"
 #include "scene/GameScene.h"
+#include "scene/SettingsScreenBuilder.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerAnalytics.h"
 #include "state/Consent.h"
@@ -58,12 +59,15 @@ void ConsentBuilder::BuildPrompt(GameScene& game, GameObject& canvas) {
 void ConsentBuilder::BuildSwitch(GameScene& game, GameObject& parent, float y) {
     UiFactory ui(game.scene);
     // The same row as the other settings: a pill with an icon, the label, the switch at the right.
-    GameObject& row = ui.Picture(parent, "ConsentRow", "pill", {0.5f, 0.0f}, {820.0f, 120.0f}, {0.0f, y});
+    using S = SettingsScreenBuilder;
+    GameObject& row = ui.Picture(parent, "ConsentRow", "pill", {0.5f, 0.0f}, {S::rowWidth, S::rowHeight}, {0.0f, y});
     ui.Picture(row, "ConsentIcon", "icon_lock", {0.0f, 0.5f}, {84.0f, 84.0f}, {60.0f, 0.0f});
     UiFactory::TextStyle label;
-    label.fontSize = 44;
+    label.fontSize = S::labelFontSize;
     label.alignment = engine::TextAnchor::MiddleLeft;
-    ui.Label(row, "ConsentLabel", "consent_setting", true, {0.0f, 0.5f}, {472.0f, 100.0f}, {354.0f, 0.0f}, label);
+    constexpr float labelRight = 590.0f;
+    ui.Label(row, "ConsentLabel", "consent_setting", true, {0.0f, 0.5f}, {labelRight - S::labelLeft, S::labelHeight},
+             {(S::labelLeft + labelRight) * 0.5f, 0.0f}, label);
     auto& button = ui.Button(row, "ConsentSwitch", "toggle_off", {1.0f, 0.5f}, {170.0f, 90.0f}, {-110.0f, 0.0f}, {}, {},
                              [&game] {
                                  Answer(game, Consent::Personalised() ? Consent::Answer::No : Consent::Answer::Yes);

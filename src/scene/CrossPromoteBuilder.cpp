@@ -53,8 +53,7 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     player.SetMaxFrameSize(384, 384);  // the tile's own size once laid out; this before (a menu not shown yet)
     video.AddComponent<VideoSurface>().player = &player;
     video.AddComponent<engine::Button>().onClick.AddListener([&promote] { promote.OpenCrossPromote(); });
-    UiFactory::TextStyle label;
-    label.fontSize = 32;
+    UiFactory::TextStyle label = UiFactory::OnFace(32);
     GameObject& moreGames = ui.Button(opening, "MoreGamesButton", "button_secondary", {0.5f, 0.0f}, {220.0f, 76.0f},
                                       {0.0f, 38.0f}).gameObject();
     GameObject& moreGamesLabel = ui.Label(moreGames, "MoreGamesText", "more_games", true, {0.5f, 0.5f}, {200.0f, 66.0f},

@@ -142,7 +142,7 @@ void MarketScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         ui.Picture(inUse, "MarketCardInUseIcon" + std::to_string(id), "icon_check", {0.0f, 0.5f}, {44.0f, 44.0f},
                    {28.0f, 2.0f});
         ui.Label(inUse, "MarketCardInUseText" + std::to_string(id), "using", true, {0.5f, 0.5f}, {136.0f, 50.0f},
-                 {22.0f, 2.0f}, markStyle);
+                 {22.0f, 2.0f}, UiFactory::OnFace(markStyle.fontSize));
         market.cardInUse[static_cast<size_t>(id)] = &inUse;
     }
 

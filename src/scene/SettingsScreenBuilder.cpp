@@ -10,12 +10,14 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "meta/ActiveSetter.h"
 #include "meta/LanguageChanger.h"
 #include "meta/Maintainer.h"
 #include "scene/ConsentBuilder.h"
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
 #include "scene/PopupAppear.h"
+#include "scene/SignInRow.h"
 #include "scene/UiFactory.h"
 #include "services/ManagerSound.h"
 
@@ -23,20 +25,19 @@ using engine::Color;
 using engine::GameObject;
 
 namespace {
-constexpr float rowWidth = 820.0f, rowHeight = 120.0f;
-
 // A row of the panel: a pill with an icon and a bound label on the left.
-// The label spans from the icon to `labelRight` canvas units from the row's left edge, clear of the row's control.
+// The label spans from the icon to `labelRight` canvas units from the row's left edge, clear of the row's control,
+// and keeps its letters (two lines of a long name) off the pill's rim.
 GameObject& Row(UiFactory& ui, GameObject& panel, const std::string& name, const char* icon, const char* key, float y,
                 float labelRight = 590.0f) {
-    GameObject& row = ui.Picture(panel, name + "Row", "pill", {0.5f, 0.0f}, {rowWidth, rowHeight}, {0.0f, y});
+    using S = SettingsScreenBuilder;
+    GameObject& row = ui.Picture(panel, name + "Row", "pill", {0.5f, 0.0f}, {S::rowWidth, S::rowHeight}, {0.0f, y});
     ui.Picture(row, name + "Icon", icon, {0.0f, 0.5f}, {84.0f, 84.0f}, {60.0f, 0.0f});
     UiFactory::TextStyle label;
-    label.fontSize = 44;
+    label.fontSize = S::labelFontSize;
     label.alignment = engine::TextAnchor::MiddleLeft;
-    constexpr float labelLeft = 118.0f;
-    ui.Label(row, name + "Label", key, true, {0.0f, 0.5f}, {labelRight - labelLeft, 100.0f},
-             {(labelLeft + labelRight) * 0.5f, 0.0f}, label);
+    ui.Label(row, name + "Label", key, true, {0.0f, 0.5f}, {labelRight - S::labelLeft, S::labelHeight},
+             {(S::labelLeft + labelRight) * 0.5f, 0.0f}, label);
     return row;
 }
 
@@ -69,15 +70,15 @@ void SettingsScreenBuilder::Build(GameScene& game, GameObject& canvas) {
               "close", [&game] { game.CloseSettings(); });
 
     // Switches.
-    Switch(ui, Row(ui, panel, "Music", "icon_music", "music", 1230.0f), "MusicButton",
+    Switch(ui, Row(ui, panel, "Music", "icon_music", "music", RowY(0)), "MusicButton",
            [&game] { game.sound->ChangeMusicState(); }, game.sound->musicSwitchON, game.sound->musicSwitchOFF);
-    Switch(ui, Row(ui, panel, "Sound", "icon_sound", "sound", 1090.0f), "SoundButton",
+    Switch(ui, Row(ui, panel, "Sound", "icon_sound", "sound", RowY(1)), "SoundButton",
            [&game] { game.sound->ChangeSoundState(); }, game.sound->soundSwitchON, game.sound->soundSwitchOFF);
-    Switch(ui, Row(ui, panel, "Vibration", "icon_vibration", "vibration", 950.0f), "VibrationButton",
+    Switch(ui, Row(ui, panel, "Vibration", "icon_vibration", "vibration", RowY(2)), "VibrationButton",
            [&game] { game.hub->SwitchVibrate(); }, game.hub->vibrationSwitchON, game.hub->vibrationSwitchOFF);
 
     // Language: the flag and the name of the current one; a press moves to the next.
-    GameObject& languageRow = Row(ui, panel, "Language", "icon_language", "language", 810.0f, 460.0f);
+    GameObject& languageRow = Row(ui, panel, "Language", "icon_language", "language", RowY(3), 460.0f);
     auto& languageButton = ui.Button(languageRow, "LanguageButton", "button_secondary", {1.0f, 0.5f}, {330.0f, 96.0f},
                                      {-185.0f, 0.0f}, {}, {}, [&game] { game.hub->languageChanger->Change(); });
     GameObject& flag = ui.Rect(languageButton.gameObject(), "LanguageFlag", {0.0f, 0.5f}, {78.0f, 52.0f}, {62.0f, 4.0f});
@@ -85,14 +86,13 @@ void SettingsScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     flagImage.raycastTarget = false;
     game.hub->languageChanger->languageHolder = &flagImage;
     game.hub->languageChanger->languageThumbs = {GameArt::Ui("flag_en"), GameArt::Ui("flag_tr"), GameArt::Ui("flag_es")};
-    UiFactory::TextStyle languageStyle;
-    languageStyle.fontSize = 38;
+    UiFactory::TextStyle languageStyle = UiFactory::OnFace(38);
     GameObject& langText = ui.Label(languageButton.gameObject(), "LanguageText", "English", false, {0.5f, 0.5f},
                                     {200.0f, 70.0f}, {48.0f, 4.0f}, languageStyle);
     game.hub->languageChanger->langText = langText.GetComponent<engine::Text>();
 
     // Username: filtered while typed, committed when the edit ends.
-    GameObject& usernameRow = Row(ui, panel, "Username", "icon_info", "username", 670.0f, 410.0f);
+    GameObject& usernameRow = Row(ui, panel, "Username", "icon_info", "username", RowY(4), 410.0f);
     // From 435 to 795 canvas units of the row: its label ends at 410.
     GameObject& fieldObject = ui.Rect(usernameRow, "UsernameField", {1.0f, 0.5f}, {360.0f, 92.0f}, {-205.0f, 0.0f});
     ui.AddImage(fieldObject, "panel");
@@ -113,18 +113,28 @@ void SettingsScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     game.hub->inputUsername = &field;
 
     // Personalised adverts and analytics.
-    ConsentBuilder::BuildSwitch(game, panel, 530.0f);
+    ConsentBuilder::BuildSwitch(game, panel, RowY(5));
+
+    // The game-services account: signing out while signed in, signing in while not.
+    GameObject& accountRow = Row(ui, panel, "Account", "icon_leaderboard", "account", RowY(6), 460.0f);
+    auto& signInRow = accountRow.AddComponent<SignInRow>();
+    signInRow.hub = game.hub;
+    auto& signIn = ui.Button(accountRow, "SignInButton", "button_secondary", {1.0f, 0.5f}, {330.0f, 96.0f},
+                             {-185.0f, 0.0f}, "sign_in", {}, [&signInRow] { signInRow.SignIn(); });
+    auto& signInGroup = signIn.gameObject().AddComponent<ActiveSetter>();
+    signInGroup.text = signIn.gameObject().FindChild("SignInButtonLabel")->GetComponent<engine::Text>();
+    signInGroup.defaultColor = UiFactory::labelInk;
+    signInRow.signInButton = &signIn.gameObject();
+    signInRow.signInGroup = &signInGroup;
+    signInRow.signOutButton = &ui.Button(accountRow, "SignOutButton", "button_secondary", {1.0f, 0.5f},
+                                         {330.0f, 96.0f}, {-185.0f, 0.0f}, "sign_out", {},
+                                         [&signInRow] { signInRow.SignOut(); }).gameObject();
 
     // The web pages.
     ui.Button(panel, "PrivacyButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 130.0f}, {-210.0f, 330.0f},
               "privacy_policy", {}, [&game] { game.hub->OpenURLPrivacyPolicy(); });
     ui.Button(panel, "TermsButton", "button_secondary", {0.5f, 0.0f}, {400.0f, 130.0f}, {210.0f, 330.0f},
               "terms_of_use", {}, [&game] { game.hub->OpenURLTermsOfUse(); });
-    // Their names take two lines in Turkish and Spanish: the labels keep the top and bottom letters clear of the
-    // buttons' round ends.
-    for (const char* name : {"PrivacyButtonLabel", "TermsButtonLabel"}) {
-        panel.FindChild(name)->GetComponent<engine::RectTransform>()->SetSizeDelta({400.0f - 2.0f * 36.0f, 100.0f});
-    }
     ui.Button(panel, "SettingsOkButton", "button_primary", {0.5f, 0.0f}, {420.0f, 150.0f}, {0.0f, 140.0f}, "ok", {},
               [&game] { game.CloseSettings(); });
     screen.SetActive(false);

@@ -22,6 +22,7 @@
 #include "scene/FaceWhileWanted.h"
 #include "scene/KeepBelowHud.h"
 #include "scene/GameScene.h"
+#include "scene/MatchedTextSize.h"
 #include "scene/RampPaths.h"
 #include "scene/RideHudBuilder.h"
 #include "scene/UiFactory.h"
@@ -110,12 +111,16 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
                                    {90.0f, -125.0f});
     const char* tricks[][2] = {{"tap", "trick_flip"}, {"double_tap", "trick_hold"}, {"hold", "trick_spin"}};
     small.alignment = engine::TextAnchor::MiddleLeft;
+    // The legend's entries share one size, the largest at which each fits.
+    auto& stripSize = strip.AddComponent<MatchedTextSize>();
     for (int i = 0; i < 3; ++i) {
         const float x = -285.0f + 285.0f * static_cast<float>(i);
         ui.Picture(strip, std::string("TrickIcon") + std::to_string(i), std::string("icon_") + tricks[i][0],
                    {0.5f, 0.5f}, {64.0f, 64.0f}, {x - 100.0f, 0.0f});
-        ui.Label(strip, std::string("TrickText") + std::to_string(i), tricks[i][1], true, {0.5f, 0.5f},
-                 {200.0f, 90.0f}, {x + 40.0f, 0.0f}, small);
+        stripSize.texts.push_back(&ui.AddText(
+            ui.Rect(strip, std::string("TrickText") + std::to_string(i), {0.5f, 0.5f}, {200.0f, 90.0f},
+                    {x + 40.0f, 0.0f}),
+            tricks[i][1], true, small));
     }
     strip.SetActive(false);
     tut.tricksPanelBlack = &strip;
@@ -141,28 +146,33 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     trickStyle.fontSize = 46;
     trickStyle.alignment = engine::TextAnchor::MiddleLeft;
     GameObject& panel = ui.Picture(screen, "TricksPanel", "panel", {0.5f, 1.0f}, {980.0f, 300.0f}, {0.0f, -330.0f});
+    auto& panelSize = panel.AddComponent<MatchedTextSize>();
     for (int i = 0; i < 3; ++i) {
         const float y = 90.0f - 90.0f * static_cast<float>(i);
         ui.Picture(panel, std::string("TricksPanelIcon") + std::to_string(i), std::string("icon_") + tricks[i][0],
                    {0.5f, 0.5f}, {80.0f, 80.0f}, {-330.0f, y});
-        ui.Label(panel, std::string("TricksPanelText") + std::to_string(i), tricks[i][1], true, {0.5f, 0.5f},
-                 {600.0f, 84.0f}, {40.0f, y}, trickStyle);
+        panelSize.texts.push_back(&ui.AddText(
+            ui.Rect(panel, std::string("TricksPanelText") + std::to_string(i), {0.5f, 0.5f}, {600.0f, 84.0f},
+                    {40.0f, y}),
+            tricks[i][1], true, trickStyle));
     }
     panel.SetActive(false);
     tut.tricksPanel = &panel;
 
-    // Tap to continue, and the hand that points at it while a frozen step waits: at the button's right end, which
-    // its label leaves free (the label ends 190 canvas units right of the centre, the ring starts at 200).
+    // Tap to continue, and the hand that points at it while a frozen step waits: a ring round the button's right
+    // end, which its label leaves free. The label stands on one line in the middle of the button, at most 236
+    // canvas units either side of the centre, short of the ring at 260.
     auto& tap = ui.Button(screen, "TapButton", "button_primary", {0.5f, 1.0f}, {760.0f, 150.0f}, {0.0f, -590.0f},
-                          "tut_tap_continue", "tap", [&tut] { tut.ClickedTap(); });
+                          "tut_tap_continue", {}, [&tut] { tut.ClickedTap(); });
     tap.SetInteractable(false);
     tut.tapButton = &tap;
-    auto* tapLabel = tap.gameObject().FindChild("TapButtonLabel")->GetComponent<engine::RectTransform>();
-    tapLabel->SetSizeDelta({460.0f, tapLabel->sizeDelta().y});
-    tapLabel->SetAnchoredPosition({-40.0f, tapLabel->anchoredPosition().y});
+    GameObject* tapLabel = tap.gameObject().FindChild("TapButtonLabel");
+    auto* tapLabelRect = tapLabel->GetComponent<engine::RectTransform>();
+    tapLabelRect->SetSizeDelta({472.0f, tapLabelRect->sizeDelta().y});
+    tapLabel->GetComponent<engine::Text>()->wrap = false;
     GameObject& highlight = ui.Rect(screen, "Highlight", {0.5f, 1.0f}, {1080.0f, 320.0f}, {0.0f, -590.0f});
-    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {200.0f, 200.0f}, {300.0f, -15.0f});
-    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {140.0f, 140.0f}, {330.0f, -50.0f});
+    ui.Picture(highlight, "HighlightRing", "highlight", {0.5f, 0.5f}, {200.0f, 200.0f}, {360.0f, -15.0f});
+    ui.Picture(highlight, "HighlightHand", "hand", {0.5f, 0.5f}, {140.0f, 140.0f}, {390.0f, -50.0f});
     highlight.SetActive(false);
     tut.highlight = &highlight;
     // The step that waits for the jump points at the jump button itself: a ring round it and the hand at its

@@ -91,20 +91,19 @@ engine::Button& UiFactory::Button(GameObject& parent, std::string name, std::str
     auto& button = object.AddComponent<engine::Button>();
     if (onClick) button.onClick.AddListener(std::move(onClick));
     const bool hasLabel = !labelKey.empty();
+    const float side = std::min(size.x, size.y) * (hasLabel ? 0.5f : 0.56f);  // of the icon
     if (!icon.empty()) {
-        float side = std::min(size.x, size.y) * (hasLabel ? 0.5f : 0.56f);
-        Vector2 at = hasLabel ? Vector2{-size.x * 0.5f + side * 0.5f + 34.0f, 6.0f} : Vector2{0.0f, 4.0f};
+        Vector2 at = hasLabel ? Vector2{-size.x * 0.5f + side * 0.5f + faceInset, 6.0f} : Vector2{0.0f, 4.0f};
         Picture(object, object.name + "Icon", std::string("icon_") + std::string(icon), {0.5f, 0.5f}, {side, side}, at);
     }
     if (hasLabel) {
-        float iconSpace = icon.empty() ? 0.0f : std::min(size.x, size.y) * 0.5f;
-        // Beside an icon the label keeps a small gap from it.
-        const float gap = icon.empty() ? 0.0f : 16.0f;
-        GameObject& label = Rect(object, object.name + "Label", {0.5f, 0.5f},
-                                 {size.x - 40.0f - iconSpace - gap, size.y - 30.0f}, {(iconSpace + gap) * 0.5f, 6.0f});
-        TextStyle style;
-        style.fontSize = static_cast<int>(std::min(64.0f, size.y * 0.36f));
-        AddText(label, labelKey, true, style);
+        // The letters keep off the face's round ends and rim (a little higher than the middle: the face's lip is
+        // at its foot), and a clear gap from an icon beside them.
+        const float left = -size.x * 0.5f + faceInset + (icon.empty() ? 0.0f : side + iconGap);
+        const float right = size.x * 0.5f - faceInset;
+        GameObject& label = Rect(object, object.name + "Label", {0.5f, 0.5f}, {right - left, size.y - 44.0f},
+                                 {(left + right) * 0.5f, 6.0f});
+        AddText(label, labelKey, true, OnFace(static_cast<int>(std::min(64.0f, size.y * 0.36f))));
     }
     return button;
 }

@@ -44,11 +44,23 @@ public:
         // Canvas units of dark outline around a light text (dark texts get none), so it reads over any map.
         float outline = 5.0f;
     };
+    // Texts on a button's face (its label, a name on a face-coloured mark) are dark ink: 4.5:1 or more against
+    // every face of the skin (gold, green, blue, white) without an outline.
+    static constexpr engine::Color labelInk = engine::Color::FromRgb(0x1a1a30);
+    static TextStyle OnFace(int fontSize) {
+        TextStyle style;
+        style.fontSize = fontSize;
+        style.color = labelInk;
+        return style;
+    }
+
     // A text filling the object; with a key, a LanguageSetterText binds it to the current language.
     engine::Text& AddText(engine::GameObject& object, const std::string& textOrKey, bool isKey, TextStyle style);
     engine::GameObject& Label(engine::GameObject& parent, std::string name, const std::string& textOrKey, bool isKey,
                               engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 position, TextStyle style);
 
+    // Canvas units between a button's sides and its icon or label, and between its icon and label.
+    static constexpr float faceInset = 34.0f, iconGap = 22.0f;
     // A pressable button with the press animation and the click sound. `skin` is its picture; `labelKey` an
     // optional language key shown on it; `icon` an optional icon picture (art/ui/icon_*.png) at its left or centre.
     engine::Button& Button(engine::GameObject& parent, std::string name, std::string_view skin, engine::Vector2 anchor,

@@ -17,6 +17,7 @@
 #include "meta/Maintainer.h"
 #include "meta/Market.h"
 #include "platform/DesktopOverlays.h"
+#include "platform/GameServices.h"
 #include "platform/LeaderboardOverlay.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
@@ -149,6 +150,11 @@ TEST_F(MetaGameTest, TheLanguageCycleRefreshesEveryLabelHiddenScreensToo) {
         ASSERT_TRUE(Click("LanguageButton"));
         EXPECT_EQ(Global::clientLanguage(), code);
         EXPECT_EQ(StaleLabels(), std::vector<std::string>{}) << code;
+        // Buttons' labels are bound to their keys.
+        for (auto [label, key] : {std::pair{"PlayButtonLabel", "play"}, std::pair{"SettingsOkButtonLabel", "ok"},
+                                  std::pair{"SignOutButtonLabel", "sign_out"}}) {
+            EXPECT_EQ(scene->Find(label)->GetComponent<engine::Text>()->text, Language::Get(key)) << code;
+        }
     }
     // A hidden screen opened after the switch shows the new language.
     ASSERT_TRUE(Click("LanguageButton"));  // tr
@@ -182,6 +188,70 @@ TEST_F(MetaGameTest, TheLeaderboardTagsThePlayersOwnLineInTheGamesLanguage) {
     text->text = "as drawn";
     Frames(2);
     EXPECT_EQ(text->text, "as drawn");
+}
+
+// The settings' account row: a sign-in while signed out, greyed until the service answers, a message when it
+// fails; a sign-out while signed in. An answer due when the settings close is dropped.
+TEST_F(MetaGameTest, TheSettingsSignInWhileSignedOutAndSignOutWhileSignedIn) {
+    platform::PlatformOptions::Current().offline = true;  // the start-up sign-in fails
+    platform::Services::Reset();
+    BuildMenu();
+    ASSERT_TRUE(Click("SettingsButton"));
+    Seconds(0.5);
+    EXPECT_TRUE(Shown("SignInButton"));
+    EXPECT_FALSE(Shown("SignOutButton"));
+    auto* signIn = scene->Find("SignInButton")->GetComponent<engine::Button>();
+    auto* signInLabel = scene->Find("SignInButtonLabel")->GetComponent<engine::Text>();
+    const engine::Color ink = signInLabel->color;
+
+    ASSERT_TRUE(Click("SignInButton"));
+    EXPECT_FALSE(signIn->IsInteractable()) << "greyed while the service answers";
+    EXPECT_NE(signInLabel->color, ink);
+    Seconds(1.0);
+    EXPECT_TRUE(signIn->IsInteractable());
+    EXPECT_EQ(signInLabel->color, ink);
+    EXPECT_TRUE(Shown("InfoPopup"));
+    EXPECT_EQ(game->hub->infoMessage->text, Language::Get("sign_in_failed"));
+    EXPECT_TRUE(Shown("SignInButton"));
+    ASSERT_TRUE(Click("InfoOkButton"));
+
+    // Online again: the sign-in works, and the row offers the sign-out.
+    platform::PlatformOptions::Current().offline = false;
+    platform::Services::Install(std::shared_ptr<platform::GameServices>());
+    platform::Services::Games().Configure({.savedGames = true});
+    platform::Services::Games().Activate();
+    const std::string name = Global::username();
+    ASSERT_TRUE(Click("SignInButton"));
+    Seconds(1.0);
+    EXPECT_TRUE(platform::Services::Games().IsSignedIn());
+    EXPECT_TRUE(Shown("SignOutButton"));
+    EXPECT_FALSE(Shown("SignInButton"));
+    EXPECT_FALSE(Shown("InfoPopup"));
+    EXPECT_EQ(Global::username(), name) << "the stored name stays";
+    ASSERT_TRUE(Click("SignOutButton"));
+    EXPECT_FALSE(platform::Services::Games().IsSignedIn());
+    EXPECT_TRUE(Shown("SignInButton"));
+
+    // Closed while a sign-in runs: nothing acts later, and the row opens usable.
+    platform::PlatformOptions::Current().offline = true;
+    platform::Services::Install(std::shared_ptr<platform::GameServices>());
+    platform::Services::Games().Configure({.savedGames = true});
+    platform::Services::Games().Activate();
+    ASSERT_TRUE(Click("SignInButton"));
+    ASSERT_TRUE(Click("SettingsCloseButton"));
+    Seconds(1.0);
+    EXPECT_FALSE(Shown("InfoPopup")) << "the failed answer came after the settings closed";
+    ASSERT_TRUE(Click("SettingsButton"));
+    Seconds(0.5);
+    EXPECT_TRUE(signIn->IsInteractable());
+    // The row follows a sign-in made elsewhere (the leaderboard's button) while it is shown.
+    platform::PlatformOptions::Current().offline = false;
+    platform::Services::Install(std::shared_ptr<platform::GameServices>());
+    platform::Services::Games().Configure({.savedGames = true});
+    platform::Services::Games().Activate();
+    platform::Services::Games().Authenticate({});
+    Seconds(1.0);
+    EXPECT_TRUE(Shown("SignOutButton"));
 }
 
 TEST_F(MetaGameTest, TheUsernameIsFilteredAsItIsTypedAndCommittedWhenTheEditEnds) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +71,31 @@ protected:
         EXPECT_GE((drawn.x - face.x) / scale, inset) << buttonName << " \"" << text->text << "\"";
         EXPECT_GE((face.x + face.width - drawn.x - drawn.width) / scale, inset) << buttonName << " \"" << text->text << "\"";
     }
+    // A label on one line, its letters centred on its button within `tolerance` canvas units.
+    void ExpectOneLineInTheMiddle(const char* screenName, const char* buttonName, float tolerance = 6.0f) {
+        engine::GameObject* button = scene->Find(screenName)->FindChild(buttonName);
+        ASSERT_NE(button, nullptr) << buttonName;
+        auto* text = button->FindChild(std::string(buttonName) + "Label")->GetComponent<engine::Text>();
+        const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+        const engine::Rect drawn = DrawnTextRect(*text, scale);
+        const engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
+        const float lineHeight = static_cast<float>(text->FittedFontSize()) * scale * 1.5f;
+        EXPECT_LT(drawn.height, lineHeight) << buttonName << " \"" << text->text << "\" takes more than one line";
+        const float off = (drawn.x + drawn.width * 0.5f) - (face.x + face.width * 0.5f);
+        EXPECT_LE(std::abs(off) / scale, tolerance) << buttonName << " \"" << text->text << "\" sits " << off / scale
+                                                   << " canvas units off the middle";
+    }
+    // The entries of a legend are drawn at one size.
+    void ExpectOneSize(const char* screenName, std::vector<const char*> names) {
+        std::vector<int> sizes;
+        for (const char* name : names) {
+            engine::GameObject* object = scene->Find(screenName)->FindChild(name);
+            ASSERT_NE(object, nullptr) << name;
+            sizes.push_back(object->GetComponent<engine::Text>()->FittedFontSize());
+        }
+        EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes.front()), static_cast<long>(sizes.size()))
+            << names.front() << ": " << ::testing::PrintToString(sizes);
+    }
     // Canvas units between a text's letters and the controls beside it.
     static constexpr float clearance = 24.0f;
 };
@@ -77,6 +103,7 @@ protected:
 TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     const auto [language, size] = GetParam();
     UsePhoneIn(size.first, size.second, language);
+    Global::SetSpin(3);
     Build();
     Seconds(1.0);
     ASSERT_EQ(Language::currentLanguage(), language);
@@ -98,9 +125,11 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
             << " px, the ramp's foot at " << footOnScreen;
     }
 
-    // The spins' badge on the wheel button's corner (a round badge: its box may come close, not over the letters).
-    ExpectClear("MenuScreen", "WheelButtonLabel", {"WheelSpinBadge"}, 4.0f);
+    // The spins' badge on the wheel button's corner, and the buttons' icons, keep a gap from the names beside them.
+    ASSERT_TRUE(scene->Find("WheelSpinBadge")->activeInHierarchy()) << "spins are banked";
+    ExpectClear("MenuScreen", "WheelButtonLabel", {"WheelSpinBadge", "WheelButtonIcon"}, 20.0f);
     ExpectClear("MenuScreen", "MarketButtonLabel", {"WheelButton"});
+    ExpectClear("MenuScreen", "MarketButtonLabel", {"MarketButtonIcon"}, 20.0f);
 
     Open("MarketButton", 0.5);
     ExpectClear("MarketScreen", "MarketTitle", {"MarketCloseButton", "MarketCoinPill"});
@@ -111,6 +140,7 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     ExpectClear("SettingsScreen", "LanguageLabel", {"LanguageButton"});
     ExpectClear("SettingsScreen", "VibrationLabel", {"VibrationButton"});
     ExpectClear("SettingsScreen", "ConsentLabel", {"ConsentSwitch"});
+    ExpectClear("SettingsScreen", "AccountLabel", {"SignInButton", "SignOutButton"});
     ExpectWithinEnds("SettingsScreen", "PrivacyButton", 30.0f);
     ExpectWithinEnds("SettingsScreen", "TermsButton", 30.0f);
     Open("SettingsCloseButton", 0.5);
@@ -120,7 +150,14 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     game->tutorial->highlight->SetActive(true);
     Frames(2);  // the button's face shows with the highlight, and its label is laid out
     ExpectClear("TutorialScreen", "TapButtonLabel", {"HighlightRing", "HighlightHand"}, 4.0f);
+    ExpectOneLineInTheMiddle("TutorialScreen", "TapButton");
     game->tutorial->highlight->SetActive(false);
+    // The trick legends, the panel of the freeze and the strip after it: their entries at one size.
+    for (const char* legend : {"TricksPanel", "TricksPanelBlack"}) scene->Find(legend)->SetActive(true);
+    Frames(2);
+    ExpectOneSize("TutorialScreen", {"TricksPanelText0", "TricksPanelText1", "TricksPanelText2"});
+    ExpectOneSize("TutorialScreen", {"TrickText0", "TrickText1", "TrickText2"});
+    for (const char* legend : {"TricksPanel", "TricksPanelBlack"}) scene->Find(legend)->SetActive(false);
     Open("TutorialBackButton", 0.5);
 
     // The ride's hint, before the jump and in the air, beside the altitude slider and above the jump ring.
