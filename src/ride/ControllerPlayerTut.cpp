@@ -61,8 +61,7 @@ void ControllerPlayerTut::Unfreeze() { time().SetTimeScale(1.0f); }
 void ControllerPlayerTut::OnActivated() {
     ShowObjectOf(tapButton, true);
     ResetUI();
-    speedAtLastPeak = 0.0f;
-    flightsWithoutGain = 0;
+    speedAtLastPeak = 0.0f;  // the ride's first peak gains over it: the stall count starts afresh there
     if (Global::tutorial() != 0) {
         AnimRampEntering();  // the free ride: the index stays 0, so no step runs
         return;
