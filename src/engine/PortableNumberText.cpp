@@ -34,7 +34,7 @@ Digits ShortestDigits(T value) {
     for (const char* c = text; c < e; ++c) {
         if (*c != '.') d.digits[d.count++] = *c;
     }
-    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    // No trailing zeros: with one, the digits before it would have read back already.
     d.exponent = std::atoi(e + 1);
     return d;
 }

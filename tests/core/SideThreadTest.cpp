@@ -88,3 +88,23 @@ TEST(SideThread, StartsIdleAndAfterItsEndAtExitRunsCallsOnTheCallersThread) {
                                           "the call; 124: a call at exit waited for the ended thread; 128 + N: "
                                           "signal N (the started thread ran a call nobody handed it)";
 }
+
+// The hook after every call (the web page writes the store's changes through with it) runs once per call, after the
+// call's work, also for a nested call and one that threw, and no more once cleared.
+TEST(SideThread, RunsTheAfterCallHookOnceAfterEachCall) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    SideThread::SetAfterCall([] { seen.push_back("after"); });
+    SideThread::Run([] {
+        seen.push_back("call");
+        SideThread::Run([] { seen.push_back("nested"); });
+    });
+    EXPECT_THROW(SideThread::Run([] {
+                     seen.push_back("throwing");
+                     throw std::runtime_error("refused");
+                 }),
+                 std::runtime_error);
+    SideThread::SetAfterCall(nullptr);
+    SideThread::Run([] { seen.push_back("unhooked"); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"call", "nested", "after", "after", "throwing", "after", "unhooked"}));
+}
