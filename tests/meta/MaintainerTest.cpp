@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,29 @@ TEST_F(MaintainerTest, ASignInAnsweredAfterTheHubIsGoneIsHarmless) {
     game->hub->invokerLoggedInButton->onClick.AddListener([&] { ++loggedIn; });
     Seconds(1.0);
     EXPECT_EQ(loggedIn, 1) << "only the new hub's own sign-in acts";
+}
+
+// A sign-in asked again (the settings' row) says so in the log and answers the asker, unless the hub is gone by then.
+TEST_F(MaintainerTest, ASignInAskedAgainAnswersOnlyWhileTheHubLives) {
+    Build();
+    Seconds(1.0);  // the start-up sign-in has answered
+    platform::Services::Games().SignOut();
+    logLines.clear();
+    int answers = 0;
+    game->hub->SignIn([&answers](bool signedIn) { answers += signedIn ? 1 : 100; });
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const LogLine& line) { return line.text == "#Maintainer: Signing In"; }),
+              1);
+    Seconds(1.0);
+    EXPECT_EQ(answers, 1);
+
+    platform::Services::Games().SignOut();
+    game->hub->SignIn([&answers](bool) { ++answers; });
+    scene.reset();  // the hub goes before the answer
+    game.reset();
+    auto& queue = engine::MainThreadQueue::Main();
+    queue.RunPending(queue.Now() + 2.0);  // the answer's time has come
+    EXPECT_EQ(answers, 1);
 }
 
 TEST_F(MaintainerTest, TheUsernameFieldKeepsOnlyLowerCaseLettersAndDigitsUpToFifteen) {

@@ -165,6 +165,13 @@ TEST_F(WidgetsTest, AGroupWithoutSomePartsSkipsThem) {
     EXPECT_EQ(setter.button, nullptr);
     setter.SetState(false);
     EXPECT_EQ(text.color, hub->halfOpacityColor);
+    // Without a hub, greyed is half-transparent white.
+    Maintainer* saved = Maintainer::Instance;
+    Maintainer::Instance = nullptr;
+    setter.SetState(true);
+    setter.SetState(false);
+    Maintainer::Instance = saved;
+    EXPECT_EQ(text.color, (engine::Color{1.0f, 1.0f, 1.0f, 0.5f}));
 }
 
 TEST_F(WidgetsTest, AWorldTextHiddenAndShownAgainIsEmptyUntilNamedAndDrawsOnItsOrder) {
