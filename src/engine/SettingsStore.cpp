@@ -527,6 +527,19 @@ void SettingsStore::SyncLog() {
         Log::Error(std::string(logTag) + "sync of the write-ahead log failed: " + sqlite3_errmsg(db));
 }
 
+bool SettingsStore::SyncsEachCommit() {
+    bool full = false;
+    Apply([&] {
+        sqlite3_stmt* statement = nullptr;
+        if (db && sqlite3_prepare_v2(db, "PRAGMA synchronous", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            full = sqlite3_column_int(statement, 0) >= 2;
+        }
+        sqlite3_finalize(statement);
+    });
+    return full;
+}
+
 void SettingsStore::NoteCommitted() {
     if (syncSpan <= 0.0) return;  // synced by the commit itself
     if (unsynced++ == 0) unsyncedSince = SteadySeconds();

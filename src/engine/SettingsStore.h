@@ -133,6 +133,8 @@ public:
     static void SetSyncSpan(double seconds);
     // Syncs the commits not synced yet now (the frame loop's end).
     static void Sync();
+    // Whether the open file syncs each commit itself (synchronous=FULL), as it does outside a sync span.
+    bool SyncsEachCommit();
     // Runs `then` once the changes made so far are on disk (or kept as unsaved, when it refuses them): at once
     // outside a group, else on the main thread right after the outermost group has written. For telling others
     // about a stored value (a leaderboard): nobody hears of a change a kill could still take back.

@@ -112,3 +112,33 @@ TEST_F(PictureRelease, APictureWithoutAFileIsKept) {
     EXPECT_TRUE(opened->Releasable());
 }
 }  // namespace
+
+namespace {
+// The sweep comes every sweepFrames frames from the cache's start, counts what it lets go, and takes pictures the
+// game names the folders of after they were loaded as well.
+TEST(PictureSweep, ComesEverySweepPeriodAndCountsWhatItLetsGo) {
+    AssetCache::Clear();
+    auto picture = AssetCache::LoadTexture("art/bg/map_03_thumb.png");
+    ASSERT_TRUE(picture);
+    ASSERT_NE(picture->Pixels(), nullptr);  // read: its pixels are in main memory
+    EXPECT_EQ(AssetCache::PictureBytes(), picture->MemoryBytes());
+    EXPECT_GT(picture->MemoryBytes(), 0u);
+    AssetCache::SetReleasedWhenUndrawn({"art/bg/"});
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 0u);
+    for (uint32_t frame = 1; frame < AssetCache::sweepFrames; ++frame) AssetCache::SweepIfDue();
+    EXPECT_TRUE(picture->IsResident()) << "before the period's end";
+    AssetCache::SweepIfDue();
+    EXPECT_FALSE(picture->IsResident());
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 1u);
+    // Read again, it is let go by the next sweep asked for, which tells its bytes; a sweep with nothing to let go
+    // counts nothing.
+    ASSERT_NE(picture->Pixels(), nullptr);
+    const size_t bytes = picture->MemoryBytes();
+    EXPECT_EQ(AssetCache::ReleaseUndrawn(), bytes);
+    EXPECT_EQ(AssetCache::ReleaseUndrawn(), 0u);
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 2u);
+    AssetCache::SetReleasedWhenUndrawn({});
+    AssetCache::Clear();
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 0u);
+}
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,10 @@ TEST(TextWithoutAllocation, ANumberIsItsLettersSideBySide) {
         }
     }
     EXPECT_GT(covered, 50);
+    // A letter of two bytes (Turkish, Spanish) has its picture too.
+    const engine::Font::LetterPicture& accented = font->PictureOf(0xD6);  // Ö
+    EXPECT_EQ(accented.width, font->LetterWidth(0xD6));
+    EXPECT_GT(std::count_if(accented.coverage.begin(), accented.coverage.end(), [](uint8_t c) { return c > 128; }), 20);
     // A picture narrower than the number shows the letters that fit whole.
     layout.Rasterize(*font, "71", engine::HorizontalAlignment::Left, rgba, seven + one / 2, 1000);
     for (int y = 0; y < layout.Height(); ++y) {

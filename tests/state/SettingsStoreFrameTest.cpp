@@ -81,7 +81,9 @@ TEST_F(SettingsStoreFrame, AFramesChangesAreOnDiskTogetherBeforeItIsDrawn) {
 TEST_F(SettingsStoreFrame, UnseenFramesCommitAtOnceAndSyncTogether) {
     engine::Scene scene;
     Step& step = scene.CreateObject("Events").AddComponent<Step>();
+    EXPECT_TRUE(SettingsStore::Current().SyncsEachCommit());
     SettingsStore::SetSyncSpan(3600.0);
+    EXPECT_FALSE(SettingsStore::Current().SyncsEachCommit());
     int told = 0;
     step.update = [&] {
         SettingsStore::Current().Write("tTrp", std::to_string(told + 10));
@@ -99,8 +101,17 @@ TEST_F(SettingsStoreFrame, UnseenFramesCommitAtOnceAndSyncTogether) {
     EXPECT_EQ(told, 2);
     SettingsStore::SetSyncSpan(0.0);  // back to a sync per commit: what waited is synced and told
     EXPECT_EQ(told, 3);
+    EXPECT_TRUE(SettingsStore::Current().SyncsEachCommit());
     SettingsStore::Current().Write("coin", "6");
     SettingsStore::AfterChanges([&] { ++told; });
     EXPECT_EQ(told, 4);
+    // A span under a second (the headless one) defers the same way.
+    SettingsStore::SetSyncSpan(0.05);
+    SettingsStore::Current().Write("coin", "7");
+    SettingsStore::AfterChanges([&] { ++told; });
+    EXPECT_EQ(told, 4);
+    SettingsStore::Sync();
+    EXPECT_EQ(told, 5);
+    SettingsStore::SetSyncSpan(0.0);
 }
 }  // namespace
