@@ -104,6 +104,13 @@ TEST_F(GuardedFiles, OnlyAPlainFileWithinItsLimitIsRead) {
         EXPECT_EQ(RegularFile::Open(file, 100, error) != nullptr, c.read) << c.name;
         EXPECT_EQ(RegularFile::Check(file, 100, error), c.read) << c.name;
     }
+    // A file longer than its size says (one of /proc, or one that grew after it was opened) stops at the limit.
+    std::string status, reason;
+    EXPECT_FALSE(RegularFile::Read("/proc/self/status", 10, status, reason));
+    EXPECT_NE(reason.find("is too large (more than 10 bytes)"), std::string::npos) << reason;
+    EXPECT_TRUE(RegularFile::Read("/proc/self/status", 1 << 20, status, reason)) << reason;
+    EXPECT_NE(status.find("Name:"), std::string::npos);
+
     std::string text, error;
     ASSERT_TRUE(RegularFile::Read(folder / "exact", 100, text, error));
     EXPECT_EQ(text, std::string(100, 'x'));

@@ -237,6 +237,7 @@ TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCac
         {"too many", 4, 3, 1000, 3, 2, 3, 2, true, "4 promoted videos listed; the first 3 are kept"},
         {"a video over its limit", 2, 1, 5000, 2, 1, 0, 1, false, "#CurlHttpClient:"},
         {"past the cache's total", 3, 1, 3000, 3, 1, 2, 1, false, "would take the promotion files past 8000 bytes"},
+        {"exactly the cache's total", 2, 1, 3000, 2, 1, 2, 1, true, ""},  // the total set to what the files take
     };
     const std::string png = TinyPng();
     int round = 0;
@@ -250,11 +251,13 @@ TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCac
         promote->maxPictures = 2;
         promote->maxVideoBytes = 4000;
         promote->maxPictureBytes = 4000;
-        promote->maxCacheBytes = 8000;
+        const bool exact = std::string(c.name) == "exactly the cache's total";
+        promote->maxCacheBytes = exact ? static_cast<std::int64_t>(2 * c.videoBytes + png.size()) : 8000;
+        const size_t videoBytes = c.videoBytes;
         std::vector<std::pair<std::string, std::string>> videos, pictures;
         for (int i = 0; i < c.videos; ++i) {
             const std::string path = "/" + std::to_string(round) + "/v" + std::to_string(i);
-            server.Route(path, 200, std::string(c.videoBytes, 'v'));
+            server.Route(path, 200, std::string(videoBytes, 'v'));
             videos.push_back({server.Url(path), "G" + std::to_string(i)});
         }
         for (int i = 0; i < c.pictures; ++i) {
@@ -278,6 +281,7 @@ TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCac
         EXPECT_EQ(count(".png"), c.cachedPictures);
         EXPECT_EQ(CacheFiles().size(), wanted);
         EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(LoggedErrors("promoted videos listed") > 0, c.videos > 3) << "the cut is logged when there is one";
         if (*c.logged) {
             EXPECT_GE(LoggedErrors(c.logged), 1) << c.logged;
         }
