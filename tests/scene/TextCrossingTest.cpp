@@ -110,6 +110,12 @@ protected:
                     EXPECT_GE(Gap(drawn, box) / scale, iconClearance)
                         << state << ": \"" << text->text << "\" (" << own.name << ") comes within "
                         << Gap(drawn, box) / scale << " canvas units of " << other.name;
+                    // Its icon stands on the face, off the round ends.
+                    const engine::Rect face = button->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+                    if (other.name == button->gameObject().name + "Icon") {
+                        EXPECT_GE(std::min(box.x - face.x, face.x + face.width - box.x - box.width) / scale, 24.0f)
+                            << state << ": " << other.name << " reaches the end of its button";
+                    }
                     continue;
                 }
                 if (Holds(box, drawn) || box.width >= screenWidth * 0.95f) continue;  // behind it, a backdrop
