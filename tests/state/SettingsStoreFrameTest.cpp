@@ -107,6 +107,7 @@ TEST_F(SettingsStoreFrame, UnseenFramesCommitAtOnceAndSyncTogether) {
     EXPECT_EQ(told, 4);
     // A span under a second (the headless one) defers the same way.
     SettingsStore::SetSyncSpan(0.05);
+    EXPECT_FALSE(SettingsStore::Current().SyncsEachCommit());
     SettingsStore::Current().Write("coin", "7");
     SettingsStore::AfterChanges([&] { ++told; });
     EXPECT_EQ(told, 4);
