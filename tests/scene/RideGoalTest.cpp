@@ -90,6 +90,7 @@ TEST_F(RideGoalTest, TheBestOnTheLevelIsKeptMarkedAndBeatenWithAMoment) {
     const auto& mark = *Mark().GetComponent<engine::RectTransform>();
     EXPECT_EQ(Mark().parent(), &Run().sliderMe->gameObject());
     EXPECT_FLOAT_EQ(mark.anchorMin().y, static_cast<float>(peak) / 40.0f);
+    EXPECT_EQ(mark.anchorMin().x, 0.5f) << "across the middle of the track";
     EXPECT_EQ(mark.anchoredPosition().y, 0.0f);
 
     // A lower best stored (an earlier day): the next run climbs past it, and the moment plays once.
@@ -108,6 +109,7 @@ TEST_F(RideGoalTest, TheBestOnTheLevelIsKeptMarkedAndBeatenWithAMoment) {
             ++moments;
             EXPECT_GT(Metres(), 6);
             EXPECT_LE(Metres(), 8) << "at the moment it is beaten";
+            EXPECT_EQ(NewBestAlpha(), 1.0f) << "seen from its first frame";
         }
         was = now;
         return Run().isPeakReached && Run().transform().Position().y < 10.0f;
@@ -163,6 +165,18 @@ TEST_F(RideGoalTest, CrossingTheFinishLineHasItsMomentBeforeThePassPopup) {
     EXPECT_GT(panel.localScale.x, 0.0f) << "then it comes in";
     Seconds(1.0);
     EXPECT_FLOAT_EQ(panel.localScale.x, 1.0f);
+
+    // Left mid-moment, back to the menu at once: nothing of it stays on.
+    game->Continue();
+    ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
+    ASSERT_TRUE(RunUntil([&] { return Run().waypointSystemBypass; }));
+    Run().currentEpisodeFinishY = 9;
+    ASSERT_TRUE(RunUntil([&] { return Run().isFinished; }));
+    Frames(1);
+    ASSERT_GT(flash.color.a, 0.5f);
+    game->Continue();
+    EXPECT_EQ(flash.color.a, 0.0f);
+    EXPECT_EQ(feel.FinishFlashLeft(), 0.0f);
 
     // A crash ends the run with no finish's moment, and its popup comes at once.
     game->Continue();

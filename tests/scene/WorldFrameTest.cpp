@@ -192,6 +192,7 @@ TEST_P(WorldFrameTest, TheFinishLineAndItsLabelStayInViewBelowTheHud) {
             const float lineAt = line.transform().Position().y, local = label.transform().localPosition.y;
             if (lineAt + keep.restY + half <= viewTop - keep.margin) {
                 EXPECT_EQ(local, keep.restY) << "moved though it fits";
+                EXPECT_FALSE(keep.Hanging());
                 ++resting;
             } else if (lineAt <= viewTop - keep.margin) {
                 EXPECT_TRUE(keep.Hanging());
@@ -288,7 +289,11 @@ TEST_P(WorldFrameTest, TheWorldsPartIsWhatTheBandTheDeckAndTheBannerLeave) {
     EXPECT_NEAR(Camera().rect.y + Camera().rect.height, part.y + part.height, 1e-4f);
 
     game->BackToMenu();
-    EXPECT_TRUE(Camera().FillsScreen());
+    const Rect whole = Camera().rect;
+    EXPECT_EQ(whole.x, 0.0f);
+    EXPECT_EQ(whole.y, 0.0f);
+    EXPECT_EQ(whole.width, 1.0f);
+    EXPECT_EQ(whole.height, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, WorldFrameTest,
