@@ -44,7 +44,6 @@ void SpinWheel::OnEnable() {
 void SpinWheel::OnDisable() {
     // A turn cut short was paid when it started: the counters show it now.
     ReleaseCoins();
-    spinning = false;
 }
 
 void SpinWheel::Spin() {
@@ -61,7 +60,7 @@ void SpinWheel::Spin() {
     angle = random().Range(90 * randIndex + 5, 90 * randIndex + 84 + 1) + 1440;
     UtilScript::Log(logTag, "Angle Reversed & Last: " + std::to_string(angle));
     const int64_t before = Global::coin();
-    if (Maintainer::Instance && !scene().IsShuttingDown()) {
+    if (Maintainer::Instance) {
         Maintainer::Instance->HoldCoinDisplay(before);
         coinsHeld = true;
     }

@@ -139,6 +139,12 @@ TEST_F(ManagerSoundTest, AFramesClicksSoundOnceAndARefusalSoundsItsErrorAlone) {
     sound->ChangeSoundState();
     scene->Tick(1.0 / 60);
     EXPECT_TRUE(played.empty());
+    // Switched off itself, it keeps nothing to play when it comes back.
+    sound->PlaySoundClick();
+    sound->SetEnabled(false);
+    sound->SetEnabled(true);
+    scene->Tick(1.0 / 60);
+    EXPECT_TRUE(played.empty());
 }
 
 TEST_F(ManagerSoundTest, WithMusicOffThePlaylistsChangeNothing) {

@@ -189,6 +189,7 @@ TEST_F(SpinWheelTest, TheTurnFollowsItsCurveForTwoAndAHalfSecondsThenPays) {
     scene->Tick(0.25);
     game->hub->gainPopup->SetActive(false);
     game->spinWheel->Spin();
+    EXPECT_EQ(WheelAngle(), 0.0f) << "a new turn starts from rest";
     int paidAtQuarter = -1;
     for (int frame = 1; frame <= 12 && paidAtQuarter < 0; ++frame) {
         scene->Tick(0.25);
@@ -219,6 +220,7 @@ TEST_F(SpinWheelTest, DimmedWithoutSpinsTicksAsItTurnsAndLightsThePrize) {
     Global::SetSpin(1);
     EXPECT_TRUE(badge->activeSelf());
     EXPECT_FALSE(dimmed());
+    EXPECT_EQ(scene->Find("WheelSpinCount")->GetComponent<engine::Text>()->GetText(), "1");
     Global::SetSpin(0);
     EXPECT_TRUE(dimmed());
 
@@ -250,6 +252,14 @@ TEST_F(SpinWheelTest, DimmedWithoutSpinsTicksAsItTurnsAndLightsThePrize) {
     EXPECT_GE(((lit % 360) + 360) % 360, 5);
     EXPECT_LE(((lit % 360) + 360) % 360, 84);
     EXPECT_EQ(static_cast<int>(std::lround(-glow->transform().localEulerAngles.z)), 90 * game->spinWheel->randIndex);
+
+    // The next turn starts unlit.
+    game->hub->gainPopup->SetActive(false);
+    Global::SetSpin(1);
+    ASSERT_TRUE(Click("SpinLabelButton"));
+    EXPECT_FALSE(glow->activeSelf()) << "the last prize goes out as the wheel turns again";
+    Seconds(2.6);
+    EXPECT_TRUE(glow->activeSelf());
 
     // The next opening starts unlit.
     game->spinWheelPopup->SetActive(false);

@@ -46,9 +46,10 @@ TEST_F(CoinFlightTest, TheWheelsPrizeFliesToTheWheelsCoinCounterAndLandsThere) {
     EXPECT_EQ(target->gameObject().name, "WheelCoinText") << "the counter in sight, over the menu's";
     engine::RectTransform* first = flight.coins.front();
     float startDistance = -1.0f, lastDistance = -1.0f;
-    int maxInFlight = 0;
+    int maxInFlight = 0, firstInFlight = 0;
     for (int frame = 0; frame < 120 && flight.Flying(); ++frame) {
         Frames(1);
+        if (firstInFlight == 0) firstInFlight = CoinsInFlight();
         maxInFlight = std::max(maxInFlight, CoinsInFlight());
         if (first->gameObject().activeSelf()) {
             const float d = Distance(first->ScreenCenter(), target->ScreenCenter());
@@ -58,9 +59,17 @@ TEST_F(CoinFlightTest, TheWheelsPrizeFliesToTheWheelsCoinCounterAndLandsThere) {
     }
     EXPECT_FALSE(flight.Flying()) << "a short flight";
     EXPECT_EQ(CoinsInFlight(), 0) << "all landed";
-    EXPECT_GE(maxInFlight, 3) << "one after another, several at once";
+    EXPECT_EQ(firstInFlight, 1) << "one after another";
+    EXPECT_GE(maxInFlight, 3) << "several at once";
     ASSERT_GT(startDistance, 300.0f) << "they leave from the popup";
-    EXPECT_LT(lastDistance, startDistance * 0.1f) << "and reach the counter";
+    EXPECT_LT(lastDistance, 40.0f) << "and reach the counter";
+
+    // The next coin gain flies again, from the start.
+    ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
+    game->hub->GainedCoin(200);
+    Frames(3);
+    EXPECT_TRUE(flight.Flying());
+    EXPECT_EQ(CoinsInFlight(), 1);
 }
 
 TEST_F(CoinFlightTest, ClosingThePopupMidFlightLeavesNoCoinAndASpinGainFliesNone) {

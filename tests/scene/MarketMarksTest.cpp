@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Text.h"
 #include "meta/AnimIdlePreview.h"
 #include "meta/Maintainer.h"
@@ -53,7 +54,11 @@ TEST_F(MarketMarksTest, CardsShowPriceOwnedOrInUseAndTheSelectionIsShownLarge) {
     EXPECT_EQ(market.selectedPreview->skaterType, Maintainer::SkaterTypeOf(3));
     EXPECT_FALSE(market.marketPriceObject->activeInHierarchy());
 
-    // One to buy: large, with its price; bought: owned, no price any more.
+    // One to buy: large, from its first pose at once (as its card), with its price; bought: owned, no price.
+    Seconds(0.25);  // the worn skater's loop has moved on from its first pose
+    game->market->SelectSkater(1);
+    ASSERT_NE(market.selectedPreview->sprite, nullptr);
+    EXPECT_EQ(market.selectedPreview->sprite->sprite, market.skaterAnims[1]->sprite->sprite);
     ASSERT_TRUE(Click("MarketCard1")) << lastClickFailure;
     EXPECT_EQ(market.selectedPreview->skaterType, Maintainer::SkaterTypeOf(1));
     EXPECT_TRUE(market.selectedPreview->IsActiveAndEnabled());

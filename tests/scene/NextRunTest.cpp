@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
 #include "support/CommandRun.h"
@@ -62,6 +63,34 @@ TEST_F(NextRunTest, TheEndPopupsStartTheNextRunInOneTapAndPayTheSpinOnce) {
         EXPECT_TRUE(Riding()) << "the new run goes on";
         scene.reset();
         game.reset();
+    }
+}
+
+// The end popups show the coin balance beside the coin revive, on top of the dimmed ride.
+TEST_F(NextRunTest, TheEndPopupsShowTheCoinBalance) {
+    Global::SetCoin(500);
+    Global::SetAdsRemoved(1);  // no interstitial over the second end
+    Build();
+    ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
+    Seconds(1.0);
+    engine::GameObject* balance = scene->Find("EndCoinText");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_FALSE(balance->activeInHierarchy()) << "not during the ride";
+    struct Step {
+        bool failed;
+        const char* shown;
+    };
+    for (const Step& step : {Step{true, "500"}, Step{true, "350"}, Step{false, "200"}}) {
+        SCOPED_TRACE(step.shown);
+        game->player->Finished(step.failed);
+        Seconds(1.0);
+        ASSERT_TRUE(balance->activeInHierarchy());
+        EXPECT_EQ(balance->GetComponent<engine::Text>()->GetText(), step.shown);
+        if (step.failed) {
+            ASSERT_TRUE(Click("ReviveCoinButton")) << lastClickFailure;  // 150 coins
+            Seconds(1.0);
+            EXPECT_FALSE(balance->activeInHierarchy());
+        }
     }
 }
 
