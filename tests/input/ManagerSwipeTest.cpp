@@ -280,20 +280,21 @@ TEST_F(ManagerSwipeTest, TheEventFiresOnceInTheLiftFrameWithTheSwipeTimesItsDura
 TEST_F(ManagerSwipeTest, UnsubscribingOneHandlerStopsTheDetectionForAll) {
     Build();
     std::vector<Swipe> first, second;
-    const auto firstId = Subscribe(first);
-    Subscribe(second);
+    Subscribe(first);
+    const auto secondId = Subscribe(second);
     SwipeBy({0.0f, 100.0f});
     EXPECT_EQ(first, std::vector<Swipe>{Swipe::Up});
     EXPECT_EQ(second, std::vector<Swipe>{Swipe::Up});
     Frame();
 
-    Unsubscribe(firstId);
+    // The later handler goes: the one subscribed before it stays.
+    Unsubscribe(secondId);
     EXPECT_FALSE(ManagerSwipe::AutoDetectSwipes());
     SwipeBy({0.0f, -100.0f});
-    EXPECT_EQ(second.size(), 1u) << "no per-frame detection any more";
+    EXPECT_EQ(first.size(), 1u) << "no per-frame detection any more";
     EXPECT_TRUE(ManagerSwipe::IsSwipingDown());
-    EXPECT_EQ(second, (std::vector<Swipe>{Swipe::Up, Swipe::Down})) << "reached through the poll's step";
-    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(first, (std::vector<Swipe>{Swipe::Up, Swipe::Down})) << "reached through the poll's step";
+    EXPECT_EQ(second.size(), 1u);
 }
 
 TEST_F(ManagerSwipeTest, AZeroMinimumReportsATapAsASwipeWithoutDirection) {
