@@ -53,7 +53,10 @@ TEST_F(GlobalTest, FreshInstallReadsTheDefaults) {
         const char* systemLanguage;
         const char* clientLanguage;
     };
-    for (Case c : {Case{"es", "en"}, Case{"tr", "tr"}, Case{"en", "en"}, Case{"tr-TR", "tr"}, Case{"de", "en"}}) {
+    // Turkish in any case and with any region; nothing else that merely starts with its letters.
+    for (Case c : {Case{"es", "en"}, Case{"tr", "tr"}, Case{"en", "en"}, Case{"tr-TR", "tr"}, Case{"de", "en"},
+                   Case{"TR", "tr"}, Case{"tr_TR", "tr"}, Case{"trk", "en"}, Case{"te", "en"}, Case{"t", "en"},
+                   Case{"", "en"}}) {
         SCOPED_TRACE(c.systemLanguage);
         UseDevice(Phone(1080, 1920, 4096, c.systemLanguage));
         EXPECT_EQ(Global::coin(), 500);
@@ -218,6 +221,8 @@ TEST_F(GlobalTest, SkatesReadsEachStoredForm) {
         {"{\"items\":[4294967296]}", {0}},
         {"[0,1]", {0}},
         {"{\"items\":[0,12,-1,5,2147483647]}", {0, 5}},  // ids of no skater are dropped, the others kept
+        {"{\"items\":[3,-2147483648]}", {3}},               // the least 32-bit id is an id (of no skater)
+        {"{\"items\":[3,-2147483649]}", {0}},               // one less is not: the list is damaged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -334,6 +339,30 @@ TEST_F(GlobalTest, TamperedNumbersReadAndWriteWithinTheirRange) {
     EXPECT_EQ(SecuredPrefs::GetString("skater"), "0");
     Global::SetMusic(-4);
     EXPECT_EQ(SecuredPrefs::GetString("music"), "0");
+
+    // Each write keeps the ends of its range as they are and brings what lies past them to the nearest end.
+    struct Write {
+        const char* key;
+        std::function<void()> write;
+        const char* stored;
+    };
+    const Write writes[] = {
+        {"level", [] { Global::SetLevel(1); }, "1"},
+        {"level", [] { Global::SetLevel(0); }, "1"},
+        {"tTrp", [] { Global::SetTotalTrophy(0); }, "0"},
+        {"tTrp", [] { Global::SetTotalTrophy(-8); }, "0"},
+        {"coin", [] { Global::SetCoin(0); }, "0"},
+        {"spin", [] { Global::SetSpin(0); }, "0"},
+        {"skater", [] { Global::SetSkater(11); }, "11"},
+        {"skater", [] { Global::SetSkater(12); }, "0"},
+        {"skater", [] { Global::SetSkater(-1); }, "0"},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(std::string(w.key) + " written, stored " + w.stored);
+        SecuredPrefs::SetString(w.key, "5");
+        w.write();
+        EXPECT_EQ(SecuredPrefs::GetString(w.key), w.stored);
+    }
 }
 
 // Usernames come from the sign-in, the keyboard and the store: each way in keeps no control character and at
