@@ -87,6 +87,7 @@ TEST_F(ConsentTest, TheFirstStartAsksOverEverythingAndNothingIsPersonalisedUntil
     EXPECT_EQ(Global::music(), 1);
     EXPECT_TRUE(PromptShown());
     EXPECT_EQ(Consent::Get(), Consent::Answer::Unanswered);
+    EXPECT_FALSE(SecuredPrefs::HasKey(Consent::key)) << "an answer taken back leaves no stored answer";
 }
 
 TEST_F(ConsentTest, EachAnswerIsStoredAppliedAndShownOnTheSwitch) {
