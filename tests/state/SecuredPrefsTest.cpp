@@ -63,6 +63,53 @@ TEST_F(SecuredPrefsTest, TextsNotInTheStoredFormComeBackUnchanged) {
     for (const std::string& text : cases) EXPECT_EQ(SecuredPrefs::Decrypt(text, pass), text) << text;
 }
 
+// Stored texts are read as the platform reads them: white space inside the Base64 is skipped, and clear bytes
+// that are not UTF-8 come back with each ill-formed sequence (its longest start that could still have become a
+// character) as one U+FFFD.
+TEST_F(SecuredPrefsTest, DecryptReadsWhiteSpaceAndBytesThatAreNotUtf8AsThePlatformDoes) {
+    const std::string stored = Stored("12345678");
+    for (const char* space : {" ", "\t", "\r", "\n"}) {
+        std::string spaced = stored;
+        spaced.insert(21, space);
+        spaced.insert(7, space);
+        EXPECT_EQ(SecuredPrefs::Decrypt(spaced, pass), "12345678") << "white space " << int(space[0]);
+    }
+
+    const std::string bad = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"\x7F", "\x7F"},
+        {"\x80", bad},
+        {"\xC1\x81", bad + bad},                    // an overlong lead
+        {"\xC2\xA9", "\xC2\xA9"},                 // the two-byte range, both ends of its leads
+        {"\xDF\xBF", "\xDF\xBF"},
+        {"\xC2", bad},                               // cut at the end
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},       // three bytes: the least after E0, the most before ED
+        {"\xE0\x9F\x80", bad + bad + bad},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xE2\x82", bad},
+        {"\xE2\x82" "A", bad + "A"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"\xED\xA0\x80", bad + bad + bad},         // a surrogate
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},  // four bytes: the least after F0, the most before F4
+        {"\xF0\x8F\xBF\xBF", bad + bad + bad + bad},
+        {"\xF0\x9F\x98" "A", bad + "A"},
+        {"\xF3\xA0\x80\x80", "\xF3\xA0\x80\x80"},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},
+        {"\xF5\x80", bad + bad},
+        {"a\xFF" "b", "a" + bad + "b"},
+    };
+    for (const Case& c : cases) {
+        std::string hex;
+        for (unsigned char b : c.bytes) hex += std::to_string(b) + " ";
+        EXPECT_EQ(SecuredPrefs::Decrypt(Stored(c.bytes), pass), c.text) << hex;
+    }
+}
+
 TEST_F(SecuredPrefsTest, DecryptTakesKeyAndVectorFromTheStoredPrefix) {
     // Written under another salt of the same length: the stored prefix carries what Decrypt needs.
     ASSERT_TRUE(SecuredPrefs::SetSaltText("CoastMintPepper"));
@@ -81,7 +128,11 @@ TEST_F(SecuredPrefsTest, PassPhraseAndSaltAreSettingsWithTheBuiltInDefaults) {
     SecuredPrefs::SetPassPhrase("AnotherPhrase");
     EXPECT_EQ(SecuredPrefs::GetString("coin"), "");  // the key name itself encrypts differently
     EXPECT_FALSE(SecuredPrefs::SetSaltText("short"));
+    EXPECT_FALSE(SecuredPrefs::SetSaltText("7 bytes"));
     EXPECT_EQ(SecuredPrefs::SaltText(), "PepperMintCoast");
+    ASSERT_TRUE(SecuredPrefs::SetSaltText("8 bytes!")) << "a salt of one whole block is enough";
+    EXPECT_EQ(SecuredPrefs::Decrypt(Stored("kept"), pass), "kept");
+    ASSERT_TRUE(SecuredPrefs::SetSaltText("PepperMintCoast"));
 
     SecuredPrefs::ResetSettings();
     EXPECT_EQ(SecuredPrefs::GetString("coin"), "12");
