@@ -252,7 +252,7 @@ bool WaitForWindowSize(SDL_Window* window, int width, int height) {
 
 // Without a GPU the window's frames are drawn in main memory as headless draws them and copied into the window's
 // own surface: black before the first frame, the screen scaled to fit, black bars beside it when the window has
-// another shape.
+// another shape (painted over whatever the surface held), every pixel the screen's when the window is its size.
 TEST(WindowSurface, ShowsTheScreenScaledToFitWithBlackBars) {
     const VirtualDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no Xvfb on this machine";
@@ -286,6 +286,9 @@ TEST(WindowSurface, ShowsTheScreenScaledToFitWithBlackBars) {
             SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
             SDL_SetWindowSize(window, c.windowWidth, c.windowHeight);
             ASSERT_TRUE(WaitForWindowSize(window, c.windowWidth, c.windowHeight));
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            ASSERT_NE(surface, nullptr) << SDL_GetError();
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
             drawFrame();
             const engine::Graphics::Viewport v = graphics->WindowViewport();
             EXPECT_EQ(v.x, c.screenX);
@@ -304,6 +307,17 @@ TEST(WindowSurface, ShowsTheScreenScaledToFitWithBlackBars) {
                 EXPECT_EQ(Shown(window, c.windowWidth / 2, c.screenY / 2), 0x000000u) << "top bar";
                 EXPECT_EQ(Shown(window, c.windowWidth / 2, c.windowHeight - 1 - c.screenY / 2), 0x000000u)
                     << "bottom bar";
+            }
+            if (c.windowWidth == graphics->Width() && c.windowHeight == graphics->Height()) {
+                const engine::Bitmap screen = graphics->ReadPixels(0, 0, graphics->Width(), graphics->Height());
+                long differing = 0;
+                for (int y = 0; y < screen.Height(); ++y) {
+                    for (int x = 0; x < screen.Width(); ++x) {
+                        const uint8_t* p = screen.PixelAt(x, y);
+                        differing += Shown(window, x, y) != ((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
+                    }
+                }
+                EXPECT_EQ(differing, 0) << "pixels of the window that are not the screen's";
             }
         }
     }
