@@ -27,6 +27,8 @@ TEST(TextCase, LettersOfEveryCoveredScriptChangeCaseAndEverythingElseStays) {
         {"€ 日本 😀 ǅ", "€ 日本 😀 ǅ", "€ 日本 😀 ǅ"},
         {"a\xE2\x82zA\xFF\xC0\xAF", "a\xE2\x82za\xFF\xC0\xAF", "A\xE2\x82ZA\xFF\xC0\xAF"},
         {"\xED\xA0\x80x", "\xED\xA0\x80x", "\xED\xA0\x80X"},
+        {"\x84\x80\x80\x80x", "\x84\x80\x80\x80x", "\x84\x80\x80\x80X"},  // stray continuation bytes start nothing
+        {"\xFC\x84\x80\x80", "\xFC\x84\x80\x80", "\xFC\x84\x80\x80"},   // nor does a lead of no length
         {"", "", ""},
     };
     for (size_t row = 0; row < std::size(cases); ++row) {
@@ -45,6 +47,8 @@ TEST(TextCase, EveryCaseRangeMapsBothWaysAndOnlyItsUpperCaseLetters) {
         {0x0222, 0x0223}, {0x0391, 0x03B1}, {0x03A3, 0x03C3}, {0x0400, 0x0450}, {0x0410, 0x0430}, {0x0460, 0x0461},
         {0x0462, 0x0463}, {0x048A, 0x048B}, {0x04C1, 0x04C2}, {0x04C3, 0x04C4}, {0x04D0, 0x04D1}, {0x0531, 0x0561},
         {0x0532, 0x0562}, {0x1E00, 0x1E01}, {0x1EA0, 0x1EA1}, {0x1EA2, 0x1EA3}, {0x0178, 0x00FF}, {0x04C0, 0x04CF},
+        // the second letter of a range at a fixed distance maps as its first does (no alternation there)
+        {0x00D9, 0x00F9}, {0x0392, 0x03B2},
     };
     for (auto [upper, lower] : pairs) {
         EXPECT_EQ(TextCase::LowerOf(upper), lower) << std::hex << static_cast<uint32_t>(upper);
