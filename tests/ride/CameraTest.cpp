@@ -95,6 +95,8 @@ TEST_F(CameraTest, TheZoomClosesTwoAndAHalfPercentOfTheGapPerFrame) {
         {"two targets right of the axis", {{2, 0, 0}, {6, 0, 0}}, 1.5f, 40.0f + (20.0f - 40.0f) * 0.025f},
         // 16 wide and 36 tall: its corner lies further out vertically, so its height fits, 36 / 2 = 18.
         {"a tall box", {{0, 10, 0}, {0, 30, 0}}, 1.5f, 40.0f + (18.0f - 40.0f) * 0.025f},
+        // 20 wide and 56 tall, its corner (14, 48) on the view's diagonal from the centre (0, 20): its width, 20.
+        {"a corner on the diagonal", {{2, 0, 0}, {6, 40, 0}}, 1.5f, 40.0f + (20.0f - 40.0f) * 0.025f},
         // A zoom speed above the frame rate closes the whole gap, no further.
         {"a zoom faster than one frame", {{0, 0, 0}}, 120.0f, 16.0f},
     };
@@ -146,12 +148,38 @@ TEST_F(CameraTest, SetStatePicksTheTargetsAndTheSizeLimit) {
     EXPECT_EQ(CameraPosition(), held);
     EXPECT_EQ(camera->orthographicSize, size);
 
-    framing->SetState(1);
-    EXPECT_EQ(framing->targets, framing->targetsTraining);
-    EXPECT_EQ(framing->maximumOrthographicSize, 50.0f);
+    // Each of the other states puts the limit of creation back, whatever state came before.
     framing->SetState(0);
     EXPECT_EQ(framing->targets, framing->targetsSC);
     EXPECT_EQ(framing->maximumOrthographicSize, 50.0f);
+    framing->SetState(2);
+    framing->SetState(1);
+    EXPECT_EQ(framing->targets, framing->targetsTraining);
+    EXPECT_EQ(framing->maximumOrthographicSize, 50.0f);
+}
+
+TEST_F(CameraTest, TheLimitsAreThoseTheSceneSetBeforeCreationAndNoCameraMeansNoFraming) {
+    // A framing whose scene raised the size limit before its object came on keeps that limit as its own.
+    engine::GameObject& object = scene.CreateObject("WideCamera");
+    object.SetActive(false);
+    auto& wide = object.AddComponent<engine::Camera>();
+    wide.SetAspect(0.5f);
+    wide.orthographicSize = 30.0f;
+    auto& wideFraming = object.AddComponent<Camera1>();
+    wideFraming.maximumOrthographicSize = 80.0f;
+    object.SetActive(true);
+    wideFraming.SetState(2);
+    EXPECT_EQ(wideFraming.maximumOrthographicSize, 40.0f);
+    wideFraming.SetState(0);
+    EXPECT_EQ(wideFraming.maximumOrthographicSize, 80.0f);
+
+    // Without a camera on its object there is nothing to size or move.
+    engine::GameObject& bare = scene.CreateObject("NoCamera");
+    auto& bareFraming = bare.AddComponent<Camera1>();
+    bareFraming.targets = {&Target({0, 30, 0})};
+    Frames(3);
+    EXPECT_EQ(bare.transform().Position(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(bareFraming.CalculateOrthographicSize(engine::Rect{-8, 38, 16, -16}), 0.0f);
 }
 
 TEST_F(CameraTest, SwitchingTheCameraOffResetsItAndFramingCanBeSuspended) {

@@ -81,6 +81,22 @@ TEST_F(EndOfRunTest, TheEndStoresTheLevelShowsTheMapsAndTheProgressAndTheClaimPa
         appEvents->events.clear();
         logLines.clear();
     }
+
+    // A hub holding fewer map pictures than there are maps: a map past its list shows no picture.
+    Global::SetLevel(8);
+    BuildScene();
+    hub->bgSprites.resize(2);
+    StartRun();
+    Frames(1);
+    controller->Finished(false);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(endCurrentMapImage[i]->sprite, maps[1]);
+        EXPECT_EQ(endNextMapImage[i]->sprite, nullptr) << "the third map has no picture";
+    }
+    // A run whose hub has gone shows no map at all.
+    controller->maintainer = nullptr;
+    controller->Finished(true);
+    for (engine::Image* image : endCurrentMapImage) EXPECT_EQ(image->sprite, nullptr);
 }
 
 // A disk that takes the spin but refuses the trophies (or the other way round) must not keep the one without

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/PhysicsWorld.h"
@@ -57,6 +58,8 @@ TEST_F(RunTest, TheJumpRatesTheGaugeAndRaisesTheSpeedOncePerCrossing) {
 
 TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossing) {
     BuildScene();
+    // The right wall's lip stands the rider on its side, as the game's vertical walls do; the launch rights it.
+    controller->wayPointsReverse.front()->rotZ = 90.0f;
     StartRun();
     EXPECT_EQ(rider->transform().localEulerAngles, (engine::Vector3{0, -180, 0})) << "the entry starts untilted";
     EXPECT_FALSE(controller->swipeEnabled) << "no tricks on the entry";
@@ -104,6 +107,12 @@ TEST_F(RunTest, ARunEntersCrossesLaunchesTurnsAtThePeakAndLandsIntoTheNextCrossi
     EXPECT_FALSE(body->simulated());
     EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
     EXPECT_NEAR(controller->expectedRampTime, 14.33218f / 16.0f * 1000.0f, 0.01f);
+    // Back on the ramp the tricks are closed again: a tap there starts none.
+    EXPECT_FALSE(controller->swipeEnabled);
+    Tap();
+    Frames(13);
+    EXPECT_FALSE(controller->isAnimPlaying) << "a tap on the ramp starts no trick";
+    EXPECT_TRUE(Crossing());
 
     ASSERT_TRUE(RunUntil([&] { return Launched(); }, 80));
     EXPECT_NEAR(rider->transform().Position().x, -wallX, 1e-4f);
@@ -199,6 +208,91 @@ TEST_F(RunTest, LandingDuringATrickCrashesAlongTheCrashPathForAtMostTwoSeconds) 
         EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has been falled"), 1);
         DestroyScene();
         logLines.clear();
+    }
+
+    // A ramp given no crash path: the crash ends the run where the rider is.
+    BuildScene();
+    controller->wayPointsFallLeft.clear();
+    controller->wayPointsFallRight.clear();
+    StartRun();
+    ASSERT_TRUE(RunUntil([&] { return Launched(); }, 400));
+    TrickJustBeforeLanding("hold");
+    ASSERT_TRUE(RunUntil([&] { return controller->hasFallen; }, 200));
+    const engine::Vector3 fell = rider->transform().Position();
+    ASSERT_TRUE(RunUntil([&] { return endPopupFail->activeSelf(); }, 200));
+    EXPECT_EQ(rider->transform().Position(), fell);
+    EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has been falled"), 1);
+}
+
+// Each of the run's widgets is optional: a scene that leaves one out still plays the run through its jump, a trick
+// and the finish; a gauge left out rates the jump as if empty, a colour list too short leaves the rating's colour.
+TEST_F(RunTest, ARunMissingAnyOneWidgetStillPlaysToTheFinish) {
+    struct Case {
+        const char* what;
+        std::function<void()> leaveOut;
+        bool rated;     // the rating text shows "good" (an empty gauge)...
+        bool coloured;  // ...in the colour of its rating
+    };
+    const Case cases[] = {
+        {"no finish line", [&] { controller->finishLine = nullptr; }, true, true},
+        {"no progress slider", [&] { controller->sliderMe = nullptr; }, true, true},
+        {"no rating text", [&] { controller->jumpText = nullptr; }, false, false},
+        {"no trophy counter", [&] { controller->trophyText = nullptr; }, true, true},
+        {"no gauge", [&] { controller->jumpSlider1 = nullptr; }, true, true},
+        {"three colours", [&] { controller->jumpColors.resize(3); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global::SetLevel(1);
+        BuildScene();
+        controller->defaultSpeed = 22.0f;  // one launch climbs past 20 m
+        c.leaveOut();
+        StartRun();
+        ASSERT_TRUE(RunUntil([&] { return Crossing(); }, 60));
+        jumpSlider1->SetFillAmount(c.what == std::string("no gauge") ? 0.9f : 0.0f);
+        const engine::Color before = jumpText->text->color;
+        const engine::Color good{1, 1, 0, 1};  // jumpColors[3]
+        ASSERT_FALSE(before == good);
+        ASSERT_TRUE(jumpButton->Click());
+        if (c.rated) {
+            EXPECT_EQ(jumpText->key, "good");
+        }
+        EXPECT_EQ(jumpText->text->color, c.coloured ? good : before);
+        ASSERT_TRUE(RunUntil([&] { return Launched(); }, 120));
+        Frames(2);
+        controller->AnimPlay("flip");
+        ASSERT_TRUE(RunUntil([&] { return endPopupPass->activeSelf(); }, 400));
+        ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 120));
+        EXPECT_EQ(Global::level(), 2);
+        DestroyScene();
+    }
+}
+
+// What the scene sets on the rider before its first run (the direction, a mirrored skater, a slower spin) is what
+// every run starts from again.
+TEST_F(RunTest, TheRidersSettingsOfCreationHoldForEveryRun) {
+    BuildScene();
+    controller->leftToRight = false;
+    riderSprite->flipX = true;
+    controller->animSpinDuration = 0.9f;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        StartRun();
+        EXPECT_FALSE(controller->leftToRight);
+        EXPECT_TRUE(riderSprite->flipX);
+        EXPECT_EQ(controller->wayPoints, controller->wayPointsStartRight) << "entered toward the right wall";
+        ASSERT_TRUE(RunUntil([&] { return Launched(); }, 400));
+        EXPECT_NEAR(rider->transform().Position().x, -wallX, 1e-4f);
+        Frames(2);
+        controller->AnimPlay("spin");
+        Frames(45);  // 0.75 s: longer than the usual spin, shorter than this one
+        EXPECT_TRUE(controller->isAnimPlaying) << "the spin lasts its own duration";
+        ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 30));
+        EXPECT_TRUE(riderSprite->flipX);
+        ASSERT_TRUE(RunUntil([&] { return controller->isPeakReached; }, 200));
+        EXPECT_TRUE(controller->leftToRight) << "the peak turned it";
+        rider->SetActive(false);
+        menu->SetActive(true);
     }
 }
 
@@ -320,6 +414,11 @@ TEST_F(RunTest, PeaksRaiseTheTriggersAndTheSwitchOffPutsThemBackAndIgnoresTheRid
             EXPECT_FLOAT_EQ(trigger->size().y, c.height);
         }
     }
+    // A lower peak neither lowers the best altitude nor the triggers.
+    rider->transform().SetPosition({wallX, 120, 0});
+    controller->Peak();
+    EXPECT_EQ(controller->bestPeakY, 300);
+    for (engine::BoxCollider2D* trigger : rampTriggers) EXPECT_FLOAT_EQ(trigger->size().y, 0.3f);
 
     // Back to the menu through the menu button, while paused, with the gauge running and a rating shown.
     controller->expectedRampTime = 1000.0f;
