@@ -210,17 +210,17 @@ TEST_F(RunTest, LandingDuringATrickCrashesAlongTheCrashPathForAtMostTwoSeconds) 
         logLines.clear();
     }
 
-    // A ramp given no crash path: the crash ends the run where the rider is.
+    // A ramp given no crash path: the crash still ends the run, the rider left at the ramp.
     BuildScene();
-    controller->wayPointsFallLeft.clear();
-    controller->wayPointsFallRight.clear();
+    controller->wayPointsFallLeft = std::vector<Waypoint*>();
+    controller->wayPointsFallRight = std::vector<Waypoint*>();
     StartRun();
     ASSERT_TRUE(RunUntil([&] { return Launched(); }, 400));
     TrickJustBeforeLanding("hold");
     ASSERT_TRUE(RunUntil([&] { return controller->hasFallen; }, 200));
-    const engine::Vector3 fell = rider->transform().Position();
     ASSERT_TRUE(RunUntil([&] { return endPopupFail->activeSelf(); }, 200));
-    EXPECT_EQ(rider->transform().Position(), fell);
+    EXPECT_NEAR(rider->transform().Position().x, wallX, 1e-4f);
+    EXPECT_NEAR(rider->transform().Position().y, landingY, 1.0f);
     EXPECT_EQ(Count("#ControllerPlayerSP: Single Player End. Player has been falled"), 1);
 }
 
