@@ -173,6 +173,14 @@ TEST_F(CameraTest, TheLimitsAreThoseTheSceneSetBeforeCreationAndNoCameraMeansNoF
     wideFraming.SetState(0);
     EXPECT_EQ(wideFraming.maximumOrthographicSize, 80.0f);
 
+    // A part of the screen's height outside (0, 1) is taken as the whole screen: a size given is used as it is.
+    for (float share : {0.0f, -0.25f, 1.0f, 1.5f, 0.5f}) {
+        SCOPED_TRACE(share);
+        wide.rect.height = share;
+        wideFraming.SetOrtographicSize(20.0f);
+        EXPECT_FLOAT_EQ(wide.orthographicSize, share == 0.5f ? 10.0f : 20.0f);
+    }
+
     // Without a camera on its object there is nothing to size or move.
     engine::GameObject& bare = scene.CreateObject("NoCamera");
     auto& bareFraming = bare.AddComponent<Camera1>();

@@ -525,10 +525,14 @@ TEST_F(ControllerCoreTest, PlayerTriggerNotifiesByTheEnteringCollidersTag) {
         EXPECT_EQ(second.rampEnterings, g.second);
     }
 
-    // An empty controller list is nothing to notify.
-    trigger.controllerPlayer.clear();
-    trigger.isLocalPlayer = false;
-    rampObject.SendTriggerEnter(*tagged[1]);
+    // An empty controller list (its storage let go) is nothing to notify.
+    probe->rampEnterings = 0;
+    trigger.controllerPlayer = std::vector<ControllerPlayerBase*>();
+    for (bool local : {true, false}) {
+        trigger.isLocalPlayer = local;
+        rampObject.SendTriggerEnter(*tagged[local ? 0 : 1]);
+    }
+    EXPECT_EQ(probe->rampEnterings, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/NumberText.h"
 #include "engine/PhysicsWorld.h"
 #include "meta/Language.h"
 #include "ride/RideFixture.h"
@@ -264,6 +265,13 @@ TEST_F(RunTest, ARunMissingAnyOneWidgetStillPlaysToTheFinish) {
         ASSERT_TRUE(RunUntil([&] { return endPopupPass->activeSelf(); }, 400));
         ASSERT_TRUE(RunUntil([&] { return !controller->isAnimPlaying; }, 120));
         EXPECT_EQ(Global::level(), 2);
+        // The claim pays what the counter shows, nothing without a counter.
+        const bool counted = controller->trophyText != nullptr;
+        const int64_t shown = engine::NumberText::ParseInt64(trophyText->GetText()).value_or(-1);
+        ASSERT_TRUE(!counted || shown > 0) << "the flip paid";
+        const int64_t held = Global::totalTrophy();
+        controller->Claim();
+        EXPECT_EQ(Global::totalTrophy() - held, counted ? shown : 0);
         DestroyScene();
     }
 }
