@@ -16,6 +16,7 @@
 #include "scene/FollowInteractable.h"
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
+#include "scene/PopOnEnable.h"
 #include "scene/ShowWithAny.h"
 #include "scene/Spinner.h"
 #include "scene/WaitForPrompt.h"
@@ -232,6 +233,64 @@ TEST(BackgroundGroundTest, GroundFollowsTheBackgroundsMap) {
     background.sprite = GameArt::BackgroundThumb(2);  // not a map's background: the ground stays
     scene.Tick(kFrame);
     EXPECT_EQ(ground.sprite, GameArt::BackgroundGround(4));
+}
+
+// The jump rating's pop: swells past full size, settles at popSeconds of game time, holds, fades out, and starts
+// over each time it is shown. Without a hold it stays, fully opaque.
+TEST(PopOnEnableTest, SwellsSettlesHoldsAndFadesOnGameTime) {
+    engine::Scene scene;
+    engine::GameObject& canvas = presentation::MakeCanvas(scene);
+    engine::GameObject& rating = presentation::MakeRect(scene, "Rating", canvas, {0.5f, 0.5f}, {100.0f, 40.0f});
+    auto& image = rating.AddComponent<engine::Image>();
+    auto& pop = rating.AddComponent<PopOnEnable>();
+    pop.popSeconds = 0.3f;
+    pop.startScale = 0.4f;
+    pop.overshoot = 1.18f;
+    pop.holdSeconds = 0.5f;
+    pop.fadeSeconds = 0.4f;
+    engine::GameObject& plain = presentation::MakeRect(scene, "Plain", canvas, {0.5f, 0.5f}, {100.0f, 40.0f});
+    auto& plainImage = plain.AddComponent<engine::Image>();
+    plain.AddComponent<PopOnEnable>();  // no hold: stays
+    engine::GameObject& text = scene.CreateObject("NoGraphic", &canvas);
+    text.AddComponent<PopOnEnable>().holdSeconds = 0.5f;  // nothing to fade: only the scale pops
+    rating.SetActive(false);
+    scene.Start();
+    struct Sample {
+        int frame;  // of 1/60 s since shown
+        float scale, alpha;
+    };
+    const std::vector<Sample> samples = {
+        {0, 0.4f, 1.0f},    // shown at its start size
+        {6, 0.833f, 1.0f},  // t = 1/3, on the way up to the overshoot
+        {9, 1.05f, 1.0f},   // t = 0.5
+        {15, 1.075f, 1.0f}, // t = 5/6: coming back down
+        {18, 1.0f, 1.0f},   // settled
+        {30, 1.0f, 1.0f},   // holding
+        {60, 1.0f, 0.5f},   // half faded
+        {72, 1.0f, 0.0f},   // gone
+        {120, 1.0f, 0.0f},  // and stays so
+    };
+    for (int round = 0; round < 2; ++round) {
+        image.color.a = 0.3f;  // whatever it was left at: shown again it starts opaque
+        rating.SetActive(true);
+        int frame = 0;
+        for (const Sample& s : samples) {
+            for (; frame < s.frame; ++frame) scene.Tick(1.0 / 60.0);
+            EXPECT_NEAR(rating.transform().localScale.x, s.scale, 0.02f) << "round " << round << " frame " << frame;
+            EXPECT_NEAR(rating.transform().localScale.y, s.scale, 0.02f) << "round " << round << " frame " << frame;
+            EXPECT_NEAR(image.color.a, s.alpha, 0.03f) << "round " << round << " frame " << frame;
+        }
+        rating.SetActive(false);
+    }
+    EXPECT_FLOAT_EQ(plain.transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(text.transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(plainImage.color.a, 1.0f) << "no hold: never fades";
+
+    // On game time: a paused game holds the pop where it is.
+    scene.GetTime().SetTimeScale(0.0f);
+    rating.SetActive(true);
+    for (int i = 0; i < 30; ++i) scene.Tick(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(rating.transform().localScale.x, 0.4f);
 }
 
 }  // namespace
