@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
@@ -17,6 +18,7 @@
 #include "scene/GameArt.h"
 #include "scene/MapThumb.h"
 #include "scene/PopOnEnable.h"
+#include "scene/ScreenFade.h"
 #include "scene/ShowWithAny.h"
 #include "scene/Spinner.h"
 #include "scene/WaitForPrompt.h"
@@ -291,6 +293,45 @@ TEST(PopOnEnableTest, SwellsSettlesHoldsAndFadesOnGameTime) {
     rating.SetActive(true);
     for (int i = 0; i < 30; ++i) scene.Tick(1.0 / 60.0);
     EXPECT_FLOAT_EQ(rating.transform().localScale.x, 0.4f);
+}
+
+// Switched off mid-fade, everything is at rest at once: the screen opaque, the veil clear, no fade left to run;
+// switched on again, a screen already up does not fade in again.
+TEST(ScreenFadeRestTest, SwitchedOffMidFadeEverythingRests) {
+    engine::Scene scene;
+    engine::GameObject& canvas = presentation::MakeCanvas(scene);
+    engine::GameObject& screen = scene.CreateObject("Screen", &canvas);
+    auto& group = screen.AddComponent<engine::CanvasGroup>();
+    engine::GameObject& veilObject = presentation::MakeRect(scene, "Veil", canvas, {0.5f, 0.5f}, {10.0f, 10.0f});
+    auto& veil = veilObject.AddComponent<engine::Image>();
+    veil.color.a = 0.0f;
+    auto& fade = canvas.AddComponent<ScreenFade>();
+    fade.screens.push_back({&screen, &group});
+    fade.veil = &veil;
+    fade.seconds = 1.0f;
+    screen.SetActive(false);
+    scene.Start();
+    scene.Tick(kFrame);
+    screen.SetActive(true);
+    scene.Tick(kFrame);
+    ASSERT_TRUE(fade.Fading());
+    ASSERT_LT(group.alpha, 0.5f);
+    fade.SetEnabled(false);
+    EXPECT_FALSE(fade.Fading());
+    EXPECT_EQ(group.alpha, 1.0f);
+    EXPECT_EQ(veil.color.a, 0.0f);
+    fade.SetEnabled(true);
+    scene.Tick(kFrame);
+    EXPECT_FALSE(fade.Fading()) << "a screen already shown when switched on does not fade";
+    EXPECT_EQ(group.alpha, 1.0f);
+    screen.SetActive(false);
+    scene.Tick(kFrame);
+    fade.SetEnabled(false);
+    screen.SetActive(true);  // shown while switched off
+    fade.SetEnabled(true);
+    scene.Tick(kFrame);
+    EXPECT_FALSE(fade.Fading()) << "what was shown while switched off is taken as it stands";
+    EXPECT_EQ(group.alpha, 1.0f);
 }
 
 }  // namespace
