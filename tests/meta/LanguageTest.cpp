@@ -116,6 +116,24 @@ TEST_F(LanguageTest, AFileThatCannotBeReadShowsTheBuiltInEnglishTexts) {
     }
 }
 
+// Parsing replaces whatever the table held: a good text leaves only its entries, a text that is not XML leaves
+// none and says why. A restart forgets the hub's handler.
+TEST_F(LanguageTest, ParsingReplacesTheTableAndARestartForgetsTheHub) {
+    std::unordered_map<std::string, std::string> entries{{"old", "stale"}};
+    std::string error;
+    ASSERT_TRUE(Language::ParseEntries("<language><entry name=\"new\">fresh</entry></language>", entries, error));
+    EXPECT_EQ(entries, (std::unordered_map<std::string, std::string>{{"new", "fresh"}}));
+    EXPECT_FALSE(Language::ParseEntries("<language><entry", entries, error));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(error.empty());
+
+    int refreshes = 0;
+    Language::SetLanguageChangedHandler([&] { ++refreshes; });
+    Language::ResetForTests();
+    Language::SwitchLanguage("en");
+    EXPECT_EQ(refreshes, 0);
+}
+
 TEST(StringExtensions, UnescapeXMLDecodesAmpersandLast) {
     EXPECT_EQ(StringExtensions::UnescapeXML(""), "");
     EXPECT_EQ(StringExtensions::UnescapeXML("&apos;&quot;&gt;&lt;&amp;"), "'\"><&");

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,36 @@ TEST_F(WidgetsTest, PressingAgainBeforeTheButtonIsBackReversesAtOnce) {
     EXPECT_LT(Scale(pop), rising);
     EXPECT_TRUE(pop.isScalingDown);
     EXPECT_FALSE(pop.isScalingUp);
+}
+
+// Released while still shrinking, a button springs all the way back; a long frame lands on the goal without
+// passing it; a button exactly as far from its goal as the stop distance still moves.
+TEST_F(WidgetsTest, AButtonReleasedEarlyComesAllTheWayBackAndNeverPassesItsGoal) {
+    ButtonPopAnim& pop = PopButton("Button");
+    scene->Start();
+    Send(pop.gameObject(), "down");
+    Frames(3);
+    Send(pop.gameObject(), "up");
+    float previous = Scale(pop);
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        EXPECT_GE(Scale(pop), previous);
+        previous = Scale(pop);
+    }
+    EXPECT_GT(Scale(pop), 1.0f - 0.025f / std::sqrt(3.0f) - 1e-4f);
+    EXPECT_FALSE(pop.isScalingDown);
+    EXPECT_FALSE(pop.isScalingUp);
+
+    Send(pop.gameObject(), "down");
+    scene->Tick(0.2);  // 0.2 s at 15 per second would go three times the way
+    EXPECT_FLOAT_EQ(Scale(pop), pop.scaleDown.x);
+
+    pop.gameObject().SetActive(false);
+    pop.gameObject().SetActive(true);
+    pop.distCheck = engine::Vector3::Distance(pop.scaleDefault, pop.scaleDown);
+    Send(pop.gameObject(), "down");
+    Frames(1);
+    EXPECT_LT(Scale(pop), 1.0f);
 }
 
 TEST_F(WidgetsTest, AButtonHiddenWhilePressedShowsAtItsNormalSize) {
