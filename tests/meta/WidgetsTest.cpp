@@ -121,14 +121,17 @@ TEST_F(WidgetsTest, AButtonHiddenWhilePressedShowsAtItsNormalSize) {
     ButtonPopAnim& pop = PopButton("Button");
     pop.gameObject().transform().localScale = {2, 2, 2};  // the scene's own scale is the normal one
     scene->Start();
-    Send(pop.gameObject(), "down");
-    Frames(10);
-    ASSERT_LT(Scale(pop), 1.9f);
-    pop.gameObject().SetActive(false);
-    pop.gameObject().SetActive(true);
-    EXPECT_FLOAT_EQ(Scale(pop), 2.0f);
-    Frames(10);
-    EXPECT_FLOAT_EQ(Scale(pop), 2.0f);  // and it does not go on shrinking
+    for (int held : {10, 2}) {  // hidden once it has shrunk, and while it is still shrinking
+        SCOPED_TRACE(held);
+        Send(pop.gameObject(), "down");
+        Frames(held);
+        ASSERT_LT(Scale(pop), 1.99f);
+        pop.gameObject().SetActive(false);
+        pop.gameObject().SetActive(true);
+        EXPECT_FLOAT_EQ(Scale(pop), 2.0f);
+        Frames(10);
+        EXPECT_FLOAT_EQ(Scale(pop), 2.0f);  // and it does not go on shrinking
+    }
 }
 
 TEST_F(WidgetsTest, WithoutAnimationTheButtonNeverChangesSizeButStillClicks) {
