@@ -138,6 +138,7 @@ TEST(StringExtensions, UnescapeXMLDecodesAmpersandLast) {
     EXPECT_EQ(StringExtensions::UnescapeXML(""), "");
     EXPECT_EQ(StringExtensions::UnescapeXML("&apos;&quot;&gt;&lt;&amp;"), "'\"><&");
     EXPECT_EQ(StringExtensions::UnescapeXML("&amp;lt;"), "&lt;");  // one level per call
+    EXPECT_EQ(StringExtensions::UnescapeXML("&amp;amp;amp;"), "&amp;amp;");  // also of the same entity
 }
 
 }  // namespace
