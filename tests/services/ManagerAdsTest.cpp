@@ -498,8 +498,10 @@ TEST_F(AdPolicy, ARewardedVideoIsAskedForShownAndGrantsItsSourcesRewardAfterItsR
     };
     for (const Case& c : cases) {
         ads->SetRewardBasedVideoSource(c.source);
-        ads->RequestRewardBasedVideo(false);  // already loaded: shown at once
+        const size_t loads = Video().loads.size();
+        ads->RequestRewardBasedVideo(false);  // already loaded: shown at once, not asked for again
         EXPECT_EQ(Calls(), (std::vector<std::string>{"loading on", "loading off"})) << c.source;
+        EXPECT_EQ(Video().loads.size(), loads) << c.source;
         Video().listener.onRewarded({"coins", 1.0});
         Video().listener.onClosed();
         EXPECT_EQ(Calls(), c.calls) << c.source;
