@@ -137,6 +137,19 @@ TEST_F(ManagerAdsTest, EachOtherScreenCountsItsOwnOpeningsTowardAnInterstitial) 
     second.SetActive(true);
     EXPECT_EQ(Count("#ManagerAds: RequestInterstitial"), 1);  // its own count starts at one
     EXPECT_EQ(firstTrigger.sceneCount, 0);
+
+    // The menu's openings never count toward an interstitial (without a video to resume, nothing happens).
+    auto& menu = game->scene.CreateObject("MenuScreen");
+    menu.SetActive(false);
+    auto& menuTrigger = menu.AddComponent<SceneTrigger>();
+    menuTrigger.managerAds = game->ads;
+    menuTrigger.scene = SceneTrigger::Scene::Menu;
+    for (int i = 1; i <= 5; ++i) {
+        menu.SetActive(true);
+        menu.SetActive(false);
+    }
+    EXPECT_EQ(Count("#ManagerAds: RequestInterstitial"), 1);
+    EXPECT_EQ(menuTrigger.sceneCount, 0);
 }
 
 // ---------------------------------------------------------------- the policy against a scripted network
