@@ -4,121 +4,40 @@
 // allocations per ride frame, drawing included, counted on malloc (so operator new, the C libraries and SDL too),
 // split into the game's own and those made inside SDL's renderer.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "BenchGame.h"
 #include "support/AllocationCounter.h"
-#include "engine/AudioSystem.h"
-#include "engine/DataFolders.h"
-#include "engine/Device.h"
-#include "engine/Graphics.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/RenderSystem.h"
-#include "engine/Scene.h"
 #include "engine/GameObject.h"
+#include "engine/Graphics.h"
 #include "engine/Transform.h"
-#include "engine/SettingsStore.h"
-#include "engine/UISystem.h"
-#include "platform/PlatformOptions.h"
-#include "platform/Services.h"
-#include "scene/AutoplayBot.h"
 #include "meta/SpinWheel.h"
-#include "ride/ControllerPlayerSP.h"
 #include "scene/GameScene.h"
-#include "state/Global.h"
 
 namespace {
 
-class HeadlessGame {
-public:
-    // memoryMB: the phone's memory (0: the default phone's, 1080 x 1920); a low-memory phone's game lowers the
-    // screen's resolution and quality level as it starts, and the graphics take them.
-    explicit HeadlessGame(bool draw, int memoryMB = 0) {
-        folder = std::filesystem::temp_directory_path() / ("vorlo-ride-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        engine::Log::SetQuiet(true);
-        engine::DataFolders::SetPersistent(folder);
-        engine::SettingsStore::OpenCurrent(folder / engine::SettingsStore::fileName);
-        engine::AudioSystem::SetSilent(true);
-        platform::PlatformOptions::Current().headless = true;
-        savedDevice = engine::Device::Get();
-        engine::Device::Profile phone;
-        if (memoryMB > 0) phone.systemMemoryMB = memoryMB;
-        engine::Device::Configure(phone);
-        Global::ResetForTests();
-        Global::Initialize();
-        scene = std::make_unique<engine::Scene>();
-        scene->GetRandom().SetSeed(5);
-        ui = std::make_unique<engine::UISystem>(engine::Input::Main());
-        scene->AddSystem(&engine::Input::Main());
-        scene->AddSystem(ui.get());
-        if (draw) {
-            graphics = engine::Graphics::CreateHeadless(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
-            graphics->SetQualityLevel(engine::Device::QualityLevel());
-            render = std::make_unique<engine::RenderSystem>(*graphics, ui.get());
-            scene->AddSystem(render.get());
-        }
-        game = std::make_unique<GameScene>(*scene);
-        bot = std::make_unique<AutoplayBot>(*game, *ui);
-        engine::Input::Main().AddSource(bot.get());
-        scene->Start();
-    }
-    ~HeadlessGame() {
-        engine::Input::Main().RemoveSource(bot.get());
-        scene.reset();
-        bot.reset();
-        game.reset();
-        render.reset();
-        graphics.reset();
-        ui.reset();
-        engine::Input::Main().Reset();
-        platform::Services::Reset();
-        engine::MainThreadQueue::Main().Clear();
-        engine::SettingsStore::CloseCurrent();
-        engine::Device::Configure(savedDevice);
-        Global::ResetForTests();
-        engine::Log::SetQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    void Frame() { scene->Tick(1.0 / 60.0); }
-    GameScene& Game() { return *game; }
-    engine::Graphics* Graphics() { return graphics.get(); }
-
-private:
-    std::filesystem::path folder;
-    engine::Device::Profile savedDevice;
-    std::unique_ptr<engine::Scene> scene;
-    std::unique_ptr<engine::UISystem> ui;
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::RenderSystem> render;
-    std::unique_ptr<GameScene> game;
-    std::unique_ptr<AutoplayBot> bot;
-};
-
-double PeakMemoryMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// The ride's game, drawn or not, on the default phone or one of memoryMB.
+BenchGame::Options RideOptions(bool draw, int memoryMB = 0) {
+    BenchGame::Options options;
+    options.folderName = "vorlo-ride-bench";
+    options.draw = draw;
+    options.memoryMB = memoryMB;
+    options.currentGraphics = false;
+    return options;
 }
 
 void RideFrames(benchmark::State& state, bool draw, bool plain = false, int memoryMB = 0) {
-    HeadlessGame game(draw, memoryMB);
+    BenchGame game(RideOptions(draw, memoryMB));
     if (game.Graphics()) game.Graphics()->SetPlainDrawing(plain);
-    for (int i = 0; i < 120; ++i) game.Frame();  // past start-up and into the first run
+    game.Play(2.0);  // past start-up and into the first run
     for (auto _ : state) game.Frame();
     // One iteration is 1/60 s of game time.
     state.counters["gameSecondsPerWallSecond"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-    state.counters["peakMemoryMB"] = PeakMemoryMB();
+    state.counters["peakMemoryMB"] = BenchGame::PeakMemoryMB();
     if (game.Graphics()) {
         state.counters["preparedMB"] = static_cast<double>(game.Graphics()->PreparedBytes()) / (1 << 20);
         state.counters["screenPixelsM"] =
@@ -144,7 +63,7 @@ BENCHMARK(BM_AutoplayFrameLowMemoryPhonePlainDrawing)->Unit(benchmark::kMillisec
 // The prize wheel turning, drawn at 1080 x 1920: the bot plays until the wheel spins, then each iteration is one
 // drawn frame of the turning wheel over its backdrop.
 void PrizeWheelFrames(benchmark::State& state, bool plain) {
-    HeadlessGame game(true);
+    BenchGame game(RideOptions(true));
     game.Graphics()->SetPlainDrawing(plain);
     GameScene& scene = game.Game();
     for (int i = 0; i < 60 * 120; ++i) {
@@ -185,25 +104,10 @@ BENCHMARK(BM_PrizeWheelFramePlainDrawing)->Unit(benchmark::kMillisecond)->Iterat
 // made inside SDL's renderer) and SDL's; and those of the ride frames alone (a run under way before and after the
 // frame: the rider on, the run neither ended nor crashed, not paused), which should be none.
 void BM_AllocationsPerRideFrame(benchmark::State& state) {
-    HeadlessGame game(true);
-    GameScene& scene = game.Game();
-    auto underWay = [&scene] {
-        const ControllerPlayerSP* rider = scene.player;
-        return rider && rider->gameObject().activeInHierarchy() && !rider->isFinished && !rider->hasFallen &&
-               !(scene.pauseScreen && scene.pauseScreen->activeInHierarchy());
-    };
+    BenchGame game(RideOptions(true));
     // Warm-up: the tutorial (a new profile rides it first) and the first run of a level, to its end: every screen of
     // the ride has been seen (loaded on first use).
-    bool seenRiding = false;
-    for (int i = 0; i < 60 * 180; ++i) {
-        game.Frame();
-        if (underWay()) {
-            seenRiding = true;
-        } else if (seenRiding) {
-            break;
-        }
-    }
-    if (!seenRiding) {
+    if (!game.PlayThroughFirstRun(60 * 180)) {
         state.SkipWithError("the bot never rode a level");
         return;
     }
@@ -211,14 +115,14 @@ void BM_AllocationsPerRideFrame(benchmark::State& state) {
         int64_t gameTotal = 0, sdlTotal = 0, framesAllocating = 0;
         int64_t rideFrames = 0, rideTotal = 0, rideFramesAllocating = 0;
         for (int i = 0; i < 600; ++i) {
-            const bool wasUnderWay = underWay();
+            const bool wasUnderWay = game.RideUnderWay();
             AllocationCounter::Start();
             game.Frame();
             const long allocations = AllocationCounter::Stop();
             gameTotal += allocations;
             sdlTotal += AllocationCounter::SdlCount();
             framesAllocating += allocations > 0;
-            if (wasUnderWay && underWay()) {
+            if (wasUnderWay && game.RideUnderWay()) {
                 ++rideFrames;
                 rideTotal += allocations;
                 rideFramesAllocating += allocations > 0;
@@ -242,23 +146,8 @@ namespace {
 // ride seen), drawn: the game's allocations on those frames, which must be none (the benchmark fails otherwise),
 // beside SDL's own (its renderer) on the same frames.
 void BM_AllocationsOverARealRide(benchmark::State& state) {
-    HeadlessGame game(true);
-    GameScene& scene = game.Game();
-    auto underWay = [&scene] {
-        const ControllerPlayerSP* rider = scene.player;
-        return rider && rider->gameObject().activeInHierarchy() && !rider->isFinished && !rider->hasFallen &&
-               !(scene.pauseScreen && scene.pauseScreen->activeInHierarchy());
-    };
-    bool seenRiding = false;
-    for (int i = 0; i < 60 * 180; ++i) {
-        game.Frame();
-        if (underWay()) {
-            seenRiding = true;
-        } else if (seenRiding) {
-            break;
-        }
-    }
-    if (!seenRiding) {
+    BenchGame game(RideOptions(true));
+    if (!game.PlayThroughFirstRun(60 * 180)) {
         state.SkipWithError("the bot never rode a level");
         return;
     }
@@ -266,11 +155,11 @@ void BM_AllocationsOverARealRide(benchmark::State& state) {
         int64_t rideFrames = 0, gameTotal = 0, sdlTotal = 0, framesAllocating = 0;
         std::string first;
         for (int i = 0; i < 60 * 600 && rideFrames < 60 * 60; ++i) {
-            const bool wasUnderWay = underWay();
+            const bool wasUnderWay = game.RideUnderWay();
             AllocationCounter::Start();
             game.Frame();
             const long allocations = AllocationCounter::Stop();
-            if (!wasUnderWay || !underWay()) continue;
+            if (!wasUnderWay || !game.RideUnderWay()) continue;
             ++rideFrames;
             gameTotal += allocations;
             sdlTotal += AllocationCounter::SdlCount();
