@@ -78,11 +78,12 @@ void RideHudBuilder::Build(GameScene& game, GameObject& canvas) {
     rideGoal.newBest = newBest.GetComponent<engine::Text>();
     for (engine::Text* fixed : {rideGoal.newBest, markText.GetComponent<engine::Text>()}) fixed->resizeTextForBestFit = false;
 
-    // Jump rating, popping in over the ride.
+    // Jump rating, popping in over the ride below the rider: the camera holds a flying rider just above the
+    // middle of the screen, and the trophies of its tricks float above it.
     UiFactory::TextStyle rating;
     rating.fontSize = 120;
     GameObject& jumpText = ui.Label(*game.gameScreen, "JumpText", "perfect", true, {0.5f, 0.5f}, {1000.0f, 170.0f},
-                                    {0.0f, 330.0f}, rating);
+                                    {0.0f, -60.0f}, rating);
     auto& jumpPop = jumpText.AddComponent<PopOnEnable>();
     jumpPop.holdSeconds = 0.7f;
     game.player->jumpText = jumpText.GetComponent<LanguageSetterText>();
