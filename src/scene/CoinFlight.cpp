@@ -7,14 +7,20 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "scene/LiftedCounter.h"
 
-engine::RectTransform* CoinFlight::Target() const {
+engine::Text* CoinFlight::TargetText() const {
     if (!counters) return nullptr;
     for (auto it = counters->rbegin(); it != counters->rend(); ++it) {
         engine::Text* text = *it;
-        if (text && text->gameObject().activeInHierarchy()) return text->gameObject().GetComponent<engine::RectTransform>();
+        if (text && text->gameObject().activeInHierarchy()) return text;
     }
     return nullptr;
+}
+
+engine::RectTransform* CoinFlight::Target() const {
+    engine::Text* text = TargetText();
+    return text ? text->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
 void CoinFlight::HideCoins() {
@@ -26,15 +32,20 @@ void CoinFlight::HideCoins() {
 void CoinFlight::OnEnable() {
     HideCoins();
     elapsed = 0.0f;
-    flying = coinFace && coinFace->activeSelf() && from && !coins.empty();
+    coinGain = coinFace && coinFace->activeSelf();
+    flying = coinGain && from && !coins.empty();
+    if (lift) lift->Over(coinGain ? TargetText() : nullptr);
 }
 
 void CoinFlight::OnDisable() {
     flying = false;
+    coinGain = false;
     HideCoins();
+    if (lift) lift->Over(nullptr);
 }
 
 void CoinFlight::OnLateUpdate() {
+    if (coinGain && lift) lift->Over(TargetText());
     if (!flying) return;
     elapsed += time().unscaledDeltaTime;
     auto* layer = gameObject().GetComponent<engine::RectTransform>();

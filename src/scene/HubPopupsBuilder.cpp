@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
 #include "scene/CoinFlight.h"
+#include "scene/LiftedCounter.h"
 #include "scene/PopupAppear.h"
 #include "scene/Spinner.h"
 #include "scene/UiFactory.h"
@@ -81,6 +82,22 @@ void HubPopupsBuilder::Build(GameScene& game, GameObject& canvas) {
     flight.from = game.hub->gainPopupCoinPanel->GetComponent<engine::RectTransform>();
     flight.coinFace = game.hub->gainPopupCoinPanel;
     flight.counters = &game.hub->coins;
+    // The counter they fly to, lifted over the backdrop: a copy in the counter's place and look.
+    GameObject& liftLayer = ui.Fill(flightLayer, "GainLiftedCounter");
+    auto& lift = liftLayer.AddComponent<LiftedCounter>();
+    GameObject& liftedPill = ui.Rect(liftLayer, "GainLiftedPill", {0.5f, 0.5f}, {300.0f, 100.0f}, {});
+    lift.pill = &liftedPill.AddComponent<engine::Image>();
+    GameObject& liftedIcon = ui.Rect(liftLayer, "GainLiftedIcon", {0.5f, 0.5f}, {84.0f, 84.0f}, {});
+    lift.icon = &liftedIcon.AddComponent<engine::Image>();
+    UiFactory::TextStyle liftedStyle;
+    lift.text = ui.Label(liftLayer, "GainLiftedText", "", false, {0.5f, 0.5f}, {190.0f, 90.0f}, {}, liftedStyle)
+                    .GetComponent<engine::Text>();
+    for (engine::Graphic* piece : {static_cast<engine::Graphic*>(lift.pill), static_cast<engine::Graphic*>(lift.icon),
+                                   static_cast<engine::Graphic*>(lift.text)}) {
+        piece->raycastTarget = false;
+        piece->gameObject().SetActive(false);
+    }
+    flight.lift = &lift;
     for (int i = 0; i < 8; ++i) {
         GameObject& coin = ui.Picture(flightLayer, "GainFlyingCoin" + std::to_string(i), "icon_coin", {0.5f, 0.5f},
                                       {96.0f, 96.0f}, {});

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "engine/Bitmap.h"
 #include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/Image.h"
+#include "engine/Rect.h"
 #include "engine/RectTransform.h"
+#include "engine/Text.h"
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
+#include "ride/ControllerPlayerSP.h"
 #include "scene/CoinFlight.h"
 #include "scene/GameFixture.h"
 
@@ -88,6 +96,96 @@ TEST_F(CoinFlightTest, ClosingThePopupMidFlightLeavesNoCoinAndASpinGainFliesNone
     Seconds(0.3);
     EXPECT_FALSE(Flight().Flying());
     EXPECT_EQ(CoinsInFlight(), 0);
+}
+
+// The counter the coins fly to is drawn over the gain popup's dimming backdrop, as bright as before the popup
+// opened, all the while they fly and until the popup closes: the wheel's after a turn, the menu's after a video,
+// the end popup's after a video from the crash popup.
+TEST_F(CoinFlightTest, TheCounterTheCoinsFlyToStaysUndimmedOverTheBackdrop) {
+    struct Case {
+        const char* counter;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"WheelCoinText",
+         [this] {
+             ASSERT_TRUE(Click("WheelButton")) << lastClickFailure;
+             Seconds(0.8);
+         }},
+        {"CoinText", [this] { Seconds(0.5); }},
+        {"EndCoinText",
+         [this] {
+             ASSERT_TRUE(Click("PlayButton")) << lastClickFailure;
+             Seconds(1.0);
+             game->player->Finished(true);
+             Seconds(1.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        Global::SetSpin(1);
+        BuildDrawn(720, 1280);
+        Seconds(0.5);
+        c.open();
+        engine::GameObject* counter = scene->Find(c.counter);
+        ASSERT_NE(counter, nullptr);
+        ASSERT_TRUE(counter->activeInHierarchy());
+        // The counter's coin icon, as bright as it is drawn before the popup opens (its number may count up).
+        engine::GameObject& pill = *counter->parent();
+        engine::GameObject* icon = nullptr;
+        for (engine::GameObject* child : pill.children()) {
+            if (child != counter && child->GetComponent<engine::Image>()) icon = child;
+        }
+        ASSERT_NE(icon, nullptr);
+        // The coin's middle: the pill around it may let the screen below show through, dimmed there.
+        const engine::Rect whole = icon->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Rect box{whole.x + whole.width * 0.25f, whole.y + whole.height * 0.25f, whole.width * 0.5f,
+                               whole.height * 0.5f};
+        auto brightness = [&] {
+            const engine::Bitmap pixels = graphics->ReadPixels(static_cast<int>(box.x), static_cast<int>(box.y),
+                                                               static_cast<int>(box.width), static_cast<int>(box.height));
+            double sum = 0.0;
+            for (int y = 0; y < pixels.Height(); ++y) {
+                for (int x = 0; x < pixels.Width(); ++x) {
+                    const uint8_t* p = pixels.PixelAt(x, y);
+                    sum += p[0] + p[1] + p[2];
+                }
+            }
+            return sum / std::max(1, pixels.Width() * pixels.Height());
+        };
+        Frames(1);
+        const double before = brightness();
+        ASSERT_GT(before, 100.0) << "a golden coin";
+        game->hub->GainedCoin(200);
+        Frames(2);
+        CoinFlight& flight = Flight();
+        ASSERT_TRUE(flight.Flying());
+        ASSERT_EQ(flight.Target(), counter->GetComponent<engine::RectTransform>());
+        int looked = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            // Looked at while no flying coin passes over the icon.
+            bool crossed = false;
+            for (engine::RectTransform* coin : flight.coins) {
+                const engine::Rect r = coin->ScreenRect();
+                crossed = crossed || (coin->gameObject().activeSelf() && r.x < box.x + box.width &&
+                                      box.x < r.x + r.width && r.y < box.y + box.height && box.y < r.y + r.height);
+            }
+            if (!crossed) {
+                ++looked;
+                EXPECT_NEAR(brightness(), before, before * 0.05) << "frame " << frame << " of the popup";
+            }
+            Frames(1);
+        }
+        EXPECT_FALSE(flight.Flying());
+        EXPECT_GT(looked, 30);
+        ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
+        for (const char* piece : {"GainLiftedPill", "GainLiftedIcon", "GainLiftedText"}) {
+            const engine::GameObject* left = scene->Find(piece);
+            EXPECT_TRUE(!left || !left->activeInHierarchy()) << piece << " left behind the popup";
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
