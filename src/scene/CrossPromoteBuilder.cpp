@@ -11,6 +11,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/VerticalLayoutGroup.h"
 #include "engine/VideoPlayer.h"
+#include "meta/ButtonPopAnim.h"
 #include "meta/Maintainer.h"
 #include "scene/GameScene.h"
 #include "scene/PopupAppear.h"
@@ -52,6 +53,8 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     auto& player = video.AddComponent<engine::VideoPlayer>();
     player.SetMaxFrameSize(384, 384);  // the tile's own size once laid out; this before (a menu not shown yet)
     video.AddComponent<VideoSurface>().player = &player;
+    // Pressed as every control is: it shrinks and clicks (the press animation before the button, see ButtonPopAnim).
+    video.AddComponent<ButtonPopAnim>();
     video.AddComponent<engine::Button>().onClick.AddListener([&promote] { promote.OpenCrossPromote(); });
     UiFactory::TextStyle label = UiFactory::OnFace(32);
     GameObject& moreGames = ui.Button(opening, "MoreGamesButton", "button_secondary", {0.5f, 0.0f}, {220.0f, 76.0f},
@@ -102,6 +105,7 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
         auto& item = entry.AddComponent<ItemMoreGame>();
         item.image = &entry.AddComponent<engine::Image>();
         item.image->preserveAspect = true;
+        entry.AddComponent<ButtonPopAnim>();
         entry.AddComponent<engine::Button>().onClick.AddListener([&item] { item.OpenMoreGames(); });
         return &item;
     };

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "meta/ButtonPopAnim.h"
 #include "meta/Language.h"
 #include "meta/TextRenderer.h"
 #include "platform/DesktopOverlays.h"
@@ -41,6 +42,8 @@ void PlatformOverlayView::Build(GameObject& canvas) {
     // Banner strip at the bottom, sized in dp when first shown (the display's density may not be known yet).
     banner = &ui.Rect(canvas, "AdBanner", {0.5f, 0.0f}, {}, {});
     banner->AddComponent<engine::Image>().color = Color::FromRgb(0xfff3c4);
+    // The stand-ins click when pressed, as every control does, without shrinking (an advert keeps its size).
+    banner->AddComponent<ButtonPopAnim>().isAnim = false;
     auto& bannerButton = banner->AddComponent<engine::Button>();
     bannerButton.onClick.AddListener([this, ads] {
         if (shownBannerId >= 0) ads->ClickBanner(shownBannerId);
@@ -53,6 +56,7 @@ void PlatformOverlayView::Build(GameObject& canvas) {
     // Full-screen advert.
     fullScreen = &ui.Fill(canvas, "AdFullScreen");
     fullScreen->AddComponent<engine::Image>().color = Color{0.07f, 0.08f, 0.16f, 0.97f};
+    fullScreen->AddComponent<ButtonPopAnim>().isAnim = false;
     fullScreen->AddComponent<engine::Button>().onClick.AddListener([ads] { ads->ClickFullScreen(); });
     UiFactory::TextStyle title;
     title.fontSize = 84;

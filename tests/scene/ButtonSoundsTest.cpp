@@ -13,6 +13,7 @@
 #include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/GameFixture.h"
+#include "services/ManagerCrossPromote.h"
 #include "services/ManagerSound.h"
 
 // Every control of every screen clicks exactly once when pressed, also when its action closes the screen it is
@@ -127,6 +128,47 @@ TEST_F(ButtonSoundsTest, MarketClosesRevivesAndTheJumpClickOnceAndRefusalsSoundT
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(errors, 0);
     EXPECT_FALSE(game->player->isFinished) << "revived";
+}
+
+// The promotion's tile, its list and the platform's stand-ins (the banner, the full-screen and rewarded advert and
+// its close, the leaderboard's close): every button there, each pressed while shown, clicks once.
+TEST_F(ButtonSoundsTest, ThePromotionAndTheAdvertStandInsClickOncePerPress) {
+    Build();
+    Seconds(0.5);
+    Listen();
+    auto& promote = *scene->Find("ManagerRemoteConfig")->GetComponent<ManagerCrossPromote>();
+    ASSERT_TRUE(promote.moreGamesItem);
+    ASSERT_NE(promote.moreGamesItem(*promote.moreGamesContent), nullptr) << "an entry of the more-games list";
+    std::vector<engine::GameObject*> buttons;
+    std::function<void(engine::GameObject&)> collect = [&](engine::GameObject& object) {
+        if (object.GetComponent<engine::Button>()) buttons.push_back(&object);
+        for (engine::GameObject* child : object.children()) collect(*child);
+    };
+    for (const char* root : {"CrossPromoteArea", "MoreGamesPopup", "AdBanner", "AdFullScreen", "LeaderboardOverlay"}) {
+        engine::GameObject* object = scene->Find(root);
+        ASSERT_NE(object, nullptr) << root;
+        collect(*object);
+    }
+    std::vector<std::string> pressed;
+    for (engine::GameObject* control : buttons) {
+        SCOPED_TRACE(control->name);
+        for (engine::GameObject* o = control; o; o = o->parent()) o->SetActive(true);
+        Frames(1);
+        for (engine::GameObject* o = control; o; o = o->parent()) o->SetActive(true);
+        auto* button = control->GetComponent<engine::Button>();
+        button->SetInteractable(true);
+        Reset();
+        ASSERT_TRUE(button->Click()) << "not pressable once shown";
+        Frames(1);
+        EXPECT_EQ(clicks, 1) << clicks << " clicks";
+        EXPECT_EQ(errors, 0);
+        pressed.push_back(control->name);
+        Frames(1);
+    }
+    for (const char* name : {"CrossPromoteVideo", "MoreGamesButton", "MoreGameEntry", "MoreGamesCloseButton", "AdBanner",
+                             "AdFullScreen", "AdCloseButton", "LeaderboardCloseButton"}) {
+        EXPECT_NE(std::find(pressed.begin(), pressed.end(), name), pressed.end()) << name << " was pressed";
+    }
 }
 
 }  // namespace
