@@ -104,11 +104,14 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     tut.jumpSlider1 = controls.bar;
     tut.jumpSlider2 = controls.ring;
 
-    // After the trick panel's freeze: a strip of the three tricks at the top, for the rest of the ride.
+    // After the trick panel's freeze: a strip of the three tricks at the top, for the rest of the ride, level with
+    // the back button. Canvas units from the screen's top: the strip to 150 and the button to 155, a clear gap, the
+    // line's panel (or the tricks' panel) from 180 to 460, clear of the altitude slider's top on a 16:9 phone (490),
+    // then the tap button.
     UiFactory::TextStyle small;
     small.fontSize = 34;
-    GameObject& strip = ui.Picture(screen, "TricksPanelBlack", "overlay", {0.5f, 1.0f}, {860.0f, 120.0f},
-                                   {90.0f, -125.0f});
+    GameObject& strip = ui.Picture(screen, "TricksPanelBlack", "overlay", {0.5f, 1.0f}, {860.0f, 110.0f},
+                                   {90.0f, -95.0f});
     const char* tricks[][2] = {{"tap", "trick_flip"}, {"double_tap", "trick_hold"}, {"hold", "trick_spin"}};
     small.alignment = engine::TextAnchor::MiddleLeft;
     // The legend's entries share one size, the largest at which each fits.
@@ -129,7 +132,7 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory::TextStyle dark;
     dark.fontSize = 50;
     dark.color = Color::FromRgb(0x22223b);
-    GameObject& line = ui.Picture(screen, "TutorialLine", "panel", {0.5f, 1.0f}, {980.0f, 300.0f}, {0.0f, -330.0f});
+    GameObject& line = ui.Picture(screen, "TutorialLine", "panel", {0.5f, 1.0f}, {980.0f, 280.0f}, {0.0f, -320.0f});
     GameObject& lineText =
         ui.Label(line, "TutorialLineText", "", false, {0.5f, 0.5f}, {900.0f, 240.0f}, {0.0f, 0.0f}, dark);
     // The line's setter sits on the panel: showing or hiding the line shows or hides both.
@@ -145,10 +148,10 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     UiFactory::TextStyle trickStyle = dark;
     trickStyle.fontSize = 46;
     trickStyle.alignment = engine::TextAnchor::MiddleLeft;
-    GameObject& panel = ui.Picture(screen, "TricksPanel", "panel", {0.5f, 1.0f}, {980.0f, 300.0f}, {0.0f, -330.0f});
+    GameObject& panel = ui.Picture(screen, "TricksPanel", "panel", {0.5f, 1.0f}, {980.0f, 280.0f}, {0.0f, -320.0f});
     auto& panelSize = panel.AddComponent<MatchedTextSize>();
     for (int i = 0; i < 3; ++i) {
-        const float y = 90.0f - 90.0f * static_cast<float>(i);
+        const float y = 85.0f - 85.0f * static_cast<float>(i);
         ui.Picture(panel, std::string("TricksPanelIcon") + std::to_string(i), std::string("icon_") + tricks[i][0],
                    {0.5f, 0.5f}, {80.0f, 80.0f}, {-330.0f, y});
         panelSize.texts.push_back(&ui.AddText(
@@ -194,7 +197,7 @@ void TutorialScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     };
 
     // The way out, seen throughout: back to the menu, the tutorial finished once its steps have been seen.
-    ui.Button(screen, "TutorialBackButton", "button_icon", {0.0f, 1.0f}, {120.0f, 120.0f}, {100.0f, -100.0f}, {},
+    ui.Button(screen, "TutorialBackButton", "button_icon", {0.0f, 1.0f}, {120.0f, 120.0f}, {100.0f, -95.0f}, {},
               "home", [&tut] { tut.Leave(); });
 
     // Fired by the tutorial's end; its actions lead back to the menu.
