@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +140,62 @@ TEST_F(GlobalTest, InitialisationRunsOnceOnFirstUse) {
     Global::Initialize();
     EXPECT_EQ(logLines.size(), lines);
     EXPECT_EQ(Global::screenWidth(), 1080);  // the profile is not taken again
+}
+
+// Whichever member the game touches first takes the device profile: a low-memory phone has its resolution
+// reduced before that first read or write returns.
+TEST_F(GlobalTest, AnyMemberUsedFirstTakesTheDeviceProfile) {
+    const std::pair<const char*, std::function<void()>> firstUses[] = {
+        {"defaultClientLanguage", [] { Global::defaultClientLanguage(); }},
+        {"platform", [] { Global::platform(); }},
+        {"screenHeight", [] { Global::screenHeight(); }},
+        {"isLowMemoryDevice", [] { Global::isLowMemoryDevice(); }},
+        {"isOverYPhone", [] { Global::isOverYPhone(); }},
+        {"SetProfileListener", [] { Global::SetProfileListener(nullptr); }},
+        {"profileListener", [] { Global::profileListener(); }},
+        {"socialUserID", [] { Global::socialUserID(); }},
+        {"userID", [] { Global::userID(); }},
+        {"skates", [] { Global::skates(); }},
+        {"SkatesSet", [] { Global::SkatesSet(DMSkate{{0}}); }},
+        {"bestAltitudes", [] { Global::bestAltitudes(); }},
+        {"BestAltitudesSet", [] { Global::BestAltitudesSet(DMBestAltitude{}); }},
+        {"music", [] { Global::music(); }},
+        {"SetMusic", [] { Global::SetMusic(1); }},
+        {"sound", [] { Global::sound(); }},
+        {"SetSound", [] { Global::SetSound(1); }},
+        {"level", [] { Global::level(); }},
+        {"SetLevel", [] { Global::SetLevel(2); }},
+        {"tutorial", [] { Global::tutorial(); }},
+        {"SetTutorial", [] { Global::SetTutorial(1); }},
+        {"rateUsClicked", [] { Global::rateUsClicked(); }},
+        {"SetRateUsClicked", [] { Global::SetRateUsClicked(1); }},
+        {"vibration", [] { Global::vibration(); }},
+        {"SetVibration", [] { Global::SetVibration(1); }},
+        {"adsRemoved", [] { Global::adsRemoved(); }},
+        {"SetAdsRemoved", [] { Global::SetAdsRemoved(0); }},
+        {"username", [] { Global::username(); }},
+        {"SetUsername", [] { Global::SetUsername("Rider"); }},
+        {"coin", [] { Global::coin(); }},
+        {"SetCoin", [] { Global::SetCoin(10); }},
+        {"totalTrophy", [] { Global::totalTrophy(); }},
+        {"SetTotalTrophy", [] { Global::SetTotalTrophy(10); }},
+        {"skater", [] { Global::skater(); }},
+        {"SetSkater", [] { Global::SetSkater(1); }},
+        {"spin", [] { Global::spin(); }},
+        {"SetSpin", [] { Global::SetSpin(1); }},
+        {"clientLanguage", [] { Global::clientLanguage(); }},
+        {"SetClientLanguage", [] { Global::SetClientLanguage("es"); }},
+    };
+    const std::string profileLine = "#Global: Width: 514, Height: 1142, isOverYPhone: True, isLowMemoryDevice: True";
+    for (const auto& [name, use] : firstUses) {
+        SCOPED_TRACE(name);
+        UseDevice(Phone(720, 1600, 1000));
+        logLines.clear();
+        use();
+        EXPECT_EQ(engine::Device::ScreenWidth(), 514);
+        const auto texts = LogTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), profileLine), 1);
+    }
 }
 
 TEST_F(GlobalTest, WritesLandInTheStoreAndRefreshTheirDisplay) {
