@@ -174,6 +174,44 @@ TEST_F(ManagerSoundTest, ThePlaylistHalvesTheEffectsUntilTheMenuTuneAndChainsOnG
     EXPECT_TRUE(sound->IsInvoking(&ManagerSound::MusicMenu));
 }
 
+// Each switch shows its own state on its pair of objects, whatever the other switch does.
+TEST_F(ManagerSoundTest, EachToggleShowsItsStateOnItsOwnPairOfSwitches) {
+    Build();
+    struct Case {
+        const char* name;
+        bool toggleSound, toggleMusic;
+        bool soundIsOn, musicIsOn;
+    };
+    const Case cases[] = {
+        {"sound off", true, false, false, true},
+        {"music off too", false, true, false, false},
+        {"sound back on", true, false, true, false},
+        {"music back on", false, true, true, true},
+        {"both off at once", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.toggleSound) sound->ChangeSoundState();
+        if (c.toggleMusic) sound->ChangeMusicState();
+        EXPECT_EQ(soundOn->activeSelf(), c.soundIsOn);
+        EXPECT_EQ(soundOff->activeSelf(), !c.soundIsOn);
+        EXPECT_EQ(effects->enabled(), c.soundIsOn);
+        EXPECT_EQ(musicOn->activeSelf(), c.musicIsOn);
+        EXPECT_EQ(musicOff->activeSelf(), !c.musicIsOn);
+        EXPECT_EQ(music->isPlaying(), c.musicIsOn);
+    }
+}
+
+TEST_F(ManagerSoundTest, MusicSwitchedOnWhileItPlaysGoesOnWhereItWas) {
+    Build();
+    for (int i = 0; i < 30; ++i) scene->Tick(1.0 / 60);
+    const float playedSoFar = music->playbackTime();
+    ASSERT_GT(playedSoFar, 0.0f);
+    sound->SetMusicState(1);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->playbackTime(), playedSoFar);
+}
+
 TEST_F(ManagerSoundTest, TurningMusicBackOnRestartsAPausedClipFromTheBeginning) {
     Build();
     for (int i = 0; i < 30; ++i) scene->Tick(1.0 / 60);
