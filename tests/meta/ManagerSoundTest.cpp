@@ -65,12 +65,16 @@ TEST_F(ManagerSoundTest, ANewProfileStartsWithBothSwitchesOnAndThePitchFitsTheCr
     EXPECT_FALSE(musicOff->activeSelf());
     EXPECT_TRUE(effects->enabled());
     EXPECT_TRUE(music->isPlaying());
-    struct Case { float rampTime; float pitch; };
-    for (auto c : {Case{766.5f, 2.0f}, Case{1533.0f, 1.0f}, Case{1130.66f, 1533.0f / 1130.66f}}) {
+    // A crossing of no time (or a negative one) has no pitch to fit: the last pitch stays and nothing plays.
+    struct Case { float rampTime; float pitch; bool plays; };
+    for (auto c : {Case{766.5f, 2.0f, true}, Case{1533.0f, 1.0f, true}, Case{1130.66f, 1533.0f / 1130.66f, true},
+                   Case{0.5f, 3066.0f, true}, Case{0.0f, 3066.0f, false}, Case{-40.0f, 3066.0f, false}}) {
+        SCOPED_TRACE(c.rampTime);
+        const size_t before = pitched->OneShotCount();
         sound->PlaySkate(c.rampTime);
         EXPECT_FLOAT_EQ(pitched->pitch, c.pitch);
+        EXPECT_EQ(pitched->OneShotCount(), before + (c.plays ? 1u : 0u));
     }
-    EXPECT_GE(pitched->OneShotCount(), 1u);
 }
 
 TEST_F(ManagerSoundTest, WithSoundOffNothingPlaysAndThePitchStays) {
@@ -158,16 +162,56 @@ TEST_F(ManagerSoundTest, WithMusicOffThePlaylistsChangeNothing) {
     EXPECT_EQ(music->clip()->name(), "start");
 }
 
+// A tune or a source the scene lacks leaves the music playing as it is; the effects' volume still follows.
+TEST_F(ManagerSoundTest, AMissingTuneOrSourceLeavesTheMusicAsItIs) {
+    Build();
+    struct Case {
+        const char* name;
+        bool menu;  // the menu tune asked for, else the playlist
+        bool noSource, noTunes;
+    };
+    const Case cases[] = {
+        {"no menu tune", true, false, true},
+        {"no source for the menu tune", true, true, false},
+        {"an empty playlist", false, false, true},
+        {"no source for the playlist", false, true, false},
+    };
+    const auto menuMusic = sound->menuMusic;
+    const auto inGameMusics = sound->inGameMusics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects->volume = 0.8f;
+        if (c.noSource) sound->musicSource = nullptr;
+        if (c.noTunes) {
+            sound->menuMusic = nullptr;
+            sound->inGameMusics.clear();
+        }
+        if (c.menu) {
+            sound->MusicMenu();
+        } else {
+            sound->MusicMatchmakingPlaylist();
+        }
+        EXPECT_FLOAT_EQ(effects->volume, c.menu ? 1.0f : 0.5f);
+        EXPECT_EQ(music->clip()->name(), "start");
+        EXPECT_TRUE(music->isPlaying());
+        sound->musicSource = music;
+        sound->menuMusic = menuMusic;
+        sound->inGameMusics = inGameMusics;
+    }
+}
+
 TEST_F(ManagerSoundTest, ThePlaylistHalvesTheEffectsUntilTheMenuTuneAndChainsOnGameTime) {
     Build();
     sound->MusicMatchmakingPlaylist();
     EXPECT_FLOAT_EQ(effects->volume, 0.5f);
     EXPECT_NE(music->clip()->name().find("game"), std::string::npos);
+    EXPECT_TRUE(music->isPlaying());
     for (int i = 0; i < 3 * 60 + 1; ++i) scene->Tick(1.0 / 60);  // the tune's 3 s: the next one is chosen
     EXPECT_TRUE(sound->IsInvoking(&ManagerSound::MusicMatchmakingPlaylist));
     sound->MusicMenu();
     EXPECT_FLOAT_EQ(effects->volume, 1.0f);
     EXPECT_EQ(music->clip()->name(), "menu");
+    EXPECT_TRUE(music->isPlaying());
     EXPECT_FALSE(sound->IsInvoking(&ManagerSound::MusicMatchmakingPlaylist));
     scene->GetTime().SetTimeScale(0.0f);  // a paused game holds the repeat back
     for (int i = 0; i < 200; ++i) scene->Tick(1.0 / 60);
