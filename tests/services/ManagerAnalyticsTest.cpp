@@ -43,6 +43,11 @@ protected:
         return screens;
     }
     ManagerAnalytics& Analytics() { return *game->hub->managerAnalytics; }
+    int LogCount(const std::string& text) const {
+        int count = 0;
+        for (const auto& line : logLines) count += line.text == text;
+        return count;
+    }
 };
 
 TEST(AnalyticsNameRule, SpacesGoColonsAndHyphensBecomeUnderscoresAndLettersLowerCase) {
@@ -66,6 +71,7 @@ TEST_F(ManagerAnalyticsTest, EventsBeforeTheDependencyCheckAreDroppedNotQueued) 
     Analytics().SceneChanged("early_screen");
     Seconds(1.0);
     ASSERT_TRUE(Analytics().analyticsReady);
+    EXPECT_EQ(Analytics().dependencyStatus, platform::ProductAnalytics::DependencyStatus::Available);
     EXPECT_TRUE(RecordsNamed("early").empty());
     EXPECT_TRUE(RecordsNamed("earlytwo").empty());
     for (const auto& screen : ScreensReported()) EXPECT_NE(screen, "early_screen");
@@ -104,11 +110,45 @@ TEST_F(ManagerAnalyticsTest, BothEventFormsReachAllThreeServices) {
     EXPECT_TRUE(RecordsNamed("").empty());
 }
 
+// The first reporter initialises the app-events service and reports the activation once; a reporter created
+// later (the service already initialised) only tells it the app is active again.
+TEST_F(ManagerAnalyticsTest, TheServicesStartOnceAndALaterReporterOnlyActivatesTheApp) {
+    Build();
+    Seconds(1.0);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: initialised"), 1);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: app activated"), 1);
+    EXPECT_EQ(RecordsNamed("fb_mobile_activate_app").size(), 1u);
+    EXPECT_EQ(LogCount("#DesktopEngineAnalytics: on"), 1);
+    EXPECT_EQ(LogCount("#DesktopEngineAnalytics: device statistics on"), 1);
+
+    scene->CreateObject("LaterAnalytics").AddComponent<ManagerAnalytics>();
+    Seconds(1.0);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: initialised"), 1);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: app activated"), 2);
+    EXPECT_EQ(RecordsNamed("fb_mobile_activate_app").size(), 1u);
+}
+
+TEST_F(ManagerAnalyticsTest, AnAppEventsServiceThatFailsToStartIsLoggedAndNeverActivated) {
+    platform::PlatformOptions::Current().analyticsFail = true;
+    Build();
+    Seconds(1.0);
+    int failures = 0;
+    for (const auto& line : logLines) {
+        failures += line.level == engine::LogLevel::Error &&
+                    line.text == "#ManagerAnalytics: Failed to initialise the app-events service";
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: app activated"), 0);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: ActivateApp before initialisation ignored"), 0);
+    EXPECT_EQ(LogCount("#DesktopAppEvents: not initialised; event dropped: fb_mobile_activate_app"), 0);
+}
+
 TEST_F(ManagerAnalyticsTest, AFailedDependencyCheckSilencesEveryEventAndScreen) {
     platform::PlatformOptions::Current().analyticsDependencyStatus = "UnavailableMissing";
     Build();
     Seconds(1.0);
     EXPECT_FALSE(Analytics().analyticsReady);
+    EXPECT_EQ(Analytics().dependencyStatus, platform::ProductAnalytics::DependencyStatus::UnavailableMissing);
     bool logged = false;
     for (const auto& line : logLines) {
         logged = logged || (line.level == engine::LogLevel::Error &&
