@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
@@ -136,9 +137,13 @@ Texture::Texture(int widthValue, int heightValue)
     pixels.assign(static_cast<size_t>(width) * height * 4, 0);
 }
 
-Texture::~Texture() { ReleaseHandle(); }
+Texture::~Texture() {
+    if (aside.valid()) aside.wait();  // the decoding thread owns nothing of the texture: only its own pixels
+    ReleaseHandle();
+}
 
 void Texture::Changed() {
+    if (aside.valid()) aside.get();  // pixels set otherwise: the file's are not wanted
     dirty = true;
     ++version;
     std::vector<uint8_t>().swap(ahead);
@@ -224,6 +229,7 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
     };
     std::vector<Job> jobs;
     for (Texture* t : textures) {
+        if (t) t->TakeDecodedAside();
         if (!t || t->source.empty() || t->decodeFailed || !t->pixels.empty() || !t->ahead.empty() || !t->dirty) continue;
         if (std::any_of(jobs.begin(), jobs.end(), [t](const Job& j) { return j.texture == t; })) continue;
         jobs.push_back({t, t->source, {}, false, false, nullptr, 0});
@@ -304,6 +310,50 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
             t.ahead = std::move(j.argb);
             t.aheadOpaque = j.opaque;
         }
+    }
+}
+
+bool Texture::WantsFile() const {
+    const bool uploaded = !dirty && handle && Graphics::IsLiveRenderer(handleRenderer);
+    return !source.empty() && !decodeFailed && pixels.empty() && ahead.empty() && !uploaded;
+}
+
+bool Texture::DecodeAside() {
+    if (!WantsFile() || aside.valid()) return false;
+    auto decode = [file = source, w = width, h = height] {
+        Decoded decoded;
+        decoded.argb.resize(static_cast<size_t>(w) * h * 4);
+        if (!DecodePng(file, w, h, decoded.argb.data(), w * 4, decoded.opaque)) std::vector<uint8_t>().swap(decoded.argb);
+        return decoded;
+    };
+#ifdef __EMSCRIPTEN__
+    // The page's threads are a pool counted ahead: no thread is started for this one, it is decoded at once.
+    std::promise<Decoded> done;
+    done.set_value(decode());
+    aside = done.get_future();
+#else
+    aside = std::async(std::launch::async, [decode] {
+        Decoded decoded = decode();
+        SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start drops it itself
+        return decoded;
+    });
+#endif
+    return true;
+}
+
+bool Texture::DecodingAside() {
+    if (aside.valid() && aside.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    TakeDecodedAside();
+    return false;
+}
+
+void Texture::TakeDecodedAside() {
+    if (!aside.valid()) return;
+    Decoded decoded = aside.get();
+    // Still wanted: not decoded or uploaded meanwhile. A file that failed there is left to the draw (which logs it).
+    if (!decoded.argb.empty() && WantsFile()) {
+        ahead = std::move(decoded.argb);
+        aheadOpaque = decoded.opaque;
     }
 }
 
@@ -435,6 +485,7 @@ void Texture::ReturnFreedMemory() {
 
 size_t Texture::Release() {
     if (!Releasable()) return 0;
+    if (aside.valid()) aside.get();
     const size_t bytes = RendererBytes() + pixels.size() + converted.size() + ahead.size();
     ReleaseHandle();
     std::vector<uint8_t>().swap(pixels);
@@ -446,6 +497,7 @@ size_t Texture::Release() {
 
 SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth) {
     lastDrawnTick = drawTick;
+    TakeDecodedAside();
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
     if (!handle && !MakeHandle(renderer, rendererId)) return nullptr;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ public:
                             uint64_t rendererId = 0);
     // Whether pixels decoded ahead wait for the first upload.
     bool DecodedAhead() const { return !ahead.empty(); }
+    // Starts decoding the file of an opened texture that is not decoded (nor on its way) on a thread of its own and
+    // returns at once: for a picture a later frame may show. The pixels wait for the first upload as DecodeAhead's
+    // do; a draw (or Preload) before the decode is over waits for it. False when there is nothing to decode.
+    bool DecodeAside();
+    // Whether a decode that DecodeAside started is still under way; once it is over, its pixels are taken for the
+    // first upload (DecodedAhead), or nothing when the file could not be decoded there (its draw reports it).
+    bool DecodingAside();
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
     size_t MemoryBytes() const { return pixels.size(); }
     // Whether the pixels are in main memory (an opened file's are not, before its first use and after upload).
@@ -117,6 +125,10 @@ private:
     bool Decode();
     bool UploadFromFile(bool lockable);
     bool UploadDecodedAhead(bool lockable);
+    // The pixels a decode aside made, waited for, kept for the first upload while they are still wanted.
+    void TakeDecodedAside();
+    // Whether the file's pixels are wanted: neither in main memory, nor waiting, nor on a renderer that exists.
+    bool WantsFile() const;
 
     std::filesystem::path source;  // an opened file that can be decoded again; empty once pixels are set otherwise
     bool decodeFailed = false;
@@ -126,6 +138,11 @@ private:
     std::vector<uint8_t> converted;  // the renderer's pixel order; kept only for textures updated again and again
     std::vector<uint8_t> ahead;      // decoded ahead of the first upload, in the renderer's order (ARGB8888)
     bool aheadOpaque = false;
+    struct Decoded {
+        std::vector<uint8_t> argb;  // empty when the file could not be decoded there
+        bool opaque = false;
+    };
+    std::future<Decoded> aside;  // a decode under way on a thread of its own (DecodeAside)
     int updates = 0;
     uint64_t serial = 0;
     uint32_t version = 0;

@@ -27,6 +27,7 @@
 #include "scene/PlatformOverlayView.h"
 #include "scene/RateUsPopupBuilder.h"
 #include "scene/RideHudBuilder.h"
+#include "scene/ScreenPreparer.h"
 #include "scene/ScreenReportsBuilder.h"
 #include "scene/ServicesBuilder.h"
 #include "scene/SharePictureBuilder.h"
@@ -103,6 +104,19 @@ void GameScene::BuildUi() {
     SharePictureBuilder::Build(*this);
     ScreenReportsBuilder::Build(*this);
     WireBackKey(canvas);
+    PrepareOpenings(canvas);
+}
+
+// While the menu idles, the first opening of the ride, the market, the wheel and the settings is made ready.
+void GameScene::PrepareOpenings(GameObject& canvas) {
+    auto& preparer = scene.CreateObject("ScreenPreparer").AddComponent<ScreenPreparer>();
+    preparer.menu = menuScreen;
+    for (const BackKey::Layer& layer : canvas.GetComponent<BackKey>()->layers) {
+        if (layer.shown && layer.shown != menuScreen) preparer.over.push_back(layer.shown);
+    }
+    auto wornPoses = [hub = hub] { return hub->SetOf(hub->skaterType); };
+    preparer.screens = {{{gameScreen, finishLine, rider}, wornPoses}, {{marketScreen}}, {{spinWheelPopup}},
+                        {{settingsScreen}}};
 }
 
 // Back on the topmost screen: an advert's stand-in closes where it may, the leaderboard closes, a popup closes

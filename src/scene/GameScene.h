@@ -82,4 +82,5 @@ private:
     void ConfigureHub();
     void WireAdverts();
     void WireBackKey(engine::GameObject& canvas);
+    void PrepareOpenings(engine::GameObject& canvas);
 };

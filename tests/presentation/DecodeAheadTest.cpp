@@ -42,6 +42,16 @@ Bitmap Drawn(Texture& texture) {
     return graphics->ReadPixels(0, 0, texture.Width(), texture.Height());
 }
 
+// The same on a screen that stays (its renderer keeps what was drawn on it).
+Bitmap DrawnOn(Graphics& graphics, Texture& texture) {
+    const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+    const Vector2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    graphics.BeginFrame(Color{1, 0, 1, 1});
+    graphics.DrawQuad(texture, Rect{0, 0, w, h}, corners, Color::White());
+    graphics.EndFrame();
+    return graphics.ReadPixels(0, 0, texture.Width(), texture.Height());
+}
+
 bool SamePixels(const Bitmap& a, const Bitmap& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y) {
@@ -221,4 +231,71 @@ TEST(DecodeAhead, TheLoadersAlongsideWorkRunsOnceOnTheDrawingThread) {
         }
         scene.RemoveSystem(&loader);
     }
+}
+
+// A picture decoded aside (on a thread of its own, the caller going on) draws as one decoded on first use, whether
+// the draw finds the decode over or waits for it; one decode at a time, only of a file not decoded yet; a damaged
+// file is still reported by its draw; pixels set, or the picture released, while it decodes are not undone by it;
+// a picture may go away while it decodes.
+TEST(DecodeAhead, APictureDecodedAsideDrawsAsOneDecodedOnFirstUse) {
+    const std::vector<std::filesystem::path> files = {art / "bg" / "map_01_ground.png", art / "ui" / "logo.png",
+                                                      art / "ui" / "button_primary.png"};
+    auto screen = Graphics::CreateHeadless(1024, 1024);
+    for (bool waited : {true, false}) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(file.filename().string() + (waited ? " (decode over)" : " (draw waits)"));
+            auto aside = Texture::Open(file);
+            auto onFirstUse = Texture::Open(file);
+            ASSERT_TRUE(aside && onFirstUse);
+            EXPECT_FALSE(aside->DecodingAside());
+            ASSERT_TRUE(aside->DecodeAside());
+            EXPECT_FALSE(aside->DecodeAside()) << "one decode at a time";
+            if (waited) {
+                while (aside->DecodingAside()) std::this_thread::yield();
+            }
+            EXPECT_FALSE(aside->IsResident());
+            const Bitmap drawn = DrawnOn(*screen, *aside);
+            EXPECT_FALSE(aside->DecodingAside());
+            EXPECT_FALSE(aside->DecodedAhead()) << "handed to the renderer and dropped";
+            EXPECT_TRUE(SamePixels(drawn, Drawn(*onFirstUse)));
+            EXPECT_EQ(aside->IsOpaque(), onFirstUse->IsOpaque());
+            EXPECT_FALSE(aside->DecodeAside()) << "on the renderer already";
+        }
+    }
+    EXPECT_FALSE(Texture::Create(4, 4, Color::White())->DecodeAside()) << "no file to decode";
+
+    const auto folder = std::filesystem::temp_directory_path() / ("vorlo-decode-aside-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    WriteCutPicture(folder / "damaged.png");
+    auto damaged = Texture::Open(folder / "damaged.png");
+    ASSERT_TRUE(damaged && damaged->DecodeAside());
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    Drawn(*damaged);
+    Log::SetSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("damaged.png"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(folder);
+
+    const auto file = art / "bg" / "map_01_ground.png";
+    auto filled = Texture::Open(file);
+    ASSERT_TRUE(filled && filled->DecodeAside());
+    filled->Fill(Color{0, 0, 1, 1});
+    EXPECT_FALSE(filled->DecodingAside());
+    const Bitmap blue = Drawn(*filled);
+    const uint8_t* corner = blue.PixelAt(0, 0);
+    EXPECT_TRUE(corner[0] == 0 && corner[1] == 0 && corner[2] == 255) << "the fill, not the file's pixels";
+
+    auto released = Texture::Open(file);
+    ASSERT_TRUE(released && released->DecodeAside());
+    released->Release();
+    EXPECT_FALSE(released->DecodingAside());
+    EXPECT_FALSE(released->DecodedAhead()) << "nothing held after a release";
+    EXPECT_TRUE(SamePixels(Drawn(*released), Drawn(*Texture::Open(file))));
+
+    auto gone = Texture::Open(art / "bg" / "map_01.png");
+    ASSERT_TRUE(gone && gone->DecodeAside());
+    gone.reset();  // waits for its decode: the thread holds nothing of it
 }
