@@ -47,6 +47,15 @@ public:
 
     static constexpr size_t capacity = 4;
 
+    // Whether this build decodes videos at all (the browser page has no FFmpeg: every clip would fail).
+    static constexpr bool Available() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+
 private:
     void Run(std::string path, int maxWidth, int maxHeight);
     void Fail(std::string reason);

@@ -56,6 +56,13 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     // Pressed as every control is: it shrinks and clicks (the press animation before the button, see ButtonPopAnim).
     video.AddComponent<ButtonPopAnim>();
     video.AddComponent<engine::Button>().onClick.AddListener([&promote] { promote.OpenCrossPromote(); });
+    // Where no video plays (the browser page), the promoted game's picture covers the video's place; a tap goes
+    // through it to the video's button.
+    GameObject& picture = ui.Rect(opening, "CrossPromotePicture", {0.5f, 1.0f}, {192.0f, 192.0f}, {0.0f, -110.0f});
+    auto& pictureImage = picture.AddComponent<engine::Image>();
+    pictureImage.preserveAspect = true;
+    pictureImage.raycastTarget = false;
+    picture.SetActive(false);
     UiFactory::TextStyle label = UiFactory::OnFace(32);
     GameObject& moreGames = ui.Button(opening, "MoreGamesButton", "button_secondary", {0.5f, 0.0f}, {220.0f, 76.0f},
                                       {0.0f, 38.0f}).gameObject();
@@ -66,6 +73,7 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     promote.openingPanels = {&opening};
     promote.closingPanels = {&closing};
     promote.videoPlayer = &player;
+    promote.tilePicture = &pictureImage;
     if (auto* trigger = game.menuScreen->GetComponent<SceneTrigger>()) trigger->videoPlayer = &player;
 
     // The more-games popup: a scrolling column of picture entries.

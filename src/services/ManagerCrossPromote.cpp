@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/VideoDecoder.h"
 #include "engine/VideoPlayer.h"
 #include "platform/DeviceFunctions.h"
 #include "platform/HttpClient.h"
@@ -15,7 +17,7 @@
 #include "state/CacheWriter.h"
 #include "state/UtilScript.h"
 
-ManagerCrossPromote::ManagerCrossPromote() = default;
+ManagerCrossPromote::ManagerCrossPromote() : playsVideos(engine::VideoDecoder::Available()) {}
 ManagerCrossPromote::~ManagerCrossPromote() = default;
 
 bool ManagerCrossPromote::IsSafeId(std::string_view id) {
@@ -73,6 +75,11 @@ void ManagerCrossPromote::Setup() {
         ids = std::move(keptIds);
         urls = std::move(keptUrls);
     };
+    if (!playsVideos && !vidIds.empty()) {
+        UtilScript::Log(logTag, "Videos do not play here: the tile shows the promoted game's picture");
+        vidIds.clear();
+        vidUrls.clear();
+    }
     prepare(vidIds, vidUrls, ".mp4", maxVideos, "videos");
     prepare(picIds, picUrls, ".png", maxPictures, "pictures");
     TrimCache();
@@ -165,6 +172,18 @@ void ManagerCrossPromote::Ready() {
     }
     PlayVideo();
     AddEntries();
+    ShowTilePicture();
+}
+
+void ManagerCrossPromote::ShowTilePicture() {
+    if (!tilePicture || !TileShowsPicture() || picIds.empty()) return;
+    auto sprite = UtilScript::GetSpriteFromTexture(picIds.front() + ".png");
+    if (!sprite) {
+        DropUndecodable(picIds.front() + ".png");
+        return;
+    }
+    tilePicture->sprite = std::move(sprite);
+    engine::SetActiveIfPresent(&tilePicture->gameObject(), true);
 }
 
 void ManagerCrossPromote::AddEntries() {
@@ -210,6 +229,10 @@ void ManagerCrossPromote::OnUpdate() {
 }
 
 void ManagerCrossPromote::OpenCrossPromote() {
+    if (TileShowsPicture()) {
+        if (!picIds.empty()) OpenGame(picIds.front());
+        return;
+    }
     if (gameIndex < 0 || gameIndex >= static_cast<int>(vidIds.size())) return;
     OpenGame(vidIds[static_cast<size_t>(gameIndex)]);
 }

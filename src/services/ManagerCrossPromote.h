@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class VideoPlayer;
 }  // namespace engine
 class CacheWriter;
@@ -30,6 +31,10 @@ class ItemMoreGame;
 // maxCacheBytes is not written (each logged; the promotion then stays hidden for this run). Setup removes from
 // the cache every file the lists no longer name, and a cached file that turns out not to decode (a clip that
 // cannot be played, a picture without a sprite) is removed, so the next launch downloads it again.
+//
+// Where videos do not play (a build without video decoding, the browser page's) none is downloaded, and the
+// tile shows the first promoted game's picture instead, its tap opening that game; so it does when no video is
+// listed. A picture that does not decode leaves the tile without one.
 class ManagerCrossPromote : public engine::Component {
 public:
     static constexpr const char* logTag = "ManagerCrossPromote";
@@ -42,6 +47,8 @@ public:
     std::vector<engine::GameObject*> openingPanels;  // (scene) shown when ready
     std::vector<engine::GameObject*> closingPanels;  // (scene) hidden when ready
     engine::VideoPlayer* videoPlayer = nullptr;      // (scene)
+    engine::Image* tilePicture = nullptr;            // (scene) the tile's picture where no video plays; inactive until set
+    bool playsVideos;                                // whether this build plays the videos (set from the decoder)
     int gameIndex = 0;
     std::vector<std::string> vidUrls, vidIds;
     std::vector<std::string> picIds, picUrls;
@@ -84,6 +91,9 @@ private:
     void PlayVideo();
     void VideoFinished();
     void AddEntries();
+    // The tile's picture, where no video plays: the first promoted game's.
+    void ShowTilePicture();
+    bool TileShowsPicture() const { return !playsVideos || vidIds.empty(); }
 
     bool ready = false;
     int failedInARow = 0;      // clips that stopped without reaching their end, one after another

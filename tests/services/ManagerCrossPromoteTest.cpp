@@ -324,4 +324,64 @@ TEST_F(ManagerCrossPromoteTest, TheCacheKeepsOnlyListedFilesThatDecode) {
     EXPECT_EQ(server.RequestsFor("/p/k"), 0);
 }
 
+// Where no video plays (a build without video decoding, or no video listed) the tile shows the first promoted
+// game's picture and its tap opens that game; where a video plays the tile keeps to the video. A build without
+// decoding downloads no video at all (and logs no error for them).
+TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGamesPicture) {
+    struct Case {
+        const char* name;
+        bool playsVideos;
+        bool listVideos;
+        std::string firstPicture;  // the body of /p/a.png
+        bool pictureShown;
+    };
+    const std::string png = TinyPng();
+    const Case cases[] = {
+        {"no decoding here", false, true, png, true},
+        {"no video listed", true, false, png, true},
+        {"a video listed that plays", true, true, png, false},
+        {"no decoding, a picture that does not decode", false, true, "not a picture", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.reset();
+        platform::Services::Reset();
+        {
+            std::lock_guard lock(logMutex);
+            lines.clear();
+        }
+        for (const std::string& file : CacheFiles()) UtilScript::CacheDelete(file);
+        server.Route("/v/a.mp4", 200, "body of /v/a.mp4");
+        server.Route("/p/a.png", 200, c.firstPicture);
+        server.Route("/p/b.png", 200, png);
+        Build();
+        engine::GameObject& tile = scene->CreateObject("TilePicture", opening);
+        auto& picture = tile.AddComponent<engine::Image>();
+        tile.SetActive(false);
+        promote->tilePicture = &picture;
+        promote->playsVideos = c.playsVideos;
+        const int videoRequests = server.RequestsFor("/v/a");
+        std::vector<std::pair<std::string, std::string>> videos;
+        if (c.listVideos) videos.push_back({server.Url("/v/a.mp4"), "GameA"});
+        remote->SetRcCrossPromote(
+            CrossPromoteText(videos, {{server.Url("/p/a.png"), "GameA"}, {server.Url("/p/b.png"), "GameB"}}));
+        ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+        EXPECT_EQ(tile.activeSelf(), c.pictureShown);
+        EXPECT_EQ(picture.sprite != nullptr, c.pictureShown);
+        EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
+        if (!c.playsVideos) {
+            RunFor(0.2);
+            EXPECT_EQ(server.RequestsFor("/v/a"), videoRequests) << "no video is downloaded";
+            EXPECT_FALSE(Cached("GameA.mp4"));
+            EXPECT_TRUE(player->url().empty());
+            EXPECT_EQ(Logged("Videos do not play here: the tile shows the promoted game's picture"), 1);
+            EXPECT_EQ(LoggedErrors("video"), 0);
+        }
+        ASSERT_EQ(Device().LastOpened(), "");
+        promote->OpenCrossPromote();
+        // The tile opens the game it shows: the picture's where no video plays, else the video's.
+        EXPECT_EQ(Device().LastOpened(), platform::PlatformOptions::Current().webStoreAddress + "com.Quarvel.GameA");
+    }
+}
+
 }  // namespace
