@@ -16,6 +16,8 @@ set(ENV{PKG_CONFIG_LIBDIR} ${VORLO_WEB_PREFIX}/lib/pkgconfig:${VORLO_WEB_PREFIX}
 set(ENV{PKG_CONFIG_PATH} "")
 # Node 20 rejects the flag Emscripten's own emulator setting passes.
 set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/node;--no-experimental-fetch" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_INIT "-pthread")
-set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions")
+# WebAssembly's SIMD (every browser of the last years has it): the drawer's SSE2 rows are compiled to it, as
+# Emscripten maps SSE2 onto it, and loops the compiler vectorises use it too.
+set(CMAKE_C_FLAGS_INIT "-pthread -msimd128 -msse2")
+set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions -msimd128 -msse2")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread -fexceptions")

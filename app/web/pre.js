@@ -17,24 +17,47 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.vorloLog = log;
 
   // The game's screen: the window in portrait; a 9:16 column of the window's height when the window is wider than
-  // a phone (a landscape desktop), letterboxed.
+  // a phone (a landscape desktop), letterboxed. Its pixels are the canvas's CSS size at the device's pixel ratio,
+  // cut to whole pixels as SDL sizes the canvas's drawing buffer.
   function screenSize() {
     var ratio = window.devicePixelRatio || 1;
-    var cssWidth = window.innerWidth, cssHeight = window.innerHeight;
-    if (cssWidth > cssHeight * 0.75) cssWidth = Math.round(cssHeight * 9 / 16);
+    var cssWidth = Math.max(1, Math.floor(window.innerWidth)), cssHeight = Math.max(1, Math.floor(window.innerHeight));
+    if (cssWidth > cssHeight * 0.75) cssWidth = Math.max(1, Math.round(cssHeight * 9 / 16));
     return { ratio: ratio, cssWidth: cssWidth, cssHeight: cssHeight,
-             width: Math.max(1, Math.round(cssWidth * ratio)), height: Math.max(1, Math.round(cssHeight * ratio)) };
+             width: Math.max(1, Math.floor(cssWidth * ratio)), height: Math.max(1, Math.floor(cssHeight * ratio)) };
   }
   var screen = screenSize();
   Module.vorloScreen = screen;
+  // The canvas takes the window's new size (SDL, listening after this, sizes its drawing buffer from it at the
+  // pixel ratio), and the game's screen follows the canvas (engine Window).
   function fitCanvas() {
-    // The drawing buffer keeps the game's screen; a resized window scales the canvas, keeping its aspect.
-    var now = screenSize();
-    var scale = Math.min(now.cssWidth / screen.cssWidth, now.cssHeight / screen.cssHeight);
-    canvas.style.width = Math.floor(screen.cssWidth * scale) + 'px';
-    canvas.style.height = Math.floor(screen.cssHeight * scale) + 'px';
+    screen = screenSize();
+    Module.vorloScreen = screen;
+    canvas.style.width = screen.cssWidth + 'px';
+    canvas.style.height = screen.cssHeight + 'px';
   }
   window.addEventListener('resize', fitCanvas);
+
+  // Drawing: where the browser's WebGL is drawn on the CPU (SwiftShader, llvmpipe: no GPU, or a blocked one) the
+  // game draws the frame itself and puts it into the canvas, which costs it less than WebGL does; a GPU's WebGL
+  // draws it otherwise. ?drawing=software or ?drawing=webgl chooses.
+  function softwareGl() {
+    var chosen = new URLSearchParams(window.location.search).get('drawing');
+    if (chosen === 'software' || chosen === 'webgl') return chosen === 'software';
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return true;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software/i.test(name);
+    } catch (e) {
+      return true;
+    }
+  }
+  Module.vorloSoftwareGl = softwareGl();
+  log('drawing ' + (Module.vorloSoftwareGl ? 'in the game, put into a 2D canvas' : 'with WebGL'));
 
   // Audio: browsers start audio only after a touch, click or key. Every audio context the game makes is resumed
   // on the first one, and suspended while the page is hidden.
@@ -70,22 +93,53 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   // Text: while the game asks for text (the username) the hidden field has the focus, so a phone shows its
-  // keyboard. Typed keys reach the game as keys; what an on-screen keyboard puts in the field without a key press
-  // goes to the game as text.
+  // keyboard. Typed keys reach the game as keys (SDL's own events); what an on-screen keyboard puts in the field
+  // without a key press goes to the game as text: an insertion at once, a composed word (a phone keyboard's
+  // suggestions) when it is committed. The field keeps a placeholder letter, so that the keyboard's Backspace
+  // has something to delete: its deletion goes to the game as Backspace.
   var field = document.getElementById('text');
+  var placeholder = '_';
   var keyTyped = false;
+  var emptyField = function () {
+    field.value = placeholder;
+    field.setSelectionRange(placeholder.length, placeholder.length);
+  };
+  field.addEventListener('keydown', function () { keyTyped = false; });
   field.addEventListener('keypress', function () { keyTyped = true; });
+  field.addEventListener('keyup', function () { keyTyped = false; });
+  // A game frame takes the text typed during it first and one press of each key: what the keyboard typed goes in
+  // order, a frame's text up to the next key with that key, the rest in the frames after.
+  var typedQueue = [];  // strings, and key codes (8 Backspace, 13 Return)
+  Module.vorloTypedQueue = typedQueue;
+  var deliverTyped = function () {
+    while (typedQueue.length && typeof typedQueue[0] === 'string') {
+      Module.ccall('vorlo_web_text', null, ['string'], [typedQueue.shift()]);
+    }
+    if (typedQueue.length) Module.ccall('vorlo_web_key', null, ['number'], [typedQueue.shift()]);
+    if (typedQueue.length) requestAnimationFrame(deliverTyped);
+  };
+  var queueTyped = function (item) {
+    if (!Module._vorlo_web_text || item === '' || item === null || item === undefined) return;
+    if (!typedQueue.length) requestAnimationFrame(deliverTyped);
+    typedQueue.push(item);
+  };
+  field.addEventListener('compositionend', function (event) {
+    queueTyped(event.data);
+    emptyField();
+  });
   field.addEventListener('input', function (event) {
+    if (event.isComposing) return;  // its word goes at compositionend
     var typed = keyTyped;
     keyTyped = false;
-    if (!typed && Module._vorlo_web_text) {
-      if (event.inputType === 'deleteContentBackward') Module.ccall('vorlo_web_key', null, ['number'], [8]);
-      else if (event.data) Module.ccall('vorlo_web_text', null, ['string'], [event.data]);
+    if (!typed) {
+      if (event.inputType === 'deleteContentBackward') queueTyped(8);
+      else if (event.inputType === 'insertLineBreak') queueTyped(13);
+      else queueTyped(event.data);
     }
-    field.value = '';
+    emptyField();
   });
   Module.vorloTextInput = function (on) {
-    if (on) { field.value = ''; field.focus(); } else { field.blur(); canvas.focus(); }
+    if (on) { emptyField(); field.focus(); } else { field.blur(); canvas.focus(); }
   };
 
   // The profile: its folder lives in IndexedDB (Emscripten's IDBFS layout, read in by FS.syncfs before main). After

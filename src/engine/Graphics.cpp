@@ -45,7 +45,13 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, int widt
     if (!renderer) {
         // Without a GPU the screen is drawn as headless draws it, into a surface in main memory (the fast way
         // included), and each frame is copied into the window's own surface: no renderer of the window at all.
-        if (!graphics->target.CreateOnSurface(true)) {
+        // The page's thread fills its screen itself (it must not wait on a helper thread).
+#ifdef __EMSCRIPTEN__
+        constexpr bool fillAside = false;
+#else
+        constexpr bool fillAside = true;
+#endif
+        if (!graphics->target.CreateOnSurface(fillAside)) {
             error = SDL_GetError();
             return nullptr;
         }

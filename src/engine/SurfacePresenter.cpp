@@ -4,7 +4,52 @@
 
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/Log.h"
+
+#ifdef __EMSCRIPTEN__
+// The page's canvas takes the frame through its 2D context: RGBA rows put in as they are when the canvas has the
+// screen's size (one copy), else drawn scaled into dst (canvas pixels) beside black bars.
+EM_JS(void, vorlo_web_show_screen, (const void* pixels, int width, int height, int x, int y, int w, int h), {
+    var canvas = Module.canvas;
+    var shown = Module.vorloShown || (Module.vorloShown = {});
+    if (shown.canvas !== canvas) {
+        shown.canvas = canvas;
+        shown.context = canvas.getContext('2d', { alpha: false });
+        shown.image = null;
+    }
+    var context = shown.context;
+    if (!context) return;
+    if (!shown.image || shown.image.width !== width || shown.image.height !== height) {
+        shown.image = new ImageData(width, height);
+    }
+    var heap = HEAPU8;
+    if (!shown.view || shown.view.buffer !== heap.buffer || shown.view.byteOffset !== pixels ||
+        shown.view.length !== width * height * 4) {
+        shown.view = heap.subarray(pixels, pixels + width * height * 4);
+    }
+    shown.image.data.set(shown.view);
+    if (x === 0 && y === 0 && w === width && h === height && canvas.width === width && canvas.height === height) {
+        context.putImageData(shown.image, 0, 0);
+        return;
+    }
+    if (!shown.scratch) shown.scratch = document.createElement('canvas');
+    var scratch = shown.scratch;
+    if (scratch.width !== width || scratch.height !== height || !shown.scratchContext) {
+        scratch.width = width;
+        scratch.height = height;
+        shown.scratchContext = scratch.getContext('2d', { alpha: false });
+    }
+    shown.scratchContext.putImageData(shown.image, 0, 0);
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.drawImage(scratch, x, y, w, h);
+});
+#endif
 
 namespace engine {
 
@@ -39,7 +84,28 @@ SDL_Surface* SurfacePresenter::WindowSurface(SDL_Window* window) {
     return shown;
 }
 
+#ifdef __EMSCRIPTEN__
+void SurfacePresenter::PresentToCanvas(const SDL_Surface* screen, const SDL_Rect& dst) {
+    // The screen's ARGB words are B, G, R, A in memory; the canvas takes R, G, B, A (opaque).
+    const size_t width = static_cast<size_t>(screen->w), height = static_cast<size_t>(screen->h);
+    if (canvasPixels.size() != width * height) canvasPixels.assign(width * height, 0);
+    for (size_t y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+        uint32_t* to = canvasPixels.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t p = from[x];
+            to[x] = (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16) | 0xff000000u;
+        }
+    }
+    vorlo_web_show_screen(canvasPixels.data(), screen->w, screen->h, dst.x, dst.y, dst.w, dst.h);
+}
+#endif
+
 void SurfacePresenter::Prepare(SDL_Window* window) {
+#ifdef __EMSCRIPTEN__
+    (void)window;
+    return;  // the page's canvas stands black until the first frame
+#endif
     SDL_Surface* shown = WindowSurface(window);
     if (!shown) return;
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
@@ -47,6 +113,11 @@ void SurfacePresenter::Prepare(SDL_Window* window) {
 }
 
 void SurfacePresenter::Present(SDL_Window* window, SDL_Surface* screen, const SDL_Rect& dst) {
+#ifdef __EMSCRIPTEN__
+    (void)window;
+    PresentToCanvas(screen, dst);
+    return;
+#endif
     SDL_Surface* shown = WindowSurface(window);
     if (!shown) return;
     // The bars beside the screen (a window of another aspect) are black.

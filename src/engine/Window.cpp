@@ -25,6 +25,11 @@
 
 namespace engine {
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool onWebPage = true;
+#else
+constexpr bool onWebPage = false;
+#endif
 constexpr size_t windowPreparedBytes = size_t{2} << 20;
 // What the first frame's pictures, their renderer copies and its prepared copies take at 1080x1920, with room.
 constexpr size_t firstFrameReserveBytes = size_t{26} << 20;
@@ -52,6 +57,11 @@ bool HasGraphicsProcessor() {
         if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
     }
     return false;
+#elif defined(__EMSCRIPTEN__)
+    // The page tells (app/web/pre.js): a browser whose WebGL is drawn on the CPU (SwiftShader, llvmpipe) draws the
+    // frame slower than our own drawer does, and waits on it every frame; the frame is then drawn here and put
+    // into the canvas.
+    return EM_ASM_INT({ return Module.vorloSoftwareGl ? 0 : 1; }) != 0;
 #else
     return true;
 #endif
@@ -81,7 +91,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     std::unique_ptr<Window> w(new Window());
     w->input = &input;
     const int width = std::max(1, options.width), height = std::max(1, options.height);
-    const bool aside = software && !consoleOnly && SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    // The page's canvas is there at once (and the page's thread must not wait on another).
+    const bool aside = software && !consoleOnly && !onWebPage && SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (!aside) {
         if (!w->ReachDisplay(options, driverChosen, consoleOnly, error)) return nullptr;
         StartupTimeline::MarkAt("video", w->videoMs);
@@ -89,7 +100,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     }
     if (software) Log::Info("#Window: no graphics processor; drawing with the software renderer");
     // The first frame's pictures and copies, drawn in main memory, come from pages made resident aside.
-    if (software) StartupMemory::Begin(firstFrameReserveBytes);
+    if (software && !onWebPage) StartupMemory::Begin(firstFrameReserveBytes);
     // Opened aside, the window is handed to the graphics once it is there (the first present).
     w->graphicsValue = Graphics::CreateForWindow(w->window, width, height, options.vsync, software, error);
     if (!w->graphicsValue) {
@@ -101,7 +112,10 @@ std::unique_ptr<Window> Window::Open(const Options& options, Input& input, std::
     w->graphicsValue->SetPreparedLimit(windowPreparedBytes);
     StartupTimeline::Mark("renderer");
     w->lastPresent = std::chrono::steady_clock::now();
-    if (!aside) return w;
+    if (!aside) {
+        w->graphicsValue->DrawableSize(w->followedWidth, w->followedHeight);  // the screen as given stands for it
+        return w;
+    }
 
     // SDL starts its clock on first use, which is not safe on two threads at once: this thread starts it.
     SDL_GetTicks();
@@ -293,6 +307,9 @@ void Window::Handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     paused = false;
                     break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    FollowDrawableSize();
+                    break;
                 default:
                     break;
             }
@@ -363,6 +380,22 @@ void Window::Handle(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void Window::FollowDrawableSize() {
+    if (!onWebPage) return;
+    int width = 0, height = 0;
+    graphicsValue->DrawableSize(width, height);
+    if (width <= 0 || height <= 0 || (width == followedWidth && height == followedHeight)) return;
+    const double factor = followedWidth > 0 ? static_cast<double>(Device::ScreenWidth()) / followedWidth : 1.0;
+    followedWidth = width;
+    followedHeight = height;
+    const int screenWidth = std::max(1, static_cast<int>(std::lround(width * factor)));
+    const int screenHeight = std::max(1, static_cast<int>(std::lround(height * factor)));
+    if (screenWidth == Device::ScreenWidth() && screenHeight == Device::ScreenHeight()) return;
+    Log::Info("#Window: the canvas is now " + std::to_string(width) + "x" + std::to_string(height) +
+              "; the screen follows at " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
+    Device::SetResolution(screenWidth, screenHeight, false);
 }
 
 void Window::PrepareFirstPresent() {

@@ -74,6 +74,10 @@ private:
     void Handle(const SDL_Event& event);
     float DrawableScaleX() const;
     float DrawableScaleY() const;
+    // In a browser page the game's screen is the canvas (app/web sizes it to the page's window): a canvas of a new
+    // size gives the game a screen of its pixels, at the scale the screen had to the canvas before (a low-memory
+    // device's smaller screen stays as much smaller). A desktop window shows the phone's screen letterboxed.
+    void FollowDrawableSize();
 
     SDL_Window* window = nullptr;
     std::unique_ptr<Graphics> graphicsValue;
@@ -86,6 +90,7 @@ private:
     int64_t presents = 0;
     std::chrono::steady_clock::time_point lastPresent;
     float dpi = 0.0f;
+    int followedWidth = 0, followedHeight = 0;  // the drawable size the screen was last set from (a page's canvas)
 
     // Opening aside: the thread, whether it is done (its results below are then settled), what it reached.
     std::thread opener;

@@ -1,10 +1,13 @@
 // Measures the page against its goals (scripts/web --measure): the sizes of its files as served (gzip), the first
-// frame in headless Chromium from navigation, the frames of 60 s of the bot's play in a window (software WebGL), and
-// the wasm heap after it. Prints a table; writes nothing.
+// frame in headless Chromium from navigation, the frames of an empty page for 60 s (the control: what this machine's
+// load leaves of the page's frames), the frames of 60 s of the bot's play in a window as the page draws it and drawn
+// through WebGL (software here), the game's part of each frame, and the wasm heap after it. Prints; writes nothing.
+// VORLO_WEB_MEASURE_SECONDS shortens the runs.
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import os from 'node:os';
 import { launch, serve, pageDir } from './browser.mjs';
 
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
@@ -23,6 +26,27 @@ console.log('| file | size | gzip -9 (as served) |\n|---|---|---|\n' + rows.join
 const server = await serve(pageDir);
 const browser = await launch();
 const seconds = Number(process.env.VORLO_WEB_MEASURE_SECONDS || 60);
+// More of the game's arguments for the ride (VORLO_WEB_MEASURE_ARGS="--screen 720x1280"), one word each.
+const extraArgs = (process.env.VORLO_WEB_MEASURE_ARGS || '').split(/\s+/).filter(Boolean)
+  .map((a) => '&arg=' + encodeURIComponent(a)).join('');
+const countFrames = `(() => { window.vorloFrames = []; let last = performance.now();
+  const tick = (now) => { window.vorloFrames.push(now - last); last = now; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick); })()`;
+const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+function frameSummary(frames) {
+  const sorted = [...frames].sort((a, b) => a - b);
+  const mean = frames.reduce((a, b) => a + b, 0) / frames.length;
+  const late = frames.filter((f) => f > 16.7 * 1.5).length;
+  return `${frames.length} frames, ${(1000 / mean).toFixed(1)} a second, median ${quantile(sorted, 0.5).toFixed(1)} ms, ` +
+         `p95 ${quantile(sorted, 0.95).toFixed(1)} ms, p99 ${quantile(sorted, 0.99).toFixed(1)} ms, ` +
+         `worst ${sorted[sorted.length - 1].toFixed(1)} ms, ${late} over 25 ms`;
+}
+function workSummary(work) {
+  const sorted = [...work].sort((a, b) => a - b);
+  const mean = work.reduce((a, b) => a + b, 0) / work.length;
+  return `mean ${mean.toFixed(1)} ms, median ${quantile(sorted, 0.5).toFixed(1)} ms, p95 ${quantile(sorted, 0.95).toFixed(1)} ms, ` +
+         `worst ${sorted[sorted.length - 1].toFixed(1)} ms`;
+}
 try {
   // First frame: three loads of a known profile (the first visit's prompt), from navigation to the game's line.
   const firsts = [];
@@ -37,24 +61,43 @@ try {
   firsts.sort((a, b) => a - b);
   console.log(`first frame from navigation: ${firsts.map((t) => Math.round(t) + ' ms').join(', ')} (median ${Math.round(firsts[1])} ms)`);
 
-  // The bot rides for `seconds` in a window; the page's animation frames are timed meanwhile.
-  const page = await browser.newPage();
-  await page.navigate(server.url + 'index.html?arg=--autoplay&arg=--consent&arg=no&arg=--seed&arg=5');
-  await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
-  await page.evaluate(`(() => { window.vorloFrames = []; let last = performance.now();
-    const tick = (now) => { window.vorloFrames.push(now - last); last = now; requestAnimationFrame(tick); };
-    requestAnimationFrame(tick); })()`);
+  // The frames of an empty page (only an animation callback) for as long under the same machine: what the page's
+  // frames can be at best on this machine now. The game's figure beside it shows what is the game's.
+  const control = await browser.newPage();
+  await control.navigate('about:blank');
+  const controlLoad = os.loadavg()[0];
+  await control.evaluate(countFrames);
   await sleep(seconds * 1000);
-  const frames = await page.evaluate('window.vorloFrames.slice(1)');
-  const heap = await page.evaluate('wasmMemory.buffer.byteLength');
-  const runs = page.lines.filter((l) => l.startsWith('#AutoplayBot: Run ended')).length;
-  frames.sort((a, b) => a - b);
-  const p = (q) => frames[Math.min(frames.length - 1, Math.floor(q * frames.length))];
-  const mean = frames.reduce((a, b) => a + b, 0) / frames.length;
-  console.log(`${seconds} s of autoplay (${runs} runs ended): ${frames.length} frames, ${(1000 / mean).toFixed(1)} a second, ` +
-              `median ${p(0.5).toFixed(1)} ms, p95 ${p(0.95).toFixed(1)} ms, worst ${frames[frames.length - 1].toFixed(1)} ms`);
-  console.log(`wasm heap after it: ${mb(heap)}`);
-  if (page.errors.length) console.log('errors: ' + page.errors.join('; '));
+  const controlFrames = await control.evaluate('window.vorloFrames.slice(1)');
+  await control.close();
+  console.log(`control, an empty page's animation frames for ${seconds} s (load ${controlLoad.toFixed(1)}-${os.loadavg()[0].toFixed(1)}): ` +
+              frameSummary(controlFrames));
+
+  // The bot rides for `seconds` in a window, drawn as the page chooses here (the game's own drawing put into a 2D
+  // canvas on a machine whose WebGL runs on the CPU), then drawn through WebGL for comparison; the page's animation
+  // frames are timed meanwhile, and so is the game's own part of each (the browser's call into the game's frame).
+  for (const drawing of ['', 'webgl']) {
+    const page = await browser.newPage();
+    await page.navigate(server.url + 'index.html?arg=--autoplay&arg=--consent&arg=no&arg=--seed&arg=5' + extraArgs +
+                        (drawing ? '&drawing=' + drawing : ''));
+    await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
+    const load = os.loadavg()[0];
+    await page.evaluate(countFrames);
+    await page.evaluate(`(() => { window.vorloWork = []; const run = Browser.mainLoop.runIter;
+      Browser.mainLoop.runIter = function (f) { const t = performance.now(); run.call(this, f);
+        window.vorloWork.push(performance.now() - t); }; })()`);
+    await sleep(seconds * 1000);
+    const frames = await page.evaluate('window.vorloFrames.slice(1)');
+    const work = await page.evaluate('window.vorloWork.slice(1)');
+    const heap = await page.evaluate('wasmMemory.buffer.byteLength');
+    const runs = page.lines.filter((l) => l.startsWith('#AutoplayBot: Run ended')).length;
+    const renderer = (page.lines.find((l) => l.startsWith('#Graphics: renderer')) || '').replace(/^#Graphics: /, '');
+    console.log(`${seconds} s of autoplay, ${renderer} (${runs} runs ended; load ${load.toFixed(1)}-${os.loadavg()[0].toFixed(1)}): ` +
+                frameSummary(frames));
+    console.log(`  the game's part of each frame: ${workSummary(work)}; the wasm heap after it: ${mb(heap)}`);
+    if (page.errors.length) console.log('  errors: ' + page.errors.join('; '));
+    await page.close();
+  }
 } finally {
   await browser.close();
   server.stop();
