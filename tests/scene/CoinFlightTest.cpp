@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Bitmap.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Image.h"
@@ -17,6 +18,8 @@
 #include "ride/ControllerPlayerSP.h"
 #include "scene/CoinFlight.h"
 #include "scene/GameFixture.h"
+#include "scene/UiFactory.h"
+#include "support/DrawnText.h"
 
 // Coins paid fly from the gain popup's reward to the coin counter in sight, and closing the popup leaves none
 // flying and nothing to run.
@@ -55,8 +58,23 @@ TEST_F(CoinFlightTest, TheWheelsPrizeFliesToTheWheelsCoinCounterAndLandsThere) {
     engine::RectTransform* first = flight.coins.front();
     float startDistance = -1.0f, lastDistance = -1.0f;
     int maxInFlight = 0, firstInFlight = 0;
+    int alternating = 0;
     for (int frame = 0; frame < 120 && flight.Flying(); ++frame) {
         Frames(1);
+        ui->PrepareFrame(*scene);  // laid out as the frame is drawn
+        // Coins in flight one after another bow out to either side of the straight way.
+        const engine::Vector2 a = flight.from->ScreenCenter(), b = target->ScreenCenter();
+        auto side = [&](engine::RectTransform* coin) {
+            const engine::Vector2 c = coin->ScreenCenter();
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        for (size_t i = 0; i + 1 < flight.coins.size(); ++i) {
+            engine::RectTransform* one = flight.coins[i];
+            engine::RectTransform* next = flight.coins[i + 1];
+            if (!one->gameObject().activeSelf() || !next->gameObject().activeSelf()) continue;
+            EXPECT_LT(side(one) * side(next), 0.0f) << "coins " << i << " and " << i + 1 << " on one side";
+            ++alternating;
+        }
         if (firstInFlight == 0) firstInFlight = CoinsInFlight();
         maxInFlight = std::max(maxInFlight, CoinsInFlight());
         if (first->gameObject().activeSelf()) {
@@ -65,6 +83,7 @@ TEST_F(CoinFlightTest, TheWheelsPrizeFliesToTheWheelsCoinCounterAndLandsThere) {
             lastDistance = d;
         }
     }
+    EXPECT_GT(alternating, 10);
     EXPECT_FALSE(flight.Flying()) << "a short flight";
     EXPECT_EQ(CoinsInFlight(), 0) << "all landed";
     EXPECT_EQ(firstInFlight, 1) << "one after another";
@@ -185,6 +204,81 @@ TEST_F(CoinFlightTest, TheCounterTheCoinsFlyToStaysUndimmedOverTheBackdrop) {
         }
         TearDown();
         SetUp();
+    }
+}
+
+// The lifted copy stands where the counter stands and looks as it does, from the popup's first frame on: a
+// counter of a look of its own (its pill, icon and letters unlike the game's), then nothing for a spin gained.
+TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
+    Build();
+    Seconds(0.5);
+    UiFactory factory(*scene);
+    engine::GameObject& pill = factory.Picture(*game->menuScreen, "OddCoinPill", "card", {0.5f, 0.5f}, {360.0f, 130.0f},
+                                          {120.0f, 300.0f});
+    pill.GetComponent<engine::Image>()->color = engine::Color{0.9f, 0.8f, 0.7f, 0.95f};
+    engine::GameObject& icon = factory.Picture(pill, "OddCoinIcon", "icon_trophy", {0.0f, 0.5f}, {70.0f, 70.0f}, {50.0f, 0.0f});
+    icon.GetComponent<engine::Image>()->preserveAspect = true;
+    icon.GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
+    UiFactory::TextStyle style;
+    style.fontSize = 44;
+    style.bold = false;
+    style.alignment = engine::TextAnchor::LowerLeft;
+    style.color = engine::Color::FromRgb(0xff4060);
+    engine::GameObject& label = factory.Label(pill, "OddCoinText", "12.345\n6", false, {0.5f, 0.5f}, {230.0f, 110.0f},
+                                         {40.0f, 0.0f}, style);
+    auto& counter = *label.GetComponent<engine::Text>();
+    counter.wrap = false;
+    counter.lineSpacing = 0.8f;
+    counter.resizeTextMinSize = 20;
+    counter.resizeTextMaxSize = 40;
+    counter.outlineWidth = 3.0f;
+    counter.outlineColor = engine::Color{0.1f, 0.2f, 0.9f, 1.0f};
+    game->hub->coins.push_back(&counter);  // the topmost counter
+    Frames(1);
+
+    engine::GameObject& lifted = *scene->Find("GainLiftedCounter");
+    auto piece = [&](const char* name) { return lifted.FindChild(name); };
+    const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+    auto near = [](const engine::Rect& a, const engine::Rect& b) {
+        return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f && std::fabs(a.width - b.width) < 0.5f &&
+               std::fabs(a.height - b.height) < 0.5f;
+    };
+    auto sameImage = [&](const engine::GameObject& copy, const engine::GameObject& original) {
+        const auto& a = *copy.GetComponent<engine::Image>();
+        const auto& b = *original.GetComponent<engine::Image>();
+        return a.sprite == b.sprite && a.type == b.type && a.color == b.color && a.preserveAspect == b.preserveAspect &&
+               near(a.rectTransform()->ScreenRect(), b.rectTransform()->ScreenRect());
+    };
+    game->hub->GainedCoin(200);
+    int shown = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        ui->PrepareFrame(*scene);  // laid out as the frame is drawn
+        SCOPED_TRACE(frame);
+        const bool anyShown = piece("GainLiftedPill")->activeSelf() || piece("GainLiftedIcon")->activeSelf() ||
+                              piece("GainLiftedText")->activeSelf();
+        ASSERT_TRUE(anyShown || frame == 0) << "shown from the popup's first laid-out frame";
+        if (!anyShown) continue;
+        ++shown;
+        EXPECT_TRUE(sameImage(*piece("GainLiftedPill"), pill)) << "the pill";
+        EXPECT_TRUE(sameImage(*piece("GainLiftedIcon"), icon)) << "the icon";
+        auto& copy = *piece("GainLiftedText")->GetComponent<engine::Text>();
+        EXPECT_EQ(copy.text, counter.text);
+        EXPECT_EQ(copy.font, counter.font);
+        EXPECT_EQ(copy.color, counter.color);
+        EXPECT_EQ(copy.outlineWidth, counter.outlineWidth);
+        EXPECT_EQ(copy.outlineColor, counter.outlineColor);
+        EXPECT_EQ(copy.FittedFontSize(), counter.FittedFontSize());
+        EXPECT_TRUE(near(DrawnTextRect(copy, scale), DrawnTextRect(counter, scale))) << "the letters where the counter's are";
+    }
+    EXPECT_GT(shown, 55);
+
+    // A spin gained lifts nothing.
+    ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
+    game->hub->GainedSpin();
+    Seconds(0.5);
+    for (const char* name : {"GainLiftedPill", "GainLiftedIcon", "GainLiftedText"}) {
+        EXPECT_FALSE(piece(name)->activeInHierarchy()) << name << " over a spin gained";
     }
 }
 
