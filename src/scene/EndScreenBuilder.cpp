@@ -47,8 +47,9 @@ void EndScreenBuilder::Build(GameScene& game, GameObject& canvas) {
         };
         GameObject& ribbon = ui.Picture(panel, std::string(name) + "Ribbon", "popup_header", {0.5f, 1.0f},
                                         {760.0f, 158.0f}, {0.0f, -20.0f});
+        // The title on the ribbon's plate (its middle 614 of 720 pixels), clear of the plate's round ends.
         ui.Label(ribbon, std::string(name) + "Title", passed ? "level_passed" : "level_failed", true, {0.5f, 0.5f},
-                 {700.0f, 120.0f}, {0.0f, 10.0f}, header);
+                 {580.0f, 120.0f}, {0.0f, 10.0f}, header);
 
         // The end picture of the skater and the run's best altitude.
         GameObject& picture = ui.Rect(panel, std::string(name) + "Picture", {0.5f, 1.0f}, {330.0f, 330.0f},

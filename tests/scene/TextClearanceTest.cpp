@@ -170,6 +170,36 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     }
 }
 
+// The end popups' titles stand on their ribbon's plate, clear of its round ends and of the folded tails beside it:
+// the plate is the middle 614 of the ribbon picture's 720 pixels.
+TEST_P(TextClearanceTest, TheEndPopupsTitlesStayOnTheirRibbonsPlate) {
+    const auto [language, size] = GetParam();
+    for (const bool failed : {true, false}) {
+        const std::string name = failed ? "EndPopupFail" : "EndPopupPass";
+        SCOPED_TRACE(name);
+        UsePhoneIn(size.first, size.second, language);
+        Build();
+        Seconds(1.0);
+        Open("PlayButton", 1.0);
+        game->player->Finished(failed);
+        Seconds(2.5);  // the popup has grown in
+        engine::GameObject* ribbon = scene->Find(name + "Ribbon");
+        ASSERT_NE(ribbon, nullptr);
+        ASSERT_TRUE(ribbon->activeInHierarchy());
+        auto* title = ribbon->FindChild(name + "Title")->GetComponent<engine::Text>();
+        ASSERT_FALSE(title->text.empty());
+        const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+        const engine::Rect drawn = DrawnTextRect(*title, scale);
+        const engine::Rect band = ribbon->GetComponent<engine::RectTransform>()->ScreenRect();
+        const float plateLeft = band.x + band.width * 53.0f / 720.0f, plateRight = band.x + band.width * 667.0f / 720.0f;
+        const float inset = std::min(drawn.x - plateLeft, plateRight - drawn.x - drawn.width) / scale;
+        EXPECT_GE(inset, clearance) << "\"" << title->text << "\" comes within " << inset
+                                    << " canvas units of the plate's end";
+        TearDown();
+        SetUp();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LanguagesAndPhones, TextClearanceTest, LanguagesAndPhones(), LanguageAndPhoneName);
 
 }  // namespace
