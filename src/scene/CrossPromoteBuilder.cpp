@@ -40,15 +40,16 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     remote.crossPromote = &promote;
     remote.crossPromoteHardCode = builtInCrossPromote;
 
-    // The menu's tile, beside the play button on the right and above the prize wheel's badge: it rises in with the
-    // menu's buttons and stands as high as they do on a tall phone.
+    // The menu's tile, beside the play button on the right (15 canvas units off its end, as far from the screen's
+    // edge) and above the prize wheel's badge: it rises in with the menu's buttons and stands as high as they do on
+    // a tall phone.
     GameObject* menuBottom = game.menuScreen->FindChild("MenuBottom");
     GameObject& area = ui.Rect(menuBottom ? *menuBottom : *game.menuScreen, "CrossPromoteArea", {1.0f, 0.0f},
-                               {220.0f, 300.0f}, {-120.0f, 720.0f});
+                               {200.0f, 300.0f}, {-115.0f, 720.0f});
     GameObject& closing = ui.Fill(area, "CrossPromoteClosed");
     GameObject& opening = ui.Fill(area, "CrossPromoteOpen");
-    ui.Picture(opening, "CrossPromoteFrame", "card", {0.5f, 1.0f}, {220.0f, 220.0f}, {0.0f, -110.0f});
-    GameObject& video = ui.Rect(opening, "CrossPromoteVideo", {0.5f, 1.0f}, {192.0f, 192.0f}, {0.0f, -110.0f});
+    ui.Picture(opening, "CrossPromoteFrame", "card", {0.5f, 1.0f}, {200.0f, 200.0f}, {0.0f, -100.0f});
+    GameObject& video = ui.Rect(opening, "CrossPromoteVideo", {0.5f, 1.0f}, {176.0f, 176.0f}, {0.0f, -100.0f});
     video.AddComponent<engine::RawImage>();
     auto& player = video.AddComponent<engine::VideoPlayer>();
     player.SetMaxFrameSize(384, 384);  // the tile's own size once laid out; this before (a menu not shown yet)
@@ -64,9 +65,9 @@ void CrossPromoteBuilder::Build(GameScene& game, GameObject& canvas) {
     pictureImage.raycastTarget = false;
     picture.SetActive(false);
     UiFactory::TextStyle label = UiFactory::OnFace(32);
-    GameObject& moreGames = ui.Button(opening, "MoreGamesButton", "button_secondary", {0.5f, 0.0f}, {220.0f, 76.0f},
+    GameObject& moreGames = ui.Button(opening, "MoreGamesButton", "button_secondary", {0.5f, 0.0f}, {200.0f, 76.0f},
                                       {0.0f, 38.0f}).gameObject();
-    GameObject& moreGamesLabel = ui.Label(moreGames, "MoreGamesText", "more_games", true, {0.5f, 0.5f}, {200.0f, 66.0f},
+    GameObject& moreGamesLabel = ui.Label(moreGames, "MoreGamesText", "more_games", true, {0.5f, 0.5f}, {180.0f, 66.0f},
                                           {0.0f, 4.0f}, label);
     game.hub->crossPromoteAdText = &moreGamesLabel;
     opening.SetActive(false);

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "meta/Language.h"
 #include "meta/LanguageSetterText.h"
+#include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
 #include "ride/ControllerPlayerTut.h"
 #include "scene/GameFixture.h"
@@ -130,6 +131,12 @@ TEST_P(TextClearanceTest, TextsKeepClearOfTheControlsBesideThem) {
     ExpectClear("MenuScreen", "WheelButtonLabel", {"WheelSpinBadge", "WheelButtonIcon"}, 20.0f);
     ExpectClear("MenuScreen", "MarketButtonLabel", {"WheelButton"});
     ExpectClear("MenuScreen", "MarketButtonLabel", {"MarketButtonIcon"}, 20.0f);
+
+    // The no-spins message of three lines in Turkish and Spanish, above its free-spin offer and its OK.
+    game->hub->NoSpinLeft();
+    Seconds(0.6);
+    ExpectClear("InfoPopup", "InfoMessage", {"InfoGainSpinButton", "InfoOkButton"});
+    Open("InfoOkButton", 0.5);
 
     Open("MarketButton", 0.5);
     ExpectClear("MarketScreen", "MarketTitle", {"MarketCloseButton", "MarketCoinPill"});

@@ -85,6 +85,7 @@ protected:
         const float screenWidth = static_cast<float>(std::get<1>(GetParam()).first);
         ++states;
         ExpectLabelsRead(state, texts, scale);
+        ExpectButtonsApart(state, *canvas, scale);
         for (engine::Text* text : texts) {
             const engine::Rect drawn = DrawnTextRect(*text, scale);
             engine::GameObject& own = text->gameObject();
@@ -130,6 +131,32 @@ protected:
                 EXPECT_FALSE(x > 2.0f * scale && y > 2.0f * scale)
                     << state << ": \"" << text->text << "\" (" << own.name << ") crosses \"" << another->text << "\" ("
                     << another->gameObject().name << ")";
+            }
+        }
+    }
+    // The buttons a press can reach on a screen never touch: a margin between any two (the market's cards stand
+    // 15 apart), or a press meant for one lands on the other.
+    static constexpr float buttonGap = 12.0f;
+    void CollectPressable(engine::GameObject& object, std::vector<engine::GameObject*>& found) {
+        if (!object.activeInHierarchy()) return;
+        if (auto* button = object.GetComponent<engine::Button>(); button && object.GetComponent<engine::Image>()) {
+            if (PressableButtonOf(object) == button) found.push_back(&object);
+        }
+        for (engine::GameObject* child : object.children()) CollectPressable(*child, found);
+    }
+    void ExpectButtonsApart(const std::string& state, engine::GameObject& canvas, float scale) {
+        std::vector<engine::GameObject*> buttons;
+        CollectPressable(canvas, buttons);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                if (ScreenOf(buttons[i]) != ScreenOf(buttons[j]) || Within(buttons[i], buttons[j]) ||
+                    Within(buttons[j], buttons[i])) {
+                    continue;
+                }
+                const float gap = Gap(buttons[i]->GetComponent<engine::RectTransform>()->ScreenRect(),
+                                      buttons[j]->GetComponent<engine::RectTransform>()->ScreenRect()) / scale;
+                EXPECT_GE(gap, buttonGap) << state << ": " << buttons[i]->name << " and " << buttons[j]->name
+                                          << " come within " << gap << " canvas units";
             }
         }
     }
