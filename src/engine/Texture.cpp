@@ -319,7 +319,7 @@ bool Texture::WantsFile() const {
 }
 
 bool Texture::DecodeAside() {
-    if (!WantsFile() || aside.valid()) return false;
+    if (!WantsFile() || aside.valid() || asideFailed) return false;
     auto decode = [file = source, w = width, h = height] {
         Decoded decoded;
         decoded.argb.resize(static_cast<size_t>(w) * h * 4);
@@ -351,7 +351,8 @@ void Texture::TakeDecodedAside() {
     if (!aside.valid()) return;
     Decoded decoded = aside.get();
     // Still wanted: not decoded or uploaded meanwhile. A file that failed there is left to the draw (which logs it).
-    if (!decoded.argb.empty() && WantsFile()) {
+    asideFailed = decoded.argb.empty();
+    if (!asideFailed && WantsFile()) {
         ahead = std::move(decoded.argb);
         aheadOpaque = decoded.opaque;
     }

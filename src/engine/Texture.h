@@ -68,7 +68,8 @@ public:
     bool DecodedAhead() const { return !ahead.empty(); }
     // Starts decoding the file of an opened texture that is not decoded (nor on its way) on a thread of its own and
     // returns at once: for a picture a later frame may show. The pixels wait for the first upload as DecodeAhead's
-    // do; a draw (or Preload) before the decode is over waits for it. False when there is nothing to decode.
+    // do; a draw (or Preload) before the decode is over waits for it. False when there is nothing to decode, or a
+    // decode aside of the file failed before (its draw reports it).
     bool DecodeAside();
     // Whether a decode that DecodeAside started is still under way; once it is over, its pixels are taken for the
     // first upload (DecodedAhead), or nothing when the file could not be decoded there (its draw reports it).
@@ -143,6 +144,7 @@ private:
         bool opaque = false;
     };
     std::future<Decoded> aside;  // a decode under way on a thread of its own (DecodeAside)
+    bool asideFailed = false;    // the file could not be decoded there
     int updates = 0;
     uint64_t serial = 0;
     uint32_t version = 0;

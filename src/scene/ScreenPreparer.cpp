@@ -50,7 +50,6 @@ void PrepareText(engine::Text& text) {
 void ScreenPreparer::OnStart() {
     engine::Graphics* graphics = engine::Graphics::Current();
     skippedAtStart = graphics ? graphics->SkippedFrames() : 0;
-    startFrame = scene().GetTime().frameCount;
     work.assign(screens.size(), Work{});
 }
 
@@ -66,7 +65,7 @@ bool ScreenPreparer::IdleFrame() const {
     // Every frame drawn (a window, or headless drawing each frame), the first one past.
     const engine::Graphics* graphics = engine::Graphics::Current();
     if (!graphics || !graphics->Renderer() || graphics->SkippedFrames() != skippedAtStart) return false;
-    if (scene().GetTime().frameCount <= startFrame) return false;
+    if (scene().GetTime().frameCount == 0) return false;
     if (!Shown(menu) || std::any_of(over.begin(), over.end(), [](const GameObject* o) { return Shown(o); })) {
         return false;
     }
@@ -81,9 +80,12 @@ bool ScreenPreparer::IdleFrame() const {
 
 void ScreenPreparer::OnLateUpdate() {
     for (size_t i = 0; i < work.size(); ++i) {
-        if (work[i].phase != Phase::Done && Opened(screens[i])) {
-            work[i] = Work{};  // it did its own first opening: nothing of it is kept any more
+        if (Opened(screens[i])) {
+            // It did its own first opening (or opens again): nothing of it is prepared or kept any more.
             work[i].phase = Phase::Done;
+            work[i].pictures.clear();
+            work[i].preparedPictures = 0;
+            work[i].decodeStarted = false;
         }
     }
     if (!IdleFrame()) return;
@@ -91,25 +93,21 @@ void ScreenPreparer::OnLateUpdate() {
     if (Done()) return;
     const auto start = Clock::now();
     const auto budget = std::chrono::duration<double, std::milli>(stepBudgetMs);
-    bool any = false;
+    ++preparingFrames;
     for (size_t i = 0; i < work.size() && Clock::now() - start < budget; ++i) {
         while (work[i].phase != Phase::Done && Clock::now() - start < budget) {
-            any = true;
             ++steps;
             if (!Step(i)) break;
         }
         if (work[i].phase != Phase::Done) break;  // one screen at a time: the first ones are ready soonest
     }
-    if (any) ++preparingFrames;
 }
 
 void ScreenPreparer::Collect(size_t index) {
     Work& w = work[index];
-    std::vector<engine::Texture*> seen;
+    // A picture shown twice is found on the renderer the second time.
     auto add = [&](const std::shared_ptr<engine::Texture>& texture) {
-        if (!texture || std::find(seen.begin(), seen.end(), texture.get()) != seen.end()) return;
-        seen.push_back(texture.get());
-        w.pictures.push_back(texture);
+        if (texture) w.pictures.push_back(texture);
     };
     auto visit = [&](GameObject& object) {
         object.ForEachComponent<engine::Component>([&](engine::Component& c) {
@@ -138,10 +136,7 @@ bool ScreenPreparer::Step(size_t index) {
     engine::Graphics* graphics = engine::Graphics::Current();
     switch (w.phase) {
     case Phase::Pictures: {
-        if (!w.collected) {
-            Collect(index);
-            return true;
-        }
+        if (!w.collected) Collect(index);
         if (w.preparedPictures >= w.pictures.size()) {
             w.phase = Phase::Layout;
             return true;
@@ -159,10 +154,7 @@ bool ScreenPreparer::Step(size_t index) {
             texture->NoteDrawn();  // as if shown: the frame's sweep leaves its decode alone
             if (texture->DecodeAside()) return false;
         }
-        if (texture->DecodedAhead() || texture->IsResident()) {
-            graphics->Preload({texture.get()});
-            texture->NoteDrawn();
-        }
+        if (texture->DecodedAhead() || texture->IsResident()) graphics->Preload({texture.get()});
         w.decodeStarted = false;
         ++w.preparedPictures;
         return true;

@@ -67,5 +67,4 @@ private:
     int64_t skippedAtStart = 0;
     int64_t preparingFrames = 0;
     int64_t steps = 0;
-    uint64_t startFrame = 0;
 };

@@ -269,6 +269,9 @@ TEST(DecodeAhead, APictureDecodedAsideDrawsAsOneDecodedOnFirstUse) {
     WriteCutPicture(folder / "damaged.png");
     auto damaged = Texture::Open(folder / "damaged.png");
     ASSERT_TRUE(damaged && damaged->DecodeAside());
+    while (damaged->DecodingAside()) std::this_thread::yield();
+    EXPECT_FALSE(damaged->DecodedAhead());
+    EXPECT_FALSE(damaged->DecodeAside()) << "a file that failed there is not decoded there again";
     std::vector<std::string> errors;
     auto previous = Log::SetSink([&](LogLevel level, const std::string& line) {
         if (level == LogLevel::Error) errors.push_back(line);

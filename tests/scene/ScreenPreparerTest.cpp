@@ -130,10 +130,12 @@ TEST_F(ScreenPreparing, PreparesOnIdleMenuFramesOnlyAndStopsWhereTheyEnd) {
 // The release sweep may come while pictures decode aside: what was prepared is on the renderer all the same.
 TEST_F(ScreenPreparing, ASweepWhilePicturesDecodeTakesNothingPreparedAway) {
     BuildDrawn(width, height, false);
+    engine::AssetCache::SetSweeping(false);  // the sweeps are this test's, every few frames
     for (int frame = 0; frame < 3600 && !Preparer().Done(); ++frame) {
         Frames(1);
         if (frame % 7 == 0) engine::AssetCache::ReleaseUndrawn();
     }
+    engine::AssetCache::SetSweeping(true);
     ASSERT_TRUE(Preparer().Done());
     for (engine::GameObject* screen : {game->marketScreen, game->spinWheelPopup, game->settingsScreen}) {
         for (engine::GameObject* object : Objects(*screen)) {
@@ -145,19 +147,53 @@ TEST_F(ScreenPreparing, ASweepWhilePicturesDecodeTakesNothingPreparedAway) {
     }
 }
 
-// Ended half way (pictures may be decoding on their own threads): nothing of the preparer acts afterwards, and a
-// new scene prepares from the start (the sanitizers' builds watch the pictures' threads).
-TEST_F(ScreenPreparing, TheSceneMayEndHalfWay) {
-    BuildDrawn(width, height, false);
+// Each scene on its own: one that began on graphics that skipped frames before it prepares all the same (the first
+// frame left alone, though the renderer is there), and one ended half way (pictures may be decoding on their own
+// threads) leaves nothing acting afterwards: the next one prepares from the start (the sanitizers' builds watch the
+// pictures' threads).
+TEST_F(ScreenPreparing, EachSceneOnItsOwnAndOneEndedHalfWay) {
+    BuildDrawn(width, height, true);
+    Seconds(1.0);
+    Screen();
+    ASSERT_GT(graphics->SkippedFrames(), 0);
+    ASSERT_NE(graphics->Renderer(), nullptr);
+    auto next = [this](bool everyFrame) {
+        scene.reset();
+        game.reset();
+        render.reset();
+        engine::MainThreadQueue::Main().Clear();
+        drawOnlyWhenRead = !everyFrame;
+        Build();  // its first frame
+        EXPECT_EQ(Preparer().Steps(), 0) << "the first frame is left alone";
+    };
+    next(true);
     while (Preparer().Steps() < 5) Frames(1);
     ASSERT_FALSE(Preparer().Done());
-    scene.reset();
-    game.reset();
-    render.reset();
-    engine::MainThreadQueue::Main().Clear();
-    Build();
-    Frames(1);
+    next(true);
     ASSERT_TRUE(IdleUntilPrepared());
+}
+
+// Once a screen has opened it is left to itself: its pictures are no longer kept from the sweep.
+TEST_F(ScreenPreparing, AnOpenedScreenIsLeftToTheSweep) {
+    BuildDrawn(width, height, false);
+    ASSERT_TRUE(IdleUntilPrepared());
+    ASSERT_TRUE(Click("MarketButton"));
+    Seconds(1.0);
+    ASSERT_TRUE(Click("MarketCloseButton"));
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        Seconds(1.0);
+        engine::AssetCache::ReleaseUndrawn();
+    }
+    int kept = 0;
+    for (engine::GameObject* object : Objects(*game->marketScreen)) {
+        auto* image = object->GetComponent<engine::Image>();
+        const engine::Texture* texture = image && image->sprite ? image->sprite->texture.get() : nullptr;
+        if (texture && texture->name.find("art/skater/") != std::string::npos && !texture->keptDecoded &&
+            texture->OnRenderer(graphics->RendererId())) {
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 0) << "the market's skaters (but the worn one), shown by nothing, are let go";
 }
 
 // Prepared: the screen's pictures are on the renderer and its texts' pictures made before it opens, so its first
