@@ -44,7 +44,7 @@ public:
     // One frame as the frame driver runs it: in a window the platform's events, the tick (drawn), the present, the
     // events' and the present's main-thread CPU added up; headless the tick alone.
     void Frame();
-    // Frame(), and its wall time in milliseconds.
+    // Frame(), and its wall time in milliseconds: the frame's work, without a window's wait for the next frame's time.
     double TimedFrame();
     void Play(double seconds);
     // Presses and releases the centre of the active control of that name, as a script's `click NAME`: the longest
@@ -81,4 +81,6 @@ private:
     std::unique_ptr<GameScene> game;
     std::unique_ptr<AutoplayBot> bot;
     double eventsMs = 0.0, presentMs = 0.0;
+    double frameWorkMs = 0.0;
+    bool presented = false;  // the window has shown its first frame
 };

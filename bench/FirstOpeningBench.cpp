@@ -1,42 +1,115 @@
 // The first opening of each screen the menu leads to (the market, the prize wheel, the settings, the first ride),
-// headless and drawn at 1080x1920 as a window draws every frame: the frame the press opens it in and the few after
-// it (the popup's entrance), timed each. Reports the longest of those frames (`openingFrameMs`, a window's budget is
-// 16.7 ms) and the second opening of the same screen beside it (`againFrameMs`), after the menu idled 3 s first.
+// drawn at 1080x1920 as a window draws every frame, after the menu idled 3 s (time the menu uses to prepare them):
+// the frame the press opens it in and the 20 after it (the popup's entrance; 60 for the first ride's first second),
+// timed each. Reports the longest of those frames (`openingFrameMs`, a window's budget is 16.7 ms), the second
+// opening of the same screen (`againFrameMs`), the longest idle menu frame of the last second before the press
+// (`menuFrameMs`) and of the menu's frames while it prepared (`preparingFrameMs`, past its first 30 frames of
+// start-up), and the cached pictures' bytes at the press (`picturesMB`); the median of the iterations each.
+// Headless, in a real window (`FirstOpeningWindow`, where $DISPLAY is set, e.g.
+// `xvfb-run -s "-screen 0 1080x1920x24" build/bin/vorlo_bench --benchmark_filter=FirstOpening`; a window frame's
+// time is its work, without its wait for the next frame's time), and in a window with the preparing switched off
+// (`FirstOpeningWindowUnprepared`, the way every opening was before).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchGame.h"
+#include "engine/AssetCache.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "scene/GameScene.h"
+#include "scene/ScreenPreparer.h"
 
 namespace {
 
-void FirstOpening(benchmark::State& state, const char* open, const char* close) {
-    double first = 0.0, again = 0.0;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+ScreenPreparer* PreparerOf(GameScene& game) {
+    for (engine::GameObject* root : game.scene.Roots()) {
+        if (auto* preparer = root->GetComponent<ScreenPreparer>()) return preparer;
+    }
+    return nullptr;
+}
+
+enum class Way { Headless, Window, WindowUnprepared };
+
+void Openings(benchmark::State& state, const char* open, const char* close, Way way) {
+    if (way != Way::Headless && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display ($DISPLAY)");
+        return;
+    }
+    const int after = close ? 20 : 60;
+    std::vector<double> first, again, menu, preparing, pictures;
     for (auto _ : state) {
         BenchGame::Options options;
         options.folderName = "vorlo-opening-bench";
         options.bot = false;
         options.pastTutorial = true;
+        options.inWindow = way != Way::Headless;
         BenchGame game(options);
-        game.Play(3.0);
-        first = game.Press(open, 20);
-        if (first < 0.0) {
+        if (!game.Ready()) {
+            state.SkipWithError("cannot open a window");
+            return;
+        }
+        ScreenPreparer* preparer = PreparerOf(game.Game());
+        if (preparer && way == Way::WindowUnprepared) preparer->SetEnabled(false);
+        double menuLongest = 0.0, preparingLongest = 0.0;
+        for (int frame = 0; frame < 180; ++frame) {
+            const bool working = preparer && preparer->enabled() && !preparer->Done();
+            const double ms = game.TimedFrame();
+            if (frame >= 30 && working) preparingLongest = std::max(preparingLongest, ms);
+            if (frame >= 120) menuLongest = std::max(menuLongest, ms);
+        }
+        menu.push_back(menuLongest);
+        preparing.push_back(preparingLongest);
+        pictures.push_back(static_cast<double>(engine::AssetCache::PictureBytes()) / (1 << 20));
+        const double opening = game.Press(open, after);
+        if (opening < 0.0) {
             state.SkipWithError((std::string("no ") + open + " to press").c_str());
             return;
         }
+        first.push_back(opening);
         if (close) {
             game.Play(1.0);
             game.Press(close, 30);
             game.Play(3.0);
-            again = game.Press(open, 20);
+            again.push_back(game.Press(open, after));
         }
     }
-    state.counters["openingFrameMs"] = first;
-    if (close) state.counters["againFrameMs"] = again;
+    state.counters["openingFrameMs"] = Median(first);
+    if (close) state.counters["againFrameMs"] = Median(again);
+    state.counters["menuFrameMs"] = Median(menu);
+    if (way != Way::WindowUnprepared) state.counters["preparingFrameMs"] = Median(preparing);
+    state.counters["picturesMB"] = Median(pictures);
 }
-BENCHMARK_CAPTURE(FirstOpening, Market, "MarketButton", "MarketCloseButton")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(FirstOpening, Wheel, "WheelButton", "SpinCloseButton")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(FirstOpening, Settings, "SettingsButton", "SettingsCloseButton")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(FirstOpening, Ride, "PlayButton", nullptr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void FirstOpening(benchmark::State& state, const char* open, const char* close) {
+    Openings(state, open, close, Way::Headless);
+}
+void FirstOpeningWindow(benchmark::State& state, const char* open, const char* close) {
+    Openings(state, open, close, Way::Window);
+}
+void FirstOpeningWindowUnprepared(benchmark::State& state, const char* open, const char* close) {
+    Openings(state, open, close, Way::WindowUnprepared);
+}
+
+#define VORLO_OPENINGS(bench)                                                                                     \
+    BENCHMARK_CAPTURE(bench, Market, "MarketButton", "MarketCloseButton")->Unit(benchmark::kMillisecond)->Iterations(5); \
+    BENCHMARK_CAPTURE(bench, Wheel, "WheelButton", "SpinCloseButton")->Unit(benchmark::kMillisecond)->Iterations(5);     \
+    BENCHMARK_CAPTURE(bench, Settings, "SettingsButton", "SettingsCloseButton")                                          \
+        ->Unit(benchmark::kMillisecond)                                                                                  \
+        ->Iterations(5);                                                                                                 \
+    BENCHMARK_CAPTURE(bench, Ride, "PlayButton", nullptr)->Unit(benchmark::kMillisecond)->Iterations(5)
+
+VORLO_OPENINGS(FirstOpening);
+VORLO_OPENINGS(FirstOpeningWindow);
+VORLO_OPENINGS(FirstOpeningWindowUnprepared);
 
 }  // namespace
