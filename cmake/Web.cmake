@@ -32,10 +32,29 @@ function(VorloWebPage target)
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json"
     "SHELL:--shell-file ${web}/shell.html"
     "SHELL:--pre-js ${web}/pre.js"
-    "SHELL:--post-js ${web}/post.js"
-    "SHELL:--preload-file ${VORLO_ASSET_DIR}@/assets")
+    "SHELL:--pre-js ${web}/assets.js"
+    "SHELL:--post-js ${web}/post.js")
   # libpng's zlib (a private requirement pkg-config leaves out of a static link).
   target_link_libraries(${target} PRIVATE ${VORLO_WEB_PREFIX}/lib/libz.a)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/post.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/assets.js
+               ${web}/post.js)
   target_compile_definitions(vorlo_core PUBLIC VORLO_WEB_ASSET_DIR="/assets")
+
+  # The assets in packs the page fetches (app/web/pack_assets.py, app/web/assets.js): the first frame's before the
+  # game starts, the others after its first frame or on first use. The skaters' poses become paletted PNG when
+  # pngquant is installed.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(VORLO_PNGQUANT pngquant)
+  if(NOT VORLO_PNGQUANT)
+    message(STATUS "pngquant not found: the page's skater pictures are the desktop's (larger)")
+  endif()
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${VORLO_ASSET_DIR}/*)
+  set(packs ${VORLO_WEB_PAGE_DIR}/assets)
+  add_custom_command(OUTPUT ${packs}/index.json
+    COMMAND ${Python3_EXECUTABLE} ${web}/pack_assets.py --assets ${VORLO_ASSET_DIR} --out ${packs}
+            --work ${CMAKE_BINARY_DIR}/web-assets-work "--pngquant=${VORLO_PNGQUANT}"
+    DEPENDS ${web}/pack_assets.py ${asset_files}
+    COMMENT "Packing the assets for the page" VERBATIM)
+  add_custom_target(vorlo_web_assets ALL DEPENDS ${packs}/index.json)
+  add_dependencies(${target} vorlo_web_assets)
 endfunction()

@@ -247,6 +247,25 @@ export class Page {
       return { colours: colours.size, darkShare: dark / total }; })()`);
   }
 
+  // How many pixels of a screenshot of the game's canvas are within `tolerance` (per channel) of each of the colours
+  // ('#rrggbb'), counted in the page.
+  async canvasColourCounts(colours, tolerance = 6) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    this.lastScreenshot = data;
+    const wanted = colours.map((c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)));
+    return this.evaluate(`(async () => { const img = new Image(); img.src = 'data:image/png;base64,${data}';
+      await img.decode(); const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d'); g.drawImage(img, 0, 0);
+      const r = Module.canvas.getBoundingClientRect(); const ratio = img.width / window.innerWidth;
+      const d = g.getImageData(Math.ceil(r.left * ratio), Math.ceil(r.top * ratio), Math.floor(r.width * ratio),
+                               Math.floor(r.height * ratio)).data;
+      const wanted = ${JSON.stringify(wanted)}; const counts = wanted.map(() => 0);
+      for (let i = 0; i < d.length; i += 4) wanted.forEach((w, k) => {
+        if (Math.abs(d[i] - w[0]) <= ${tolerance} && Math.abs(d[i + 1] - w[1]) <= ${tolerance} &&
+            Math.abs(d[i + 2] - w[2]) <= ${tolerance}) ++counts[k]; });
+      return counts; })()`);
+  }
+
   async close() {
     await this.connection.send('Target.closeTarget', { targetId: this.targetId });
   }

@@ -1,27 +1,36 @@
-// Measures the page against its goals (scripts/web --measure): the sizes of its files as served (gzip), the first
-// frame in headless Chromium from navigation, the frames of an empty page for 60 s (the control: what this machine's
-// load leaves of the page's frames), the frames of 60 s of the bot's play in a window as the page draws it and drawn
-// through WebGL (software here), the game's part of each frame, and the wasm heap after it. Prints; writes nothing.
+// Measures the page against its goals (scripts/web --measure): the sizes of its files as served (gzip twins) and what
+// the first frame waits for (counted from the files, and as the browser fetched it), the first frame in headless
+// Chromium from navigation, the frames of an empty page for 60 s (the control: what this machine's load leaves of the
+// page's frames), the frames of 60 s of the bot's play in a window as the page draws it and drawn through WebGL
+// (software here), the game's part of each frame, and the wasm heap after it. Prints; writes nothing.
 // VORLO_WEB_MEASURE_SECONDS shortens the runs.
-import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import os from 'node:os';
 import { launch, serve, pageDir } from './browser.mjs';
 
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
-const files = readdirSync(pageDir).filter((f) => !f.endsWith('.gz') && statSync(join(pageDir, f)).isFile());
-let raw = 0, served = 0;
-const rows = [];
-for (const f of files) {
-  const data = readFileSync(join(pageDir, f));
-  const gz = gzipSync(data, { level: 9 }).length;
-  raw += data.length;
-  served += gz;
-  rows.push(`| ${f} | ${mb(data.length)} | ${mb(gz)} |`);
+// Every file of the page as served: its .gz twin where there is one (tests/web/serve.py sends that), else itself.
+function pageFiles(dir, prefix = '') {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return pageFiles(path, prefix + name + '/');
+    if (name.endsWith('.gz')) return [];
+    const twin = existsSync(path + '.gz') ? statSync(path + '.gz').size : 0;
+    return [{ name: prefix + name, size: statSync(path).size, served: twin || statSync(path).size }];
+  });
 }
-console.log('| file | size | gzip -9 (as served) |\n|---|---|---|\n' + rows.join('\n') + `\n| all | ${mb(raw)} | ${mb(served)} |`);
+const files = pageFiles(pageDir);
+const sum = (list, key) => list.reduce((a, f) => a + f[key], 0);
+// What the first frame waits for: the page, its script, workers and wasm, the asset index and the first pack.
+const isFirst = (f) => !f.name.startsWith('assets/') || f.name === 'assets/index.json' || f.name === 'assets/first.pack';
+const first = files.filter(isFirst), later = files.filter((f) => !isFirst(f));
+const rows = first.map((f) => `| ${f.name} | ${mb(f.size)} | ${mb(f.served)} |`);
+rows.push(`| assets/*.pack, the other ${later.length} | ${mb(sum(later, 'size'))} | ${mb(sum(later, 'served'))} |`);
+console.log('| file | size | as served |\n|---|---|---|\n' + rows.join('\n') +
+            `\n| first frame's | ${mb(sum(first, 'size'))} | ${mb(sum(first, 'served'))} |` +
+            `\n| all | ${mb(sum(files, 'size'))} | ${mb(sum(files, 'served'))} |`);
 
 const server = await serve(pageDir);
 const browser = await launch();
@@ -49,17 +58,24 @@ function workSummary(work) {
 }
 try {
   // First frame: three loads of a known profile (the first visit's prompt), from navigation to the game's line.
-  const firsts = [];
+  const firsts = [], waited = [], onFirstUse = [];
   for (let i = 0; i < 3; ++i) {
     const page = await browser.newPage();
     await page.navigate(server.url + 'index.html');
     const at = await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
     const start = await page.evaluate('performance.timeOrigin');
     firsts.push(page.stamps[at] - start);
+    // What the browser fetched before the first frame (bodies as sent), and whether the game waited for a pack.
+    const fetched = await page.evaluate(`(() => { const nav = performance.getEntriesByType('navigation')[0];
+      return [nav, ...performance.getEntriesByType('resource')].filter((e) => e.startTime < ${firsts[i]})
+        .reduce((a, e) => a + e.encodedBodySize, 0); })()`);
+    waited.push(fetched);
+    onFirstUse.push(page.lines.slice(0, at).filter((l) => / fetched on first use of /.test(l)).length);
     await page.close();
   }
   firsts.sort((a, b) => a - b);
   console.log(`first frame from navigation: ${firsts.map((t) => Math.round(t) + ' ms').join(', ')} (median ${Math.round(firsts[1])} ms)`);
+  console.log(`fetched before it: ${waited.map(mb).join(', ')} (packs fetched on first use before it: ${onFirstUse.join(', ')})`);
 
   // The frames of an empty page (only an animation callback) for as long under the same machine: what the page's
   // frames can be at best on this machine now. The game's figure beside it shows what is the game's.

@@ -8,6 +8,7 @@ application/wasm. Files with a .gz twin beside them are sent compressed to a bro
   serve.py --root DIR [--port N]      N 0 (default 8080): a free port; the first line printed names it
   serve.py ... --cors                 also allow every origin to read the answers (a configuration server)
   serve.py ... --plain                none of the page's headers (a server that allows no other origin)
+  serve.py ... --missing NAME         answer 404 for files named NAME (repeatable: a host that lost a file)
 """
 import argparse
 import http.server
@@ -15,7 +16,7 @@ import os
 import sys
 
 
-def handler_for(root, cors, plain):
+def handler_for(root, cors, plain, missing=()):
     class Handler(http.server.SimpleHTTPRequestHandler):
         extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                           ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
@@ -36,6 +37,9 @@ def handler_for(root, cors, plain):
 
         def send_head(self):
             path = self.translate_path(self.path)
+            if os.path.basename(path) in missing:
+                self.send_error(404)
+                return None
             if "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(path + ".gz"):
                 with open(path + ".gz", "rb") as f:
                     body = f.read()
@@ -72,9 +76,11 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--cors", action="store_true")
     parser.add_argument("--plain", action="store_true")
+    parser.add_argument("--missing", action="append", default=[])
     args = parser.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port),
-                                             handler_for(os.path.abspath(args.root), args.cors, args.plain))
+                                             handler_for(os.path.abspath(args.root), args.cors, args.plain,
+                                                         set(args.missing)))
     print(f"serving on {server.server_address[1]}", flush=True)
     try:
         server.serve_forever()
