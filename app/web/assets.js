@@ -27,15 +27,19 @@
   var state = { packs: packs, firstUses: function () { return firstUses; }, background: 'waiting', retryMs: 2000 };
   Module.vorloAssets = state;
 
-  function get(url) {
-    return fetch(url, { credentials: 'same-origin' }).then(function (response) {
+  function get(url, cache) {
+    return fetch(url, { credentials: 'same-origin', cache: cache || 'default' }).then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     });
   }
-  // Both at once, beside the wasm's download.
-  var indexFetch = get(base + 'index.json').then(function (b) { return JSON.parse(new TextDecoder().decode(b)); });
-  var firstFetch = get(base + 'first.pack');
+  // Both at once, beside the wasm's download; asked of the host anew each time (a cached copy only when unchanged),
+  // so the two are of the same build. The others' addresses carry their hash (below): cached copies always fit.
+  var indexFetch = get(base + 'index.json', 'no-cache').then(function (b) {
+    return JSON.parse(new TextDecoder().decode(b));
+  });
+  var firstFetch = get(base + 'first.pack', 'no-cache');
+  var address = function (pack) { return base + pack.file + '?v=' + pack.hash; };
 
   // The pack's bytes are the files' contents from now on.
   function arrived(pack, bytes) {
@@ -53,10 +57,11 @@
     var request = new XMLHttpRequest();
     var why = '';
     try {
-      request.open('GET', base + pack.file, false);
+      request.open('GET', address(pack), false);
       request.overrideMimeType('text/plain; charset=x-user-defined');
       request.send(null);
       if (request.status !== 200) why = 'HTTP ' + request.status;
+      else if (request.responseText.length !== pack.bytes) why = 'not the size the index gives';
     } catch (error) {
       why = String(error && error.message ? error.message : error);
     }
@@ -119,8 +124,12 @@
   }
 
   function install(index, first) {
+    if (first.length !== index.packs[0].bytes) {
+      throw new Error('the first pack (' + first.length + ' bytes) is not the index\'s (' + index.packs[0].bytes +
+                      ' bytes): the host serves files of two builds');
+    }
     index.packs.forEach(function (p, i) {
-      packs.push({ name: p.name, file: p.file, bytes: p.bytes, data: i === 0 ? first : null,
+      packs.push({ name: p.name, file: p.file, hash: p.hash, bytes: p.bytes, data: i === 0 ? first : null,
                    state: i === 0 ? 'in' : 'waiting', nodes: [], failedAt: 0 });
     });
     index.files.forEach(function (entry) {
@@ -167,7 +176,10 @@
         return;
       }
       pack.state = 'fetching';
-      get(base + pack.file).then(function (buffer) {
+      get(address(pack)).then(function (buffer) {
+        if (buffer.byteLength !== pack.bytes) throw new Error('not the size the index gives');
+        return buffer;
+      }).then(function (buffer) {
         if (pack.state !== 'in') {
           fetched += buffer.byteLength;
           arrived(pack, new Uint8Array(buffer));
@@ -184,7 +196,6 @@
       }).then(next);
     })();
   }
-  Module.vorloFetchAssets = background;
 
   // The first frame shown (the game's line) starts the background; a page that shows none (headless) starts it a
   // few seconds after the game.

@@ -183,7 +183,10 @@ def main():
         files.append([path, names.index(name), at, len(data), parts])
 
     os.makedirs(args.out, exist_ok=True)
-    index = {"packs": [{"name": n, "file": n + ".pack", "bytes": len(packs[n])} for n in names], "files": files}
+    # A pack's hash names its contents in the page's requests (NAME.pack?v=HASH): a host's cache never serves a pack
+    # of another build for this index.
+    index = {"packs": [{"name": n, "file": n + ".pack", "bytes": len(packs[n]),
+                        "hash": hashlib.sha1(packs[n]).hexdigest()[:12]} for n in names], "files": files}
     for n in names:
         write_with_twin(os.path.join(args.out, n + ".pack"), bytes(packs[n]))
     write_with_twin(os.path.join(args.out, "index.json"), json.dumps(index, separators=(",", ":")).encode())
