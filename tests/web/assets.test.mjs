@@ -3,8 +3,11 @@
 // come; a pack the host cannot give is logged, and the game goes on without its pictures.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launch, serve, pageDir, until } from './browser.mjs';
+import { launch, serve, pageDir, repo } from './browser.mjs';
 
 let server, losing, browser;
 
@@ -69,6 +72,33 @@ test('after the first frame every pack comes in the background, and no later use
   assert.ok(done > shown);
   assert.doesNotMatch(page.lines[done], /not fetched/);
   assert.ok(Object.values(await packStates(page)).every((s) => s === 'in'));
+
+  // Every file reads in the page as the desktop build's (scripts/web packs build-test/assets); the skaters' poses,
+  // paletted for the web, as pictures of the same size.
+  const read = await page.evaluate(`(async () => {
+    const files = [];
+    (function walk(path) {
+      FS.readdir(path).forEach((name) => {
+        if (name === '.' || name === '..') return;
+        const child = path + '/' + name;
+        if (FS.isDir(FS.stat(child).mode)) walk(child); else files.push(child);
+      });
+    })('/assets');
+    const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');
+    return Promise.all(files.map(async (f) => { const bytes = FS.readFile(f);
+      return [f.slice('/assets/'.length), hex(await crypto.subtle.digest('SHA-256', bytes)), hex(bytes.slice(0, 24))]; }));
+  })()`);
+  assert.ok(read.length > 300, `${read.length} files`);
+  const desktop = join(repo, 'build-test', 'assets');
+  for (const [path, hash, head] of read) {
+    const bytes = readFileSync(join(desktop, path));
+    if (path.startsWith('art/skater/')) {
+      // The signature, the header chunk's length and name, the width and height.
+      assert.equal(head, bytes.subarray(0, 24).toString('hex'), path);
+    } else {
+      assert.equal(hash, createHash('sha256').update(bytes).digest('hex'), path);
+    }
+  }
   await openMarket(page);
   assert.deepEqual(firstUses(page), []);
   assert.ok(await colourCounts(page, purple) > 40, 'the Purple skater is drawn');
