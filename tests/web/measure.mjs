@@ -31,6 +31,9 @@ rows.push(`| assets/*.pack, the other ${later.length} | ${mb(sum(later, 'size'))
 console.log('| file | size | as served |\n|---|---|---|\n' + rows.join('\n') +
             `\n| first frame's | ${mb(sum(first, 'size'))} | ${mb(sum(first, 'served'))} |` +
             `\n| all | ${mb(sum(files, 'size'))} | ${mb(sum(files, 'served'))} |`);
+const goal = (what, bytes, most) => `${what} ${mb(bytes)} (goal <= ${mb(most)}: ${bytes <= most ? 'met' : 'NOT met'})`;
+console.log(goal('what the first frame waits for', sum(first, 'served'), 4e6) + '; ' +
+            goal('the whole game', sum(files, 'served'), 8e6));
 
 const server = await serve(pageDir);
 const browser = await launch();
