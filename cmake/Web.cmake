@@ -12,6 +12,8 @@ add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
 # The page's files go to VORLO_WEB_PAGE_DIR (scripts/web: build-web/): index.html and what it loads.
 set(VORLO_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files are written")
 set(VORLO_WEB_THREAD_POOL 8 CACHE STRING "Workers made before the game starts (every thread it runs at once)")
+set(VORLO_WEB_ASSET_CACHE "${CMAKE_BINARY_DIR}/web-assets-work" CACHE PATH
+    "Where the paletted skater pictures are kept between builds (by their sources' hashes)")
 
 function(VorloWebPage target)
   set(web ${CMAKE_SOURCE_DIR}/app/web)
@@ -52,7 +54,7 @@ function(VorloWebPage target)
   set(packs ${VORLO_WEB_PAGE_DIR}/assets)
   add_custom_command(OUTPUT ${packs}/index.json
     COMMAND ${Python3_EXECUTABLE} ${web}/pack_assets.py --assets ${VORLO_ASSET_DIR} --out ${packs}
-            --work ${CMAKE_BINARY_DIR}/web-assets-work "--pngquant=${VORLO_PNGQUANT}"
+            --work ${VORLO_WEB_ASSET_CACHE} "--pngquant=${VORLO_PNGQUANT}"
     DEPENDS ${web}/pack_assets.py ${asset_files}
     COMMENT "Packing the assets for the page" VERBATIM)
   add_custom_target(vorlo_web_assets ALL DEPENDS ${packs}/index.json)

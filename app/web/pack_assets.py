@@ -15,7 +15,7 @@ Writes into --out (the page's assets/ folder):
 
 Pictures and sounds are the desktop's, except the skaters' poses, which become paletted PNG (pngquant, when it is
 installed): they are colour variants of one drawing with few colours, and the paletted pictures look the same at
-half the size. Files with the same bytes are stored once. The work folder keeps the paletted copies between builds.
+half the size. Files with the same bytes are stored once. The work folder keeps the paletted copies between builds (and clones: scripts/web keeps it beside the web libraries).
 """
 import argparse
 import concurrent.futures
@@ -87,7 +87,8 @@ def quantise(data, work, pngquant):
     digest = hashlib.sha1(data).hexdigest()
     cached = os.path.join(work, digest + ".png")
     if not os.path.exists(cached):
-        source, partial = cached + ".in", cached + ".part"
+        # Names of this process's own: builds of other work trees may share the folder.
+        source, partial = f"{cached}.{os.getpid()}.in", f"{cached}.{os.getpid()}.part"
         with open(source, "wb") as f:
             f.write(data)
         done = subprocess.run([pngquant, "--quality", "90-100", "--speed", "1", "--strip", "--force",
