@@ -4,10 +4,12 @@
 // is in /assets from the start too, with its size and the parts that opening it reads (a picture's header, a music
 // file's first and last pages), but its bytes come with its pack: fetched one after another once the first frame is
 // shown, or at once (a synchronous request, the game's read waiting for it) when the game reads further into a file
-// whose pack has not come yet. The game's loaders are the desktop's: they read files, which are there.
+// whose pack has not come yet. The game's loaders are the desktop's: they read files, which are there (a picture
+// decoded ahead of its first draw waits for its pack instead: Module.vorloFileHere).
 //
 // A pack that cannot be fetched is logged; reading its files fails as a damaged file does (the game logs it and goes
-// on), and a first use after a moment asks again. `?prefetch=0` fetches nothing in the background (a test of first uses).
+// on), and a first use after a moment asks again. `?prefetch=0` fetches nothing in the background (a test of first
+// uses).
 (function () {
   'use strict';
   if (typeof document === 'undefined') return;  // a worker of the game's threads
@@ -115,6 +117,16 @@
     };
     return made;
   }
+
+  // The game's question before it decodes a picture ahead of its first draw (Texture::DecodeAside): whether the file's
+  // bytes are here, so that it waits for them instead of fetching them at once. A pack that failed counts as here
+  // (reading its files fails at once or asks again, as on first use).
+  Module.vorloFileHere = function (path) {
+    var node = null;
+    try { node = FS.lookupPath(path).node; } catch (error) { return 1; }
+    if (!node.vorloPack || node.contents) return 1;
+    return node.vorloPack.state === 'failed' ? 1 : 0;
+  };
 
   function folderOf(path) {
     var slash = path.lastIndexOf('/');

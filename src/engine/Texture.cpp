@@ -5,6 +5,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -318,8 +321,17 @@ bool Texture::WantsFile() const {
     return !source.empty() && !decodeFailed && pixels.empty() && ahead.empty() && !uploaded;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// Whether the page holds the file's bytes (app/web/assets.js): reading one whose pack has not come fetches it at
+// once, the read waiting for it. A pack that could not be fetched counts as there (its files read as damaged ones).
+EM_JS(int, vorlo_web_file_here, (const char* path),
+      { return Module.vorloFileHere ? Module.vorloFileHere(UTF8ToString(path)) : 1; });
+}  // namespace
+#endif
+
 bool Texture::DecodeAside() {
-    if (!WantsFile() || aside.valid() || asideFailed) return false;
+    if (!WantsFile() || aside.valid() || asideFailed || awaitingFile) return false;
     auto decode = [file = source, w = width, h = height] {
         Decoded decoded;
         decoded.argb.resize(static_cast<size_t>(w) * h * 4);
@@ -327,7 +339,12 @@ bool Texture::DecodeAside() {
         return decoded;
     };
 #ifdef __EMSCRIPTEN__
-    // The page's threads are a pool counted ahead: no thread is started for this one, it is decoded at once.
+    // The page's threads are a pool counted ahead: no thread is started for this one, it is decoded at once, or once
+    // the page has the file (DecodingAside asks).
+    if (!vorlo_web_file_here(source.c_str())) {
+        awaitingFile = true;
+        return true;
+    }
     std::promise<Decoded> done;
     done.set_value(decode());
     aside = done.get_future();
@@ -342,6 +359,13 @@ bool Texture::DecodeAside() {
 }
 
 bool Texture::DecodingAside() {
+#ifdef __EMSCRIPTEN__
+    if (awaitingFile) {
+        if (!vorlo_web_file_here(source.c_str())) return true;
+        awaitingFile = false;
+        DecodeAside();  // unless no longer wanted (drawn meanwhile)
+    }
+#endif
     if (aside.valid() && aside.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
     TakeDecodedAside();
     return false;

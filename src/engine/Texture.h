@@ -72,7 +72,8 @@ public:
     // decode aside of the file failed before (its draw reports it).
     bool DecodeAside();
     // Whether a decode that DecodeAside started is still under way; once it is over, its pixels are taken for the
-    // first upload (DecodedAhead), or nothing when the file could not be decoded there (its draw reports it).
+    // first upload (DecodedAhead), or nothing when the file could not be decoded there (its draw reports it). In the
+    // page, a decode is under way too while the file's bytes have not come (a draw would fetch them at once).
     bool DecodingAside();
     // Bytes of pixels held in main memory now (0 for an opened file that is not resident).
     size_t MemoryBytes() const { return pixels.size(); }
@@ -145,6 +146,9 @@ private:
     };
     std::future<Decoded> aside;  // a decode under way on a thread of its own (DecodeAside)
     bool asideFailed = false;    // the file could not be decoded there
+    // The page: a decode aside asked for before the page has the file's bytes (they come with its pack), made once
+    // they have come.
+    bool awaitingFile = false;
     int updates = 0;
     uint64_t serial = 0;
     uint32_t version = 0;

@@ -26,16 +26,19 @@ after(async () => {
 // The Purple skater's helmet and shirt, and the Red one's: no other skater, map or control has these colours.
 const purple = ['#7b2cbf', '#9d4edd'];
 const red = ['#e63946', '#f25c66'];
-const firstUses = (page) => page.lines.filter((l) => / fetched on first use of /.test(l));
+const firstUses = (page, from = 0) => page.lines.slice(from).filter((l) => / fetched on first use of /.test(l));
 const packStates = (page) => page.evaluate('Object.fromEntries(Module.vorloAssets.packs.map((p) => [p.name, p.state]))');
 
 // A new player leaves the tutorial for the menu and opens the market, whose cards show every skater.
-async function openMarket(page) {
+async function openMarket(page, idleMs = 0) {
   await page.touchControl('TutorialBackButton');
   await page.waitForControl('MarketButton');
+  await sleep(idleMs);
+  const opened = page.lines.length;
   await page.touchControl('MarketButton');
   await page.waitForControl('MarketCloseButton');
   await sleep(1500);  // the cards' entrance
+  return opened;
 }
 
 async function colourCounts(page, colours) {
@@ -51,12 +54,15 @@ test('the first frame waits for the first pack only; a skater of another is fetc
   assert.deepEqual(requested, ['first.pack'], 'only the first pack was fetched for the first frame');
   assert.deepEqual(firstUses(page), []);
 
-  await openMarket(page);
+  // The menu idles meanwhile, preparing the market's first opening: its pictures wait for their packs (fetched at
+  // once only when drawn).
+  const opened = await openMarket(page, 3000);
   // Each skater's pack was fetched as its card was first drawn; the maps' are still to come.
   const states = await packStates(page);
   for (const [name, state] of Object.entries(states)) {
     assert.equal(state, name === 'first' || name.startsWith('skater_') ? 'in' : 'waiting', name);
   }
+  assert.equal(firstUses(page, opened).length, 11);
   assert.equal(firstUses(page).length, 11);
   assert.ok(firstUses(page).some((l) => /^\[page\] assets: skater_Purple fetched on first use of art\/skater\/Purple\//.test(l)));
   assert.ok(await colourCounts(page, purple) > 40, 'the Purple skater is drawn');
