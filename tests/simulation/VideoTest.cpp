@@ -14,10 +14,13 @@
 #include "engine/Canvas.h"
 #include "engine/Device.h"
 #include "engine/LayoutRebuilder.h"
+#include "engine/RawImage.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/Texture.h"
 #include "engine/VideoPlayer.h"
+#include "scene/VideoSurface.h"
 
 using namespace engine;
 
@@ -259,6 +262,56 @@ TEST_F(Video, ClipsLargerThanAPromotionClipAreRefused) {
         }
     }
     Log::SetSink(previous);
+}
+
+// The promotion tile's surface: it uploads each new frame once (not every frame the player shows the same one),
+// shows nothing while the player has no frame, and a surface missing its player or its image does nothing.
+TEST_F(Video, TheSurfaceUploadsEachNewFrameOnceAndShowsNothingWithoutAFrame) {
+    GameObject& tile = scene.CreateObject("Tile");
+    auto& image = tile.AddComponent<RawImage>();
+    auto& surface = tile.AddComponent<VideoSurface>();
+    surface.player = &player;
+    GameObject& bare = scene.CreateObject("Bare");  // no image
+    bare.AddComponent<VideoSurface>().player = &player;
+    GameObject& unwired = scene.CreateObject("Unwired");  // no player
+    unwired.AddComponent<RawImage>();
+    unwired.AddComponent<VideoSurface>();
+
+    image.texture = Texture::Create(4, 4);  // left over from an earlier clip
+    scene.Tick(frame);
+    EXPECT_EQ(image.texture, nullptr) << "no frame yet: nothing shown";
+    EXPECT_EQ(unwired.GetComponent<RawImage>()->texture, nullptr);
+
+    player.SetUrl(clip);
+    player.Play();
+    uint64_t lastCount = 0, uploads = 0, newFrames = 0;
+    uint32_t lastVersion = 0;
+    std::shared_ptr<Texture> shown;
+    RunUntil([&] {
+        if (!player.isPlaying()) return true;
+        if (player.FrameCount() == lastCount) {
+            EXPECT_EQ(image.texture, shown);
+            if (shown) EXPECT_EQ(shown->Version(), lastVersion) << "the same frame is not uploaded again";
+            return false;
+        }
+        lastCount = player.FrameCount();
+        ++newFrames;
+        EXPECT_NE(image.texture, nullptr) << "frame " << lastCount;
+        if (!image.texture) return true;
+        if (shown) EXPECT_EQ(image.texture, shown) << "one texture for the whole clip";
+        shown = image.texture;
+        EXPECT_EQ(shown->Width(), player.FrameWidth());
+        EXPECT_EQ(shown->Height(), player.FrameHeight());
+        if (shown->Version() != lastVersion) ++uploads;
+        lastVersion = shown->Version();
+        return false;
+    });
+    EXPECT_GE(newFrames, 5u);
+    EXPECT_EQ(uploads, newFrames) << "every new frame is uploaded";
+
+    player.Stop();
+    scene.Tick(frame);
+    EXPECT_EQ(image.texture, nullptr) << "a stopped player shows nothing";
 }
 
 }  // namespace
