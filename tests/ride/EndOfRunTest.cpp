@@ -97,6 +97,30 @@ TEST_F(EndOfRunTest, TheEndStoresTheLevelShowsTheMapsAndTheProgressAndTheClaimPa
     controller->maintainer = nullptr;
     controller->Finished(true);
     for (engine::Image* image : endCurrentMapImage) EXPECT_EQ(image->sprite, nullptr);
+    DestroyScene();
+
+    // An end popup without its progress bars, or missing the first, still pays the claim; the bars there keep
+    // the progress shown at the end.
+    for (const bool firstMissing : {false, true}) {
+        SCOPED_TRACE(firstMissing ? "first bar missing" : "no bars");
+        Global::SetLevel(2);
+        Global::SetSpin(2);
+        BuildScene();
+        if (firstMissing) {
+            controller->endProgressImage[0] = nullptr;
+        } else {
+            controller->endProgressImage.clear();
+        }
+        StartRun();
+        Frames(1);
+        controller->Finished(false);
+        controller->Claim();
+        EXPECT_EQ(Global::spin(), 3);
+        EXPECT_TRUE(buttonContinue->activeSelf());
+        Frames(31);
+        if (firstMissing) EXPECT_FLOAT_EQ(endProgressImage[1]->FillAmount(), 0.2f);
+        DestroyScene();
+    }
 }
 
 // A disk that takes the spin but refuses the trophies (or the other way round) must not keep the one without
