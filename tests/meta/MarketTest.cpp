@@ -252,6 +252,29 @@ TEST_F(MarketTest, WithoutAnAdManagerUsingStillPutsTheSkaterOn) {
     EXPECT_EQ(InterstitialRequests(), 0);
 }
 
+// A market wired without its hub owns nothing: every skater offers the buy button, the others' cards half see-through.
+TEST_F(MarketTest, WithoutAHubNothingIsOwnedAndTheOtherCardsAreHalfSeeThrough) {
+    market->maintainer = nullptr;
+    Open();
+    for (int id : {0, 2}) {
+        market->SelectSkater(id);
+        EXPECT_TRUE(Shown("BuyButton")) << id;
+        EXPECT_FALSE(Shown("UseButton")) << id;
+        EXPECT_EQ(market->skaters[static_cast<size_t>(id)]->color, engine::Color::White()) << id;
+        EXPECT_EQ(market->skaters[static_cast<size_t>(id + 1)]->color, (engine::Color{1, 1, 1, 0.5f})) << id;
+    }
+}
+
+TEST_F(MarketTest, AMarketWithoutItsPriceLabelStillSellsTheSkater) {
+    market->marketPriceText = nullptr;
+    Global::SetCoin(100000);
+    Open();
+    market->SelectSkater(2);
+    market->Buy();
+    EXPECT_EQ(Global::skates().items, (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(Shown("UseButton"));
+}
+
 TEST_F(MarketTest, AStoredEmptyListOwnsNothingNotEvenTheFirstSkater) {
     Global::SkatesSet(DMSkate{});
     Open();
