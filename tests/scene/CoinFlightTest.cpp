@@ -4,17 +4,22 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Bitmap.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/Image.h"
+#include "engine/LayoutRebuilder.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/Transform.h"
 #include "meta/Maintainer.h"
 #include "meta/SpinWheel.h"
+#include "presentation/PresentationFixture.h"
 #include "ride/ControllerPlayerSP.h"
 #include "scene/CoinFlight.h"
 #include "scene/GameFixture.h"
@@ -24,6 +29,8 @@
 // Coins paid fly from the gain popup's reward to the coin counter in sight, and closing the popup leaves none
 // flying and nothing to run.
 namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
 
 class CoinFlightTest : public GameFixture {
 protected:
@@ -280,6 +287,117 @@ TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
     for (const char* name : {"GainLiftedPill", "GainLiftedIcon", "GainLiftedText"}) {
         EXPECT_FALSE(piece(name)->activeInHierarchy()) << name << " over a spin gained";
     }
+}
+
+// The flight on its own: coins leave the reward (wherever it stands) one after another, bow out to alternate
+// sides and shrink on their way to the topmost counter in sight. While the reward or every counter is out of
+// sight, they wait; a gain without coins flies none, and coins wired in sight are hidden.
+TEST(CoinFlightPath, CoinsBowToEitherSideOnTheirWayFromTheRewardToTheTopmostCounterInSight) {
+    engine::Scene scene;
+    engine::GameObject& canvas = presentation::MakeCanvas(scene);
+    engine::GameObject& low = presentation::MakeRect(scene, "LowCounter", canvas, {0.5f, 0.5f}, {80, 40}, {300, 500});
+    engine::GameObject& top = presentation::MakeRect(scene, "TopCounter", canvas, {0.5f, 0.5f}, {80, 40}, {400, 300});
+    std::vector<engine::Text*> counters = {&low.AddComponent<engine::Text>(), &top.AddComponent<engine::Text>()};
+    top.SetActive(false);
+    engine::GameObject& face = scene.CreateObject("CoinFace", &canvas);
+    face.SetActive(false);
+    engine::GameObject& layer = presentation::MakeRect(scene, "Flight", canvas, {0.5f, 0.5f}, {1080, 1920});
+    auto& flight = layer.AddComponent<CoinFlight>();
+    flight.coinFace = &face;
+    flight.counters = &counters;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& coin = presentation::MakeRect(scene, "Coin" + std::to_string(i), layer, {0.5f, 0.5f}, {40, 40});
+        flight.coins.push_back(coin.GetComponent<engine::RectTransform>());
+    }
+    scene.Start();
+    const auto layOut = [&] { engine::LayoutRebuilder::LayoutCanvas(*canvas.GetComponent<engine::Canvas>(), 1080, 1920); };
+    const auto shownCoins = [&] {
+        int n = 0;
+        for (engine::RectTransform* coin : flight.coins) n += coin->gameObject().activeSelf() ? 1 : 0;
+        return n;
+    };
+    layOut();
+    layer.SetActive(false);
+    for (engine::RectTransform* coin : flight.coins) coin->gameObject().SetActive(true);
+    // The reward appears after the layout ran: not in place yet.
+    engine::GameObject& reward = presentation::MakeRect(scene, "Reward", canvas, {0.5f, 0.5f}, {100, 100}, {-300, -400});
+    flight.from = reward.GetComponent<engine::RectTransform>();
+
+    layer.SetActive(true);  // a spin gained: no coin face
+    EXPECT_FALSE(flight.Flying());
+    EXPECT_EQ(shownCoins(), 0) << "coins wired in sight are hidden";
+    layer.SetActive(false);
+
+    face.SetActive(true);
+    layer.SetActive(true);
+    EXPECT_TRUE(flight.Flying());
+    for (int i = 0; i < 5; ++i) scene.Tick(kFrame);
+    EXPECT_FALSE(flight.from->HasLayout());
+    EXPECT_EQ(shownCoins(), 0) << "the reward is not in place yet";
+    low.SetActive(false);
+    layOut();
+    for (int i = 0; i < 5; ++i) scene.Tick(kFrame);
+    EXPECT_EQ(shownCoins(), 0) << "no counter in sight";
+    EXPECT_TRUE(flight.Flying()) << "the coins wait for a counter";
+
+    low.SetActive(true);
+    top.SetActive(true);
+    layOut();
+    layer.SetActive(false);  // the next gain, with everything in place
+    layer.SetActive(true);
+    EXPECT_EQ(flight.Target(), top.GetComponent<engine::RectTransform>());
+    const engine::Vector2 start{-300, -400}, end{400, 300};  // a slanting way: a bow off its normal shows
+    const engine::Vector2 along{end.x - start.x, end.y - start.y};
+    const float length = std::hypot(along.x, along.y);
+    // Which side of the straight line a coin is on (positive: left of the way).
+    const auto side = [&](engine::RectTransform* coin) {
+        const engine::Vector2 p = coin->anchoredPosition();
+        return along.x * (p.y - start.y) - along.y * (p.x - start.x);
+    };
+    std::vector<engine::Vector2> firstSeen(3), lastSeen(3);
+    std::vector<bool> seen(3, false);
+    std::vector<float> leftMost(3, 0.0f), rightMost(3, 0.0f);
+    float lastScale = 1.0f;
+    bool shrinking = true;
+    for (int frame = 0; frame < 120 && flight.Flying(); ++frame) {
+        scene.Tick(kFrame);
+        for (size_t i = 0; i < 3; ++i) {
+            engine::RectTransform* coin = flight.coins[i];
+            if (!coin->gameObject().activeSelf()) continue;
+            if (!seen[i]) firstSeen[i] = coin->anchoredPosition();
+            seen[i] = true;
+            lastSeen[i] = coin->anchoredPosition();
+            leftMost[i] = std::max(leftMost[i], side(coin) / length);
+            rightMost[i] = std::min(rightMost[i], side(coin) / length);
+            if (i == 0) {
+                shrinking = shrinking && coin->transform().localScale.x <= lastScale;
+                lastScale = coin->transform().localScale.x;
+            }
+        }
+        if (seen[2] && shownCoins() == 0) EXPECT_FALSE(flight.Flying()) << "the flight ends as the last coin lands";
+    }
+    EXPECT_FALSE(flight.Flying());
+    EXPECT_EQ(shownCoins(), 0) << "all landed";
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(seen[i]) << i;
+        EXPECT_LT(std::hypot(firstSeen[i].x - start.x, firstSeen[i].y - start.y), 60.0f) << "coin " << i << " leaves the reward";
+        EXPECT_LT(std::hypot(lastSeen[i].x - end.x, lastSeen[i].y - end.y), 60.0f) << "coin " << i << " reaches the counter";
+    }
+    // Bowed out to one side or the other, alternately, a little less each.
+    std::vector<float> bows(3);
+    for (size_t i = 0; i < 3; ++i) {
+        const bool left = leftMost[i] > -rightMost[i];
+        bows[i] = left ? leftMost[i] : -rightMost[i];
+        EXPECT_LT(left ? -rightMost[i] : leftMost[i], 1.0f) << "coin " << i << " stays on its side";
+        EXPECT_GT(bows[i], 100.0f) << "coin " << i;
+        EXPECT_LE(bows[i], flight.arcHeight + 1.0f) << "coin " << i;
+        if (i > 0) {
+            EXPECT_NE(left, leftMost[i - 1] > -rightMost[i - 1]) << "coin " << i << " bows the other way";
+            EXPECT_LT(bows[i], bows[i - 1]) << "coin " << i;
+        }
+    }
+    EXPECT_TRUE(shrinking);
+    EXPECT_LT(lastScale, 0.7f) << "smaller as they arrive";
 }
 
 }  // namespace
