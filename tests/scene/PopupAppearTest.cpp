@@ -1,5 +1,8 @@
 // Popups' entrance: the panel scales in past full size and settles, the backdrop fades in, on the real clock;
 // the end popups play their win and lose sounds; the prize wheel's labelled spin button.
+#include <algorithm>
+#include <vector>
+
 #include "engine/AudioSource.h"
 #include "engine/Bitmap.h"
 #include "engine/Button.h"
@@ -73,6 +76,43 @@ TEST_F(PopupAppearTest, APanelOvershootsThenSettlesAndTheBackdropFadesInEvenWhil
     popup.SetActive(true);
     EXPECT_EQ(shown, 3);
     EXPECT_FLOAT_EQ(panel.transform().localScale.x, appear.startScale);
+}
+
+// The panel's scale through its entrance: out from startScale to the overshoot, eased out (quick at first), at
+// 65 % of popSeconds; then back down to full size, reached at popSeconds without a jump.
+TEST(PopupAppearScale, RisesEasedOutToTheOvershootThenSettlesOnFullSizeWithoutAJump) {
+    engine::Scene bare;
+    PopupAppear& appear = bare.CreateObject("Popup").AddComponent<PopupAppear>();
+    const float start = appear.startScale, over = appear.overshoot;
+    struct Case {
+        float fraction;  // of popSeconds
+        float scale;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, start},
+        {0.325f, start + (over - start) * 0.75f},  // half the way out in time, three quarters in scale
+        {0.65f, over},
+        {0.825f, (over + 1.0f) / 2.0f},  // half the way back
+        {0.999f, 1.0f},
+        {1.0f, 1.0f},
+        {2.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(appear.ScaleAt(c.fraction * appear.popSeconds), c.scale, 2e-3f) << c.fraction;
+    }
+    float peak = 0.0f;
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, appear.ScaleAt(appear.popSeconds * static_cast<float>(i) / 100.0f));
+    EXPECT_NEAR(peak, over, 1e-4f) << "never past the overshoot";
+
+    // A popup without a backdrop scales its panel all the same.
+    engine::GameObject& panel = bare.CreateObject("Panel", &appear.gameObject());
+    appear.panel = &panel.transform();
+    appear.gameObject().SetActive(false);
+    bare.Start();
+    appear.gameObject().SetActive(true);
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, start);
+    for (int i = 0; i < 30; ++i) bare.Tick(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(panel.transform().localScale.x, 1.0f);
 }
 
 TEST_F(PopupAppearTest, TheEndPopupsPlayTheirWinAndLoseClips) {
@@ -213,11 +253,51 @@ TEST_F(CoinCountUpTest, PaidCoinsCountUpWithTicksAndSpentCoinsShowAtOnce) {
     }
     EXPECT_EQ(coins.GetText(), "1.300") << "ends on the total the hub wrote";
     EXPECT_FALSE(game->menuScreen->FindChild("CoinPill")->FindChild("CoinText")->GetComponent<CoinCountUp>()->Counting());
-    EXPECT_GE(seen.size(), 6u) << "in steps";
-    EXPECT_GT(loudest, ticksBefore) << "with ticks";
+    const CoinCountUp& counting = *coins.gameObject().GetComponent<CoinCountUp>();
+    EXPECT_EQ(seen.size(), static_cast<size_t>(counting.steps) + 1) << "the old total, then each step";
+    EXPECT_EQ(loudest, ticksBefore + 1) << "a tick at each step, none between (the ticks never overlap)";
     Global::SetCoin(1150);
     Frames(1);
     EXPECT_EQ(coins.GetText(), "1.150") << "spending shows at once";
+
+    // Paid back up to the total shown before the spending: it counts up again from what it shows.
+    CoinCountUp& counter = *coins.gameObject().GetComponent<CoinCountUp>();
+    Global::SetCoin(1300);
+    Frames(1);
+    EXPECT_EQ(coins.GetText(), "1.150");
+    EXPECT_TRUE(counter.Counting());
+    // The total written again mid-count lands the count at once, with no further tick.
+    Frames(10);
+    coins.SetText("1.300");
+    Frames(1);
+    EXPECT_FALSE(counter.Counting());
+    const size_t landed = effects.OneShotCount();
+    Frames(30);
+    EXPECT_EQ(coins.GetText(), "1.300");
+    EXPECT_EQ(effects.OneShotCount(), landed);
+
+    // Hidden mid-count, the counter lands on its total and counts no further once shown again.
+    Global::SetCoin(2000);
+    Frames(10);
+    ASSERT_TRUE(counter.Counting());
+    coins.gameObject().SetActive(false);
+    EXPECT_EQ(coins.GetText(), "2.000");
+    EXPECT_FALSE(counter.Counting());
+    const size_t ticks = effects.OneShotCount();
+    coins.gameObject().SetActive(true);
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        ASSERT_EQ(coins.GetText(), "2.000") << "frame " << i;
+    }
+    EXPECT_EQ(effects.OneShotCount(), ticks) << "no tick after the count has landed";
+
+    // A counter of one step shows the old total, then the new one.
+    counter.steps = 1;
+    Global::SetCoin(2500);
+    Frames(1);
+    EXPECT_EQ(coins.GetText(), "2.000");
+    Frames(60);
+    EXPECT_EQ(coins.GetText(), "2.500");
 }
 
 }  // namespace
