@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Text.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/InputField.h"
 #include "engine/InputScript.h"
 #include "engine/InputScriptPlayer.h"
@@ -384,6 +385,69 @@ TEST_F(RealPlay, BackOnTheMenuAsksWhetherToQuit) {
 
     Play("key escape\nwait 0.5\nclick QuitYesButton");
     EXPECT_TRUE(engine::Device::QuitRequested());
+}
+
+// The full-screen advert's stand-in shows its title, its unit and the whole seconds until it may be closed; a
+// press on it is its click, and its close button answers only once it may be closed.
+TEST_F(RealPlay, TheFullScreenAdvertStandInCountsDownAndPassesThePressesOn) {
+    Build();
+    Play("wait 1");
+    auto& ads = *platform::Services::Overlays().ads;
+    int clicked = 0, closed = 0;
+    platform::AdPresentation::FullScreenHandlers handlers;
+    handlers.onClicked = [&] { ++clicked; };
+    handlers.onClosed = [&] { ++closed; };
+    ASSERT_NE(ads.ShowFullScreen(platform::AdPresentation::FullScreenKind::Interstitial, "unit", 2.0, handlers), 0);
+    Play("wait 0.2");
+    const PlatformOverlayView& view = *game->overlays;
+    EXPECT_FALSE(ads.FullScreenTitle().empty());
+    EXPECT_EQ(view.fullScreenTitle->text, ads.FullScreenTitle());
+    EXPECT_EQ(view.fullScreenUnit->text, "unit");
+    EXPECT_EQ(view.fullScreenCountdown->text, "2");
+    EXPECT_FALSE(view.fullScreenClose->IsInteractable());
+    Play("click AdFullScreen\nwait 1.0");
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(view.fullScreenCountdown->text, "1");
+    Play("wait 1.0");
+    EXPECT_EQ(view.fullScreenCountdown->text, "");
+    EXPECT_TRUE(view.fullScreenClose->IsInteractable());
+    Play("click AdCloseButton\nwait 0.1");
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Shown(view.fullScreen));
+}
+
+// The banner's stand-in: a strip of 320 x 50 dp at the display's density (a 420 dpi phone's when it reports
+// none), centred on the bottom edge; a press on it is that banner's click.
+TEST_F(RealPlay, TheBannerStandInIsSizedInDpAndPassesItsPressOn) {
+    for (const float reported : {0.0f, 320.0f}) {
+        SCOPED_TRACE(reported);
+        engine::Device::Profile device = engine::Device::Get();
+        device.dpi = reported;  // the fixture puts the profile back
+        engine::Device::Configure(device);
+        Build();
+        Play("wait 1");
+        auto& ads = *platform::Services::Overlays().ads;
+        for (const auto& strip : ads.Banners()) ads.SetBannerVisible(strip.id, false);
+        int clicks = 0;
+        const int id = ads.AddBanner("strip", platform::BannerAd::Size::Standard(), platform::BannerAd::Position::Bottom,
+                                     [&] { ++clicks; });
+        ads.SetBannerVisible(id, true);
+        Play("wait 0.2");
+        ASSERT_TRUE(Shown(game->overlays->banner));
+        const float dpi = reported > 0.0f ? reported : 420.0f;
+        const auto& rect = *game->overlays->banner->GetComponent<engine::RectTransform>();
+        EXPECT_NEAR(rect.Size().x, 320.0f * dpi / 160.0f, 0.5f);
+        EXPECT_NEAR(rect.Size().y, 50.0f * dpi / 160.0f, 0.5f);
+        EXPECT_NEAR(rect.ScreenRect().y, 0.0f, 0.5f) << "on the bottom edge";
+        EXPECT_NEAR(rect.ScreenRect().x + rect.ScreenRect().width / 2.0f,
+                    static_cast<float>(engine::Device::Get().screenWidth) / 2.0f, 0.25f)
+            << "centred";
+        Play("click AdBanner\nwait 0.1");
+        EXPECT_EQ(clicks, 1);
+        scene.reset();
+        game.reset();
+        platform::Services::Reset();
+    }
 }
 
 }  // namespace
