@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,7 @@ TEST_F(TutorialTest, TheSecondPeakAddsTwoAndATrickKeepsItsPoseThere) {
     const float beforePeak = tut->speed;
     ASSERT_TRUE(RunUntil([&] { return tut->isPeakReached; }, 60));
     EXPECT_TRUE(tut->isAnimPlaying);
+    EXPECT_NE(tutRider->GetComponent<engine::SpriteRenderer>()->sprite, poses[poseDown]) << "the trick's pose stays";
     EXPECT_FLOAT_EQ(tut->speed, beforePeak + 2.0f);
     EXPECT_EQ(tut->tutorialIndex, 8);
     EXPECT_EQ(tutRider->transform().localEulerAngles, (engine::Vector3{0, 0, 15.0f}));
@@ -683,12 +685,26 @@ namespace {
 
 // Reaching the finish line's altitude exactly is enough (here the rider waits at its start during the pan).
 TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
-    Build(0);
-    tutFinish->transform().localPosition = {0.0f, startPosition.y, 0.0f};
-    ShowTutorial();
-    Frames(2);
-    EXPECT_GE(ends, 1);
-    EXPECT_FLOAT_EQ(tut->sliderMe->value(), 1.0f);
+    // Also when the completion cannot be reported: the failure is logged and the ride ends all the same.
+    class FailingAppEvents : public RecordingAppEvents {
+    public:
+        void LogAppEvent(const std::string&, std::optional<double>, const platform::AnalyticsParameters&) override {
+            throw std::runtime_error("offline");
+        }
+    };
+    for (const bool reportFails : {false, true}) {
+        SCOPED_TRACE(reportFails ? "the report fails" : "reported");
+        if (reportFails) platform::Services::Install(std::shared_ptr<platform::AppEvents>(std::make_shared<FailingAppEvents>()));
+        Build(0);
+        tutFinish->transform().localPosition = {0.0f, startPosition.y, 0.0f};
+        ShowTutorial();
+        Frames(2);
+        EXPECT_GE(ends, 1);
+        EXPECT_FLOAT_EQ(tut->sliderMe->value(), 1.0f);
+        EXPECT_EQ(Count("#ControllerPlayerTut: Tutorial event not sent: offline") > 0, reportFails);
+        DestroyScene();
+        logLines.clear();
+    }
 }
 
 }  // namespace
