@@ -1,13 +1,16 @@
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/InputField.h"
 #include "engine/Text.h"
 #include "meta/Maintainer.h"
 #include "platform/DeviceFunctions.h"
 #include "scene/GameFixture.h"
+#include "state/SecuredPrefs.h"
 
 namespace {
 
@@ -148,7 +151,7 @@ TEST_F(MaintainerTest, VibrationNeedsBothAVibratorAndTheSwitch) {
         lines.clear();
         game->hub->Vibrate();
         bool vibrated = false;
-        for (const auto& line : lines) vibrated = vibrated || line.find("vibrat") != std::string::npos;
+        for (const auto& line : lines) vibrated = vibrated || line.find("vibrate 100 ms") != std::string::npos;
         EXPECT_EQ(vibrated, c.vibrates) << c.vibrator << " " << c.stored;
         scene.reset();
         game.reset();
@@ -157,6 +160,8 @@ TEST_F(MaintainerTest, VibrationNeedsBothAVibratorAndTheSwitch) {
     Build();
     game->hub->SwitchVibrate();
     EXPECT_EQ(Global::vibration(), 0);
+    game->hub->SwitchVibrate();
+    EXPECT_EQ(Global::vibration(), 1) << "on is stored as 1";
 }
 
 }  // namespace
@@ -185,6 +190,72 @@ TEST_F(MaintainerTest, TheLowMemoryWarningClearsMemoryAndSetsTheQualityOfTheDevi
         logLines.clear();
         engine::Device::RaiseLowMemory();  // the hub is gone: nobody listens any more
         EXPECT_TRUE(logLines.empty());
+    }
+}
+
+// A player known from an earlier sign-in waits under the loading popup until the sign-in answers; a new one
+// does not. Either way the sign-in is logged as it starts.
+TEST_F(MaintainerTest, AKnownPlayerWaitsUnderTheLoadingPopupForTheSignIn) {
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known" : "new");
+        SecuredPrefs::SetString("userID", known ? "player-1" : "");
+        logLines.clear();
+        Build();
+        EXPECT_EQ(game->hub->loadingPopup->activeSelf(), known);
+        const std::vector<std::string> logged = LogTexts();
+        EXPECT_NE(std::find(logged.begin(), logged.end(), "#Maintainer: Signing In"), logged.end());
+        Seconds(1.0);  // the sign-in answers after 0.3 s
+        EXPECT_FALSE(game->hub->loadingPopup->activeSelf());
+        scene.reset();
+        game.reset();
+    }
+}
+
+// A message shows its own controls: the free spin offered with the no-spins message goes with it.
+TEST_F(MaintainerTest, AMessageAfterTheNoSpinsMessageOffersNoFreeSpin) {
+    Build();
+    game->hub->NoSpinLeft();
+    EXPECT_TRUE(game->hub->infoPopupGainSpinButton->activeSelf());
+    game->hub->Info("title", "message");
+    EXPECT_FALSE(game->hub->infoPopupGainSpinButton->activeSelf());
+    EXPECT_EQ(game->hub->infoTitle->text, "title");
+    EXPECT_EQ(game->hub->infoMessage->text, "message");
+}
+
+// The hub sets the device up for play when it is made: sixty frames a second, running on in the background,
+// every finger read, the screen kept on.
+TEST_F(MaintainerTest, TheHubSetsTheDeviceUpForPlay) {
+    engine::Device::SetTargetFrameRate(30);
+    engine::Device::SetRunInBackground(false);
+    engine::Device::SetMultiTouchEnabled(false);
+    engine::Device::SetScreenNeverSleeps(false);
+    Build();
+    EXPECT_EQ(engine::Device::TargetFrameRate(), 60);
+    EXPECT_TRUE(engine::Device::RunInBackground());
+    EXPECT_TRUE(engine::Device::MultiTouchEnabled());
+    EXPECT_TRUE(engine::Device::ScreenNeverSleeps());
+}
+
+// The gain popup shows the panel of what was gained, and only that one, whatever it showed before.
+TEST_F(MaintainerTest, EachGainShowsItsOwnPanelOnly) {
+    Build();
+    Maintainer& hub = *game->hub;
+    enum class Gain { Coin, Spin, RemoveAds };
+    struct Case { Gain gain; int64_t coins; const char* shown; };
+    const std::vector<Case> cases = {{Gain::Coin, 1250, "1.250"}, {Gain::Spin, 0, "1"},    {Gain::RemoveAds, 0, ""},
+                                     {Gain::Spin, 0, "1"},        {Gain::Coin, 200, "200"}, {Gain::RemoveAds, 0, ""},
+                                     {Gain::Coin, 200, "200"}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        hub.gainPopup->SetActive(false);
+        if (c.gain == Gain::Coin) hub.GainedCoin(c.coins);
+        if (c.gain == Gain::Spin) hub.GainedSpin();
+        if (c.gain == Gain::RemoveAds) hub.GainedRemoveAds();
+        EXPECT_TRUE(hub.gainPopup->activeSelf()) << i;
+        EXPECT_EQ(hub.gainPopupCoinPanel->activeSelf(), c.gain == Gain::Coin) << i;
+        EXPECT_EQ(hub.gainPopupSpinPanel->activeSelf(), c.gain == Gain::Spin) << i;
+        EXPECT_EQ(hub.gainPopupRemoveAdsPanel->activeSelf(), c.gain == Gain::RemoveAds) << i;
+        EXPECT_EQ(hub.gainPopupText->text, c.shown) << i;
     }
 }
 
