@@ -10,6 +10,7 @@
 #include "engine/TextMesh.h"
 #include "engine/Image.h"
 #include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
 #include "meta/LanguageSetterText.h"
 #include "engine/Camera.h"
 #include "ride/Camera1.h"
@@ -118,6 +119,24 @@ TEST_F(RideFeelTest, ALandingPuffsDustAndACrashBurstsShakesAndThuds) {
     EXPECT_TRUE(offAxis);
     Seconds(0.5);
     EXPECT_EQ(game->camera1->transform().Position().x, 0.0f);
+}
+
+// Every burst of the ride's feel fades to clear over its particles' lives: none vanishes while still seen.
+TEST(RideFeelBursts, EveryBurstStartsSeenAndFadesToClear) {
+    engine::Scene scene;
+    const RideFeel& feel = scene.CreateObject("Rider").AddComponent<RideFeel>();
+    struct Case { const char* name; engine::ParticleEmitter::Burst burst; };
+    const Case cases[] = {{"landing puff", feel.landingPuff},
+                          {"crash burst", feel.crashBurst},
+                          {"perfect sparks", feel.perfectSparks},
+                          {"finish burst", feel.finishBurst}};
+    for (const Case& c : cases) {
+        EXPECT_GT(c.burst.colorStart.a, 0.5f) << c.name;
+        EXPECT_EQ(c.burst.colorEnd.a, 0.0f) << c.name;
+        EXPECT_GT(c.burst.count, 0) << c.name;
+        EXPECT_GT(c.burst.lifetimeMin, 0.0f) << c.name;
+        EXPECT_LE(c.burst.lifetimeMin, c.burst.lifetimeMax) << c.name;
+    }
 }
 
 }  // namespace
