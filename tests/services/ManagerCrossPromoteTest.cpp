@@ -334,6 +334,7 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         bool listVideos;
         std::string firstPicture;  // the body of /p/a.png
         bool pictureShown;
+        bool withList = true;  // the more-games list is there (it drops a picture that does not decode first)
     };
     const std::string png = TinyPng();
     const Case cases[] = {
@@ -341,6 +342,7 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         {"no video listed", true, false, png, true},
         {"a video listed that plays", true, true, png, false},
         {"no decoding, a picture that does not decode", false, true, "not a picture", false},
+        {"no decoding, no list, a picture that does not decode", false, true, "not a picture", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +362,7 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         tile.SetActive(false);
         promote->tilePicture = &picture;
         promote->playsVideos = c.playsVideos;
+        if (!c.withList) promote->moreGamesItem = nullptr;
         const int videoRequests = server.RequestsFor("/v/a");
         std::vector<std::pair<std::string, std::string>> videos;
         if (c.listVideos) videos.push_back({server.Url("/v/a.mp4"), "GameA"});
@@ -368,7 +371,11 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         ASSERT_TRUE(RunUntil([&] { return Shown(); }));
         EXPECT_EQ(tile.activeSelf(), c.pictureShown);
         EXPECT_EQ(picture.sprite != nullptr, c.pictureShown);
-        EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
+        if (c.withList) EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
+        if (!c.pictureShown && !c.playsVideos) {
+            EXPECT_FALSE(Cached("GameA.png")) << "the picture that does not decode is dropped";
+            EXPECT_EQ(LoggedErrors("Cached GameA.png does not decode"), 1);
+        }
         if (!c.playsVideos) {
             RunFor(0.2);
             EXPECT_EQ(server.RequestsFor("/v/a"), videoRequests) << "no video is downloaded";
@@ -381,6 +388,13 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         promote->OpenCrossPromote();
         // The tile opens the game it shows: the picture's where no video plays, else the video's.
         EXPECT_EQ(Device().LastOpened(), platform::PlatformOptions::Current().webStoreAddress + "com.Quarvel.GameA");
+        if (!c.playsVideos) {
+            // A later text lists a video again: the tile still opens the pictured game only.
+            remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/a.mp4"), "GameV"}},
+                                                       {{server.Url("/p/b.png"), "GameB"}}));
+            promote->OpenCrossPromote();
+            EXPECT_EQ(Device().LastOpened(), platform::PlatformOptions::Current().webStoreAddress + "com.Quarvel.GameB");
+        }
     }
 }
 
