@@ -62,7 +62,7 @@ BenchGame::BenchGame(const Options& options) {
         headless->SetQualityLevel(engine::Device::QualityLevel());
         graphics = headless.get();
     }
-    if (graphics && options.currentGraphics) engine::Graphics::SetCurrent(graphics);
+    if (graphics) engine::Graphics::SetCurrent(graphics);  // the process's current graphics, as the app makes it
     scene = std::make_unique<engine::Scene>();
     scene->GetRandom().SetSeed(5);
     ui = std::make_unique<engine::UISystem>(engine::Input::Main());

@@ -29,8 +29,6 @@ public:
         bool bot = true;         // the autoplay bot plays (a new profile rides the tutorial first)
         bool pastTutorial = false;  // the profile has ridden the tutorial and refused personalised adverts: the
                                     // game opens on the menu and stays there until pressed
-        bool currentGraphics = true;  // the drawing made the process's current graphics, as the app makes it
-                                      // (the ride benchmarks have always measured without)
     };
 
     explicit BenchGame(const Options& options);

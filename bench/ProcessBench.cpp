@@ -38,6 +38,7 @@ struct Run {
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
     std::string firstFrameLine;  // the start of the child's output line that marks its first frame; empty: none
     bool sampleMaps = false;     // sample the child's memory at each line: its peak per map of five levels
+    bool mainThreadTimes = false;  // read the main thread's running and waiting times as it exits
 };
 
 struct Outcome {
@@ -46,8 +47,23 @@ struct Outcome {
     double peakMemoryMB = 0.0;
     double cpuSeconds = 0.0;          // the child's processor time, user and system
     std::vector<double> mapPeakMB;    // sampleMaps: the peak while each map was played
+    // mainThreadTimes: the main thread's time on a processor and runnable but waiting for one (/proc/PID/schedstat)
+    double mainRunningSeconds = 0.0, mainWaitingSeconds = 0.0;
     int exitCode = -1;
 };
+
+// The scheduler's times of a thread (run on a processor, waited runnable), in seconds; false when unreadable.
+bool ReadSchedstat(pid_t thread, double& running, double& waiting) {
+    FILE* file = std::fopen(("/proc/" + std::to_string(thread) + "/schedstat").c_str(), "r");
+    if (!file) return false;
+    unsigned long long runNs = 0, waitNs = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &runNs, &waitNs) == 2;
+    std::fclose(file);
+    if (!read) return false;
+    running = static_cast<double>(runNs) / 1e9;
+    waiting = static_cast<double>(waitNs) / 1e9;
+    return true;
+}
 
 // The child's resident memory now, in MB (0 when it cannot be read).
 double ResidentMB(pid_t child) {
@@ -112,6 +128,12 @@ Outcome RunChild(const Run& run) {
     if (lines) fclose(lines);
     int status = 0;
     rusage usage{};
+    if (run.mainThreadTimes) {
+        // Exited but not reaped yet: its main thread's times are still there to read.
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+        ReadSchedstat(child, outcome.mainRunningSeconds, outcome.mainWaitingSeconds);
+    }
     wait4(child, &status, 0, &usage);
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.peakMemoryMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -215,19 +237,51 @@ void BM_ProcessAutoplayWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessAutoplayWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Headless autoplay (10 minutes of game time) while another program keeps the disk busy: a writer beside it
-// appending and syncing 256 KB blocks to a file in the same folder. wallPerCpu: the child's wall time over its
-// processor time. The game syncs its profile's commits a few times a second; the plain way (--sync-every-change)
-// syncs each, as a window does.
+// The floor under any process's wall time per processor time on this machine now: a child that only computes (no
+// disk, no other thread) for `cpuSeconds` of processor time; its wall time over that.
+double ComputingChildWallPerCpu(double cpuSeconds) {
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        volatile uint64_t sum = 0;
+        timespec used{};
+        do {
+            for (int i = 0; i < 100000; ++i) sum = sum + static_cast<uint64_t>(i) * 2654435761u;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        } while (static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9 < cpuSeconds);
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return cpu > 0.0 ? wall / cpu : 0.0;
+}
+
+// Headless autoplay (10 minutes of game time) beside a writer that keeps the disk busy (appending and syncing 256 KB
+// blocks to a file in the same folder), and the same autoplay with the writer paused: each iteration runs the game
+// once each way, one after the other, so both see the same load of the machine. wallPerCpu: the child's wall time
+// over its processor time, with the writer (busy) and without it (quiet), and that of a child that only computes as
+// long, beside the writer (the floor the machine's load sets: waiting for a processor, nothing of the disk). Where the wall time beyond the processor
+// time goes is read from the game's main thread (/proc/PID/schedstat, read before the child is reaped): waiting for
+// a processor (runnable, not running) and blocked (waiting on the disk, a lock or another thread), as shares of
+// the processor time. The game syncs its profile's commits a few times a second; the plain way
+// (--sync-every-change) syncs each, as a window does.
 void BM_ProcessAutoplayHeadlessBusyDisk(benchmark::State& state, bool plain) {
     const auto busy = std::filesystem::temp_directory_path() / ("vorlo-busy-disk-" + std::to_string(getpid()));
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, writing{false};
     std::thread writer([&] {
         std::vector<char> block(256 << 10, 'x');
         while (!stop) {
+            if (!writing) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
             const int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) return;
-            for (int i = 0; i < 16 && !stop; ++i) {
+            for (int i = 0; i < 16 && writing && !stop; ++i) {
                 if (::write(fd, block.data(), block.size()) < 0) break;
                 ::fsync(fd);
             }
@@ -236,23 +290,50 @@ void BM_ProcessAutoplayHeadlessBusyDisk(benchmark::State& state, bool plain) {
     });
     std::vector<std::string> arguments = {"--headless", "--autoplay", "--seed", "11", "--frames", "36000"};
     if (plain) arguments.push_back("--sync-every-change");
-    double wall = 0.0, cpu = 0.0;
+    struct Sums {
+        double wall = 0.0, cpu = 0.0, waitingForProcessor = 0.0, blocked = 0.0;
+    } sums[2];  // quiet, busy
+    double floor = 0.0, lastCpu = 0.0;
     for (auto _ : state) {
-        const Outcome outcome = RunChild({"vorlo", arguments, false, {}, ""});
-        if (outcome.exitCode != 0) {
-            state.SkipWithError("the child failed");
-            break;
+        for (int withWriter = 0; withWriter < 2; ++withWriter) {
+            writing = withWriter == 1;
+            if (writing) std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the writer under way
+            Run run{"vorlo", arguments, false, {}, ""};
+            run.mainThreadTimes = true;
+            const Outcome outcome = RunChild(run);
+            writing = false;
+            if (outcome.exitCode != 0) {
+                state.SkipWithError("the child failed");
+                break;
+            }
+            Sums& sum = sums[withWriter];
+            lastCpu = outcome.cpuSeconds;
+            sum.wall += outcome.seconds;
+            sum.cpu += outcome.cpuSeconds;
+            sum.waitingForProcessor += outcome.mainWaitingSeconds;
+            sum.blocked += std::max(0.0, outcome.seconds - outcome.mainRunningSeconds - outcome.mainWaitingSeconds);
+            if (withWriter == 1) state.SetIterationTime(outcome.seconds);
         }
-        state.SetIterationTime(outcome.seconds);
-        wall += outcome.seconds;
-        cpu += outcome.cpuSeconds;
+        // As much computing as the game's last run took, beside the writer.
+        writing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        floor += ComputingChildWallPerCpu(lastCpu);
+        writing = false;
     }
     stop = true;
     writer.join();
     std::error_code ec;
     std::filesystem::remove(busy, ec);
-    state.counters["wallPerCpu"] = cpu > 0.0 ? wall / cpu : 0.0;
-    state.counters["cpuSeconds"] = cpu / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double runs = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["wallPerCpuComputingBusy"] = floor / runs;
+    for (int withWriter = 0; withWriter < 2; ++withWriter) {
+        const Sums& sum = sums[withWriter];
+        const std::string way = withWriter ? "Busy" : "Quiet";
+        state.counters["wallPerCpu" + way] = sum.cpu > 0.0 ? sum.wall / sum.cpu : 0.0;
+        state.counters["cpuSeconds" + way] = sum.cpu / runs;
+        state.counters["waitingForProcessorPerCpu" + way] = sum.cpu > 0.0 ? sum.waitingForProcessor / sum.cpu : 0.0;
+        state.counters["blockedPerCpu" + way] = sum.cpu > 0.0 ? sum.blocked / sum.cpu : 0.0;
+    }
 }
 BENCHMARK_CAPTURE(BM_ProcessAutoplayHeadlessBusyDisk, Grouped, false)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

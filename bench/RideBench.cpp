@@ -25,7 +25,8 @@ BenchGame::Options RideOptions(bool draw, int memoryMB = 0) {
     options.folderName = "vorlo-ride-bench";
     options.draw = draw;
     options.memoryMB = memoryMB;
-    options.currentGraphics = false;
+    // The screen current as the game's is (the default): a run's start hands the worn skater's poses to the
+    // renderer through it, as in the game, so a pose is not first decoded mid-ride.
     return options;
 }
 

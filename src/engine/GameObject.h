@@ -127,7 +127,10 @@ private:
             return only ? std::span<void* const>(&only, 1) : std::span<void* const>();
         }
     };
-    static constexpr size_t typedCacheRoom = 4;  // types looked up per object before the cache grows
+    // Types looked up per object before the cache grows: room for those of a busy object (the rider: its body,
+    // collider and feel, the renderer, camera and canvas the systems look for, its tweens' link), so that a type
+    // first looked up mid-ride (the body, when the first peak switches the collider on again) takes no new block.
+    static constexpr size_t typedCacheRoom = 8;
     mutable std::vector<TypedComponents> typedCache;
     void PropagateActivation(bool nowActive);
 

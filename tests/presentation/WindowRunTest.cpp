@@ -259,7 +259,7 @@ TEST(WindowSurface, ShowsTheScreenScaledToFitWithBlackBars) {
     const char* previousDisplay = std::getenv("DISPLAY");
     const std::string savedDisplay = previousDisplay ? previousDisplay : "";
     setenv("DISPLAY", display.Name().c_str(), 1);
-    const LeaksOfTheDisplaysLibraries unchecked;
+    [[maybe_unused]] const LeaksOfTheDisplaysLibraries unchecked;  // a scope guard with nothing to do without leak checks
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("surface", 0, 0, 100, 200, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -32,6 +32,8 @@ protected:
         int rideFrames = 0, rideFramesAllocating = 0;
         int otherFrames = 0, otherFramesAllocating = 0;  // off the ride, and the frames a run starts or ends
         int frames = 0;
+        int skatersWorn = 0, rideFramesInANewSkater = 0;  // skaters put on, and ride frames of a run in one
+        int peaks = 0;
         std::string firstStacks;  // of the first ride frames that allocate
     };
 
@@ -49,7 +51,8 @@ protected:
         const bool wasAirborne = Rider().waypointSystemBypass, wasTrick = Rider().isAnimPlaying;
         const bool wasFallen = Rider().hasFallen, claimShown = Shown(Rider().buttonClaim);
         const int64_t level = Global::level(), coins = Global::coin();
-        const bool underWay = UnderWay();
+        const int skater = Global::skater();
+        const bool underWay = UnderWay(), wasPeak = Rider().isPeakReached;
         if (count) AllocationCounter::Start();
         Frames(1);
         if (count) {
@@ -57,6 +60,8 @@ protected:
             events.sdlAllocations += AllocationCounter::SdlCount();
             if (underWay && UnderWay()) {
                 ++events.rideFrames;
+                events.rideFramesInANewSkater += events.skatersWorn > 0;
+                events.peaks += !wasPeak && Rider().isPeakReached;
                 if (n > 0 && events.rideFramesAllocating < 10) {
                     events.firstStacks += "frame " + std::to_string(events.frames) + ":\n" +
                                           AllocationCounter::FirstStacks();
@@ -69,6 +74,7 @@ protected:
             }
         }
         ++events.frames;
+        events.skatersWorn += Global::skater() != skater;
         events.launches += !wasAirborne && Rider().waypointSystemBypass;
         events.landings += wasAirborne && !Rider().waypointSystemBypass && !Rider().hasFallen;
         events.tricks += !wasTrick && Rider().isAnimPlaying;
@@ -136,6 +142,29 @@ TEST_F(RideAllocation, NothingAllocatesFrameAfterFrame) {
     EXPECT_LT(allocating, static_cast<int>(counts.size()) / 4);
 }
 
+// From the first run on, the frame of a peak allocates nothing: the rider's collider is switched on again there,
+// which looks up the rider's body among its components, the first lookup of that type on the object since its
+// first tween was added (a run's start, the frames before, draw and tween it: the object's other types).
+TEST_F(RideAllocation, APeakAllocatesNothingFromTheFirstRunOn) {
+    BuildDrawn();
+    AutoplayBot bot(*game, *ui);
+    engine::Input::Main().AddSource(&bot);
+    int peaks = 0, peaksAllocating = 0;
+    std::string stacks;
+    for (int i = 0; i < 90 * 60 && bot.EndedRuns() < 2; ++i) {
+        const bool wasPeak = Rider().isPeakReached, underWay = UnderWay();
+        AllocationCounter::Start();
+        Frames(1);
+        const long n = AllocationCounter::Stop();
+        if (!underWay || !UnderWay() || wasPeak || !Rider().isPeakReached) continue;
+        ++peaks;
+        if (n > 0 && peaksAllocating++ == 0) stacks = AllocationCounter::FirstStacks();
+    }
+    engine::Input::Main().RemoveSource(&bot);
+    EXPECT_GT(peaks, 1);
+    EXPECT_EQ(peaksAllocating, 0) << "of " << peaks << " peaks; the first:\n" << stacks;
+}
+
 // Once every screen of the ride has been seen (the first round loads its pictures and sounds, as the first use of
 // anything does), a second round of the same play is drawn frame by frame and its allocations counted: on malloc
 // (operator new, the C libraries and our own code alike), on the game's thread; what SDL's renderer allocates
@@ -156,11 +185,12 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesNothingWhileRiding)
     const Events events = Round(true);
     engine::Log::SetSink(std::move(previous));
 
-    std::printf("ride round: %d frames (%d ride frames), %d jumps, %d launches, %d tricks, %d landings, %d levels "
-                "passed, %d crashes, %d claims, %ld of SDL's allocations; %d of %d other frames allocate\n",
-                events.frames, events.rideFrames, events.jumps, events.launches, events.tricks, events.landings,
-                events.levelsPassed, events.crashes, events.claims, events.sdlAllocations, events.otherFramesAllocating,
-                events.otherFrames);
+    std::printf("ride round: %d frames (%d ride frames), %d jumps, %d launches, %d peaks, %d tricks, %d landings, %d "
+                "levels passed, %d crashes, %d claims, %d skaters worn (%d ride frames after), %ld of SDL's "
+                "allocations; %d of %d other frames allocate\n",
+                events.frames, events.rideFrames, events.jumps, events.launches, events.peaks, events.tricks,
+                events.landings, events.levelsPassed, events.crashes, events.claims, events.skatersWorn,
+                events.rideFramesInANewSkater, events.sdlAllocations, events.otherFramesAllocating, events.otherFrames);
     EXPECT_GT(events.jumps, 0);
     EXPECT_GT(events.launches, 0);
     EXPECT_GT(events.tricks, 0);
@@ -168,6 +198,9 @@ TEST_F(RideAllocation, ARoundOfPlayDrawnFrameByFrameAllocatesNothingWhileRiding)
     EXPECT_GT(events.levelsPassed, 0);
     EXPECT_GT(events.crashes, 0);
     EXPECT_GT(events.claims, 0);
+    EXPECT_GT(events.peaks, 0);
+    EXPECT_GT(events.skatersWorn, 0) << "the bot buys skaters and wears them";
+    EXPECT_GT(events.rideFramesInANewSkater, 0) << "and rides in them (their poses are on the renderer by then)";
     EXPECT_GT(lines, 0) << "the round logs (jumps, the run's end)";
     EXPECT_GT(events.sdlAllocations, 0) << "drawn: SDL's renderer allocates, and is told apart";
     EXPECT_GT(events.rideFrames, events.frames / 2) << "most of the round is riding";

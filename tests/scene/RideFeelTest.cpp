@@ -163,7 +163,9 @@ TEST_F(HudBandTest, TheFinishLabelStaysBelowTheHudBandAndSitsOnItsLineWhenClear)
         const float bottom = camera.WorldToScreenPoint({p.x, p.y - mesh.WorldSize().y * 0.5f, 0}).y;
         EXPECT_TRUE(top <= viewTop + 0.5f || bottom >= viewTop) << "frame " << i;
         const float local = label.transform().localPosition.y;
-        if (bottom < viewTop) EXPECT_LE(local, 0.55f) << "raised while in view";
+        if (bottom < viewTop) {
+            EXPECT_LE(local, 0.55f) << "raised while in view";
+        }
         lowered += local < 0.5f ? 1 : 0;
         resting += local == 0.55f ? 1 : 0;
     }
