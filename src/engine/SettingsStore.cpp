@@ -2,14 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <ctime>
 #include <set>
 #include <system_error>
 
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
+#include "engine/SideThread.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -130,6 +139,7 @@ void SettingsStore::Open() {
 }
 
 SettingsStore::~SettingsStore() {
+    FinishSyncAside(true);
     for (auto& [key, value] : grouped) KeepUnsaved(std::move(key), std::move(value));
     if (!unsaved.empty() && !SaveUnsaved()) {
         Log::Error(std::string(logTag) + std::to_string(unsaved.size()) + " changes could not be saved to " +
@@ -322,6 +332,9 @@ void SettingsStore::Close() {
     FinalizeStatements();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+    logSynced = false;
+    if (logFile >= 0) ::close(logFile);
+    logFile = -1;
 }
 
 void SettingsStore::MoveAside(const std::string& reason) {
@@ -465,9 +478,12 @@ void SettingsStore::Close(SettingsStore* store) {
     if (store->groupDepth > 1 || store->grouped.empty()) {
         --store->groupDepth;  // nothing to write yet: no call to the side thread
     } else {
+        // The write would wait for a sync aside anyway: its end is taken first, so those it covers hear of it now.
+        store->FinishSyncAside(true);
         Apply([store] { store->EndGroup(); });
     }
-    if (current.get() == store && store->groupDepth == 0 && store->unsynced == 0) store->RunAfterChanges();
+    if (current.get() == store && store->groupDepth == 0 && store->unsynced == 0 && !store->syncingAside)
+        store->RunAfterChanges();
 }
 
 namespace {
@@ -484,10 +500,69 @@ void SettingsStore::EndFrame() {
     SettingsStore* store = frameStore;
     frameStore = nullptr;
     if (store && current.get() == store) Close(store);
-    if (!current || current->unsynced == 0) return;
+    if (!current) return;
+    current->FinishSyncAside(false);
+    if (current->unsynced == 0 || current->syncingAside) return;
     if (SteadySeconds() - current->unsyncedSince < syncSpan) return;
-    Apply([] { current->SyncLog(); });
-    current->RunAfterChanges();
+    current->SyncAside();
+}
+
+namespace {
+// The descriptor the side thread syncs after the call that handed it over (-1: none), and whether it is done.
+std::atomic<int> logToSync{-1};
+std::atomic<bool> logSyncedAside{false};
+
+void SyncHandedOverLog() {
+    const int fd = logToSync.exchange(-1);
+    if (fd < 0) return;
+    if (::fdatasync(fd) != 0) Log::Error(std::string(logTag) + "sync of the write-ahead log failed: " + std::strerror(errno));
+    logSyncedAside.store(true, std::memory_order_release);
+}
+}  // namespace
+
+void SettingsStore::SyncAside() {
+    bool aside = false;
+    SideThread::RunThen([](void* handed) { *static_cast<bool*>(handed) = current->PrepareSyncAside(); }, &aside,
+                        SyncHandedOverLog);
+    TellPlayerIfDue();
+    if (aside) {
+        syncingAside = true;
+        toldBySyncAside = afterChanges.size();
+    } else {
+        RunAfterChanges();
+    }
+}
+
+bool SettingsStore::PrepareSyncAside() {
+    if (unsynced == 0 || !db) return false;
+    if (logSynced && logFile < 0) {
+        if (const char* log = sqlite3_filename_wal(sqlite3_db_filename(db, "main")); log && *log)
+            logFile = ::open(log, O_RDONLY | O_CLOEXEC);
+    }
+    if (!logSynced || logFile < 0) {
+        SyncLog();  // through SQLite, at once: the first time, the log's entry in its folder is synced with it
+        return false;
+    }
+    unsynced = 0;
+    logSyncedAside.store(false);
+    logToSync.store(logFile);
+    return true;
+}
+
+void SettingsStore::FinishSyncAside(bool wait) {
+    if (!syncingAside) return;
+    if (!logSyncedAside.load(std::memory_order_acquire)) {
+        if (!wait) return;
+        SideThread::Run([] {});  // handed over after the sync: returns once it is done
+    }
+    syncingAside = false;
+    // Those waiting since before it started are told; later ones too when nothing has been committed since.
+    if (groupDepth == 0 && unsynced == 0) {
+        RunAfterChanges();
+    } else {
+        RunAfterChanges(toldBySyncAside);
+    }
+    toldBySyncAside = 0;
 }
 
 void SettingsStore::SetSyncSpan(double seconds) {
@@ -497,11 +572,13 @@ void SettingsStore::SetSyncSpan(double seconds) {
         return;
     }
     syncSpan = span;
+    if (current) current->FinishSyncAside(true);
     if (current) Apply([] { current->ApplySyncMode(); });
     if (current) current->RunAfterChanges();
 }
 
 void SettingsStore::Sync() {
+    if (current) current->FinishSyncAside(true);
     if (!current || current->unsynced == 0) return;
     Apply([] { current->SyncLog(); });
     current->RunAfterChanges();
@@ -516,6 +593,7 @@ void SettingsStore::SyncLog() {
     if (unsynced == 0) return;
     unsynced = 0;
     if (!db) return;
+    logSynced = true;
     // The write-ahead log holds every change committed since the last sync: one sync of it makes them all as
     // durable as a commit with synchronous=FULL makes one.
     sqlite3_file* log = nullptr;
@@ -547,7 +625,7 @@ void SettingsStore::NoteCommitted() {
 
 void SettingsStore::AfterChanges(std::function<void()> then) {
     if (!then) return;
-    if (!current || (current->groupDepth == 0 && current->unsynced == 0)) {
+    if (!current || (current->groupDepth == 0 && current->unsynced == 0 && !current->syncingAside)) {
         then();
         return;
     }
@@ -558,6 +636,17 @@ void SettingsStore::RunAfterChanges() {
     if (afterChanges.empty()) return;
     std::vector<std::function<void()>> due;
     due.swap(afterChanges);
+    for (auto& then : due) then();
+}
+
+void SettingsStore::RunAfterChanges(size_t count) {
+    count = std::min(count, afterChanges.size());
+    if (count == 0) return;
+    std::vector<std::function<void()>> due;
+    due.swap(afterChanges);
+    afterChanges.assign(std::make_move_iterator(due.begin() + static_cast<std::ptrdiff_t>(count)),
+                        std::make_move_iterator(due.end()));
+    due.resize(count);
     for (auto& then : due) then();
 }
 

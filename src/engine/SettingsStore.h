@@ -131,6 +131,10 @@ public:
     // a window): every commit syncs before the frame is shown. Leaderboards and the like hear of a change only
     // once it is synced (AfterChanges).
     static void SetSyncSpan(double seconds);
+    // The frame's own sync (EndFrame, once the span has passed) does not hold the frame up: the side thread syncs the
+    // write-ahead log after handing the frame back (through a descriptor of its own, beside SQLite), so frames that
+    // only read go on meanwhile and a frame that writes waits there for the sync first. AfterChanges hears of it at
+    // the first frame's end after the sync. The store's first sync, Sync and the span's change sync at once.
     // Syncs the commits not synced yet now (the frame loop's end).
     static void Sync();
     // Whether the open file syncs each commit itself (synchronous=FULL), as it does outside a sync span.
@@ -170,10 +174,17 @@ private:
     static void Close(SettingsStore* store);
     // The calls AfterChanges put off until the outermost group ended: run now, on the main thread.
     void RunAfterChanges();
+    // Only the first `count` of them (those a sync aside covers), in order; the others wait on.
+    void RunAfterChanges(size_t count);
     // SetSyncSpan's side: the sync mode of the open file, a commit counted, the log synced.
     void ApplySyncMode();
     void NoteCommitted();
     void SyncLog();
+    // The frame's sync on the side thread after the frame went on (see Sync above); FinishSyncAside, on the main
+    // thread, takes its end (waiting for it when `wait`) and tells AfterChanges.
+    void SyncAside();
+    bool PrepareSyncAside();
+    void FinishSyncAside(bool wait);
     void KeepUnsaved(std::string key, std::optional<std::string> value);
     void NoteUnsaved();
     void TellPlayer();
@@ -199,6 +210,10 @@ private:
     int groupDepth = 0;
     int unsynced = 0;          // commits since the last sync (SetSyncSpan)
     double unsyncedSince = 0;  // steady-clock seconds of the first of them
+    bool logSynced = false;    // the open file's log has been synced once through SQLite (its folder's entry too)
+    int logFile = -1;          // the write-ahead log opened again for the syncs aside; -1: not open
+    bool syncingAside = false; // a sync aside was handed over and its end not yet taken (main thread)
+    size_t toldBySyncAside = 0;  // the AfterChanges calls waiting when it was handed over
     std::vector<std::function<void()>> afterChanges;  // put off until the outermost group has written
     double lastAttempt = 0;  // steady-clock seconds of the last save attempt
     bool playerTold = false;   // this store has refused a change (or could not be written from the start)

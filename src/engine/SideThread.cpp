@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ struct Worker {
     std::condition_variable done;
     void (*function)(void*) = nullptr;
     void* context = nullptr;
+    void (*then)() = nullptr;  // run after the call, once its caller has been let go
     std::exception_ptr error;
     bool pending = false;
     bool stopping = false;
@@ -51,15 +53,23 @@ struct Worker {
             lock.lock();
             error = thrown;
             pending = false;
+            void (*after)() = std::exchange(then, nullptr);
             done.notify_one();
+            if (after) {
+                // A call handed over meanwhile waits (pending) until this is done.
+                lock.unlock();
+                after();
+                lock.lock();
+            }
         }
     }
 
-    void Call(void (*f)(void*), void* c) {
+    void Call(void (*f)(void*), void* c, void (*t)()) {
         std::lock_guard<std::mutex> one(callers);
         std::unique_lock<std::mutex> lock(mutex);
         function = f;
         context = c;
+        then = t;
         pending = true;
         wake.notify_one();
         done.wait(lock, [this] { return !pending; });
@@ -76,7 +86,9 @@ Worker& TheWorker() {
 }
 }  // namespace
 
-void SideThread::Run(void (*function)(void*), void* context) {
+void SideThread::Run(void (*function)(void*), void* context) { RunThen(function, context, nullptr); }
+
+void SideThread::RunThen(void (*function)(void*), void* context, void (*then)()) {
     struct After {
         ~After() {
             if (afterCallHook) afterCallHook();
@@ -84,12 +96,14 @@ void SideThread::Run(void (*function)(void*), void* context) {
     } after;
 #ifdef __EMSCRIPTEN__
     function(context);
+    if (then) then();
 #else
     if (onSide || ended) {
         function(context);
+        if (then) then();
         return;
     }
-    TheWorker().Call(function, context);
+    TheWorker().Call(function, context, then);
 #endif
 }
 

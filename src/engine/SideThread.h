@@ -20,6 +20,11 @@ public:
         Run([](void* context) { (*static_cast<Type*>(context))(); }, const_cast<void*>(static_cast<const void*>(&call)));
     }
     static void Run(void (*function)(void*), void* context);
+    // As Run, and then `then` runs on the side thread right after the call while the caller goes on: the next call
+    // waits for it (work whose end nobody waits for, such as a disk's sync). Where calls run on the caller's
+    // thread (a call inside a call, after the thread has ended, in a browser), `then` runs there before RunThen
+    // returns. `then` must not throw.
+    static void RunThen(void (*function)(void*), void* context, void (*then)());
     // Whether the calling thread is the side thread (a call it runs is running).
     static bool OnSideThread();
     // Starts the thread now unless it runs already.

@@ -56,6 +56,38 @@ TEST(SideThread, RunsEachCallOnItsThreadOneAtATimeAndReturnsWhenItIsDone) {
     EXPECT_EQ(overlaps.load(), 0);
 }
 
+// RunThen lets its caller go once the call is done, while what follows it still runs on the side thread; the next
+// call starts only after that.
+TEST(SideThread, WhatFollowsACallRunsAfterItsCallerWasLetGoAndBeforeTheNextCall) {
+    static std::atomic<bool> callerLetGo{false}, followed{false}, sawCallerLetGo{false};
+    static std::atomic<bool> followedOnSide{false};
+    callerLetGo = followed = sawCallerLetGo = followedOnSide = false;
+    int ran = 0;
+    SideThread::RunThen([](void* count) { ++*static_cast<int*>(count); }, &ran, [] {
+        followedOnSide = SideThread::OnSideThread();
+        // Waits for the caller to have gone on (bounded: a RunThen that waited for this would fail, not hang).
+        for (int i = 0; i < 20000 && !callerLetGo; ++i) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        sawCallerLetGo = callerLetGo.load();
+        followed = true;
+    });
+    EXPECT_EQ(ran, 1);
+    callerLetGo = true;
+    bool followedFirst = false;
+    SideThread::Run([&] { followedFirst = followed; });
+    EXPECT_TRUE(followedFirst) << "the next call waits for what follows the last one";
+    EXPECT_TRUE(sawCallerLetGo) << "the caller went on before what follows its call had run";
+    EXPECT_TRUE(followedOnSide);
+    // A call made on the side thread runs at once, what follows it too.
+    bool inner = false, innerFollowed = false;
+    static bool* innerFollowedFlag = nullptr;
+    innerFollowedFlag = &innerFollowed;
+    SideThread::Run([&] {
+        SideThread::RunThen([](void* flag) { *static_cast<bool*>(flag) = true; }, &inner,
+                            [] { *innerFollowedFlag = true; });
+        EXPECT_TRUE(inner && innerFollowed);
+    });
+}
+
 // The thread's life in a process of its own (this test run again with only itself, a fresh side thread): the
 // thread started before any call waits idle for the first one, and once it has ended at exit, a call (from a
 // function run at exit, after the thread's end) runs at once on the caller's thread.

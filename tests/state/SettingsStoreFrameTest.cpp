@@ -115,4 +115,32 @@ TEST_F(SettingsStoreFrame, UnseenFramesCommitAtOnceAndSyncTogether) {
     EXPECT_EQ(told, 5);
     SettingsStore::SetSyncSpan(0.0);
 }
+// The frame's due sync goes aside once the log has been synced once: the frame is handed back at once, and those
+// waiting hear of it at a frame's end after it is done (a frame that writes waits for it first); Sync waits for it.
+TEST_F(SettingsStoreFrame, AFramesDueSyncRunsAsideAndTellsOnceDone) {
+    engine::Scene scene;
+    Step& step = scene.CreateObject("Events").AddComponent<Step>();
+    SettingsStore::SetSyncSpan(1e-9);  // due at every frame's end
+    int told = 0, value = 0;
+    auto write = [&] {
+        SettingsStore::Current().Write("coin", std::to_string(++value));
+        SettingsStore::AfterChanges([&] { ++told; });
+    };
+    step.update = write;
+    scene.Tick(1.0 / 60.0);
+    EXPECT_EQ(told, 1) << "the store's first sync is made at once";
+    scene.Tick(1.0 / 60.0);
+    EXPECT_EQ(told, 1) << "the second is handed aside";
+    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"coin"})) << "committed all the same";
+    scene.Tick(1.0 / 60.0);  // its write waits for that sync: the frame's end finds it done, and makes its own aside
+    EXPECT_EQ(told, 2);
+    step.update = {};
+    SettingsStore::Sync();
+    EXPECT_EQ(told, 3);
+    step.update = write;
+    scene.Tick(1.0 / 60.0);
+    SettingsStore::SetSyncSpan(0.0);  // waits for the one aside
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(SettingsStore::Current().Read("coin"), std::to_string(value));
+}
 }  // namespace
