@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "BenchGame.h"
@@ -145,9 +146,20 @@ BENCHMARK(BM_AllocationsPerRideFrame)->Unit(benchmark::kMillisecond)->Iterations
 namespace {
 // A real ride of 60 s (3,600 ride frames of the bot's runs after the tutorial and a first run: every screen of the
 // ride seen), drawn: the game's allocations on those frames, which must be none (the benchmark fails otherwise),
-// beside SDL's own (its renderer) on the same frames.
-void BM_AllocationsOverARealRide(benchmark::State& state) {
-    BenchGame game(RideOptions(true));
+// beside SDL's own (its renderer; in a window also the events read and the present) on the same frames. /Window
+// draws and shows each frame in a window of the screen's size (needs $DISPLAY, e.g. under xvfb-run).
+void BM_AllocationsOverARealRide(benchmark::State& state, bool inWindow) {
+    if (inWindow && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display ($DISPLAY)");
+        return;
+    }
+    BenchGame::Options options = RideOptions(true);
+    options.inWindow = inWindow;
+    BenchGame game(options);
+    if (!game.Ready()) {
+        state.SkipWithError("cannot open a window");
+        return;
+    }
     if (!game.PlayThroughFirstRun(60 * 180)) {
         state.SkipWithError("the bot never rode a level");
         return;
@@ -175,11 +187,12 @@ void BM_AllocationsOverARealRide(benchmark::State& state) {
         if (gameTotal > 0) {
             const std::string error = "the ride allocated " + std::to_string(gameTotal) + " times on " +
                                       std::to_string(framesAllocating) + " of " + std::to_string(rideFrames) +
-                                      " ride frames; the first:\n" + first;
+                                      " ride frames (SDL's: " + std::to_string(sdlTotal) + "); the first:\n" + first;
             state.SkipWithError(error.c_str());
         }
         if (rideFrames < 60 * 60) state.SkipWithError("less than 60 s of riding");
     }
 }
-BENCHMARK(BM_AllocationsOverARealRide)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllocationsOverARealRide, Headless, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllocationsOverARealRide, Window, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

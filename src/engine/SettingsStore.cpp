@@ -2,13 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -333,8 +329,11 @@ void SettingsStore::Close() {
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     logSynced = false;
-    if (logFile >= 0) ::close(logFile);
-    logFile = -1;
+    if (logFile) {
+        logFile->pMethods->xClose(logFile);
+        sqlite3_free(logFile);
+        logFile = nullptr;
+    }
 }
 
 void SettingsStore::MoveAside(const std::string& reason) {
@@ -508,15 +507,35 @@ void SettingsStore::EndFrame() {
 }
 
 namespace {
-// The descriptor the side thread syncs after the call that handed it over (-1: none), and whether it is done.
-std::atomic<int> logToSync{-1};
+// The log the side thread syncs after the call that handed it over (null: none), and whether it is done.
+std::atomic<sqlite3_file*> logToSync{nullptr};
 std::atomic<bool> logSyncedAside{false};
 
 void SyncHandedOverLog() {
-    const int fd = logToSync.exchange(-1);
-    if (fd < 0) return;
-    if (::fdatasync(fd) != 0) Log::Error(std::string(logTag) + "sync of the write-ahead log failed: " + std::strerror(errno));
+    sqlite3_file* log = logToSync.exchange(nullptr);
+    if (!log) return;
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        Log::Error(std::string(logTag) + "sync of the write-ahead log failed");
     logSyncedAside.store(true, std::memory_order_release);
+}
+
+// The store's write-ahead log opened a second time, through the store's own file layer, for syncs that touch
+// nothing of the connection (null when it cannot be opened).
+sqlite3_file* OpenLogAgain(sqlite3* db) {
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs) return nullptr;
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(db, "main"));
+    if (!log || !*log) return nullptr;
+    auto* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file) return nullptr;
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    int opened = 0;
+    if (vfs->xOpen(vfs, log, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &opened) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        sqlite3_free(file);
+        return nullptr;
+    }
+    return file;
 }
 }  // namespace
 
@@ -535,11 +554,8 @@ void SettingsStore::SyncAside() {
 
 bool SettingsStore::PrepareSyncAside() {
     if (unsynced == 0 || !db) return false;
-    if (logSynced && logFile < 0) {
-        if (const char* log = sqlite3_filename_wal(sqlite3_db_filename(db, "main")); log && *log)
-            logFile = ::open(log, O_RDONLY | O_CLOEXEC);
-    }
-    if (!logSynced || logFile < 0) {
+    if (logSynced && !logFile) logFile = OpenLogAgain(db);
+    if (!logSynced || !logFile) {
         SyncLog();  // through SQLite, at once: the first time, the log's entry in its folder is synced with it
         return false;
     }

@@ -12,6 +12,7 @@
 #include "engine/SideThread.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -131,10 +132,11 @@ public:
     // a window): every commit syncs before the frame is shown. Leaderboards and the like hear of a change only
     // once it is synced (AfterChanges).
     static void SetSyncSpan(double seconds);
-    // The frame's own sync (EndFrame, once the span has passed) does not hold the frame up: the side thread syncs the
-    // write-ahead log after handing the frame back (through a descriptor of its own, beside SQLite), so frames that
-    // only read go on meanwhile and a frame that writes waits there for the sync first. AfterChanges hears of it at
-    // the first frame's end after the sync. The store's first sync, Sync and the span's change sync at once.
+    // The frame's own sync (EndFrame, once the span has passed) does not hold the frame up: the side thread syncs
+    // the write-ahead log after handing the frame back (through a file handle of its own, beside the connection), so
+    // frames that only read go on meanwhile and a frame that writes waits there for the sync first. AfterChanges
+    // hears of it at the first frame's end after the sync. The store's first sync, Sync and a change of span sync at
+    // once.
     // Syncs the commits not synced yet now (the frame loop's end).
     static void Sync();
     // Whether the open file syncs each commit itself (synchronous=FULL), as it does outside a sync span.
@@ -211,7 +213,7 @@ private:
     int unsynced = 0;          // commits since the last sync (SetSyncSpan)
     double unsyncedSince = 0;  // steady-clock seconds of the first of them
     bool logSynced = false;    // the open file's log has been synced once through SQLite (its folder's entry too)
-    int logFile = -1;          // the write-ahead log opened again for the syncs aside; -1: not open
+    sqlite3_file* logFile = nullptr;  // the write-ahead log opened again for the syncs aside
     bool syncingAside = false; // a sync aside was handed over and its end not yet taken (main thread)
     size_t toldBySyncAside = 0;  // the AfterChanges calls waiting when it was handed over
     std::vector<std::function<void()>> afterChanges;  // put off until the outermost group has written
