@@ -26,7 +26,11 @@
   var firstUses = 0;    // packs fetched because the game read a file of theirs first
   // retryMs: how long a pack that failed fails again at once instead of being asked for (a file is often read more
   // than once in a row, a stream again and again).
+  // readsOf(path): the reads of a later pack's file beyond its known parts; fetchRest(): the background fetching
+  // started now, even under ?prefetch=0 (tests).
   var state = { packs: packs, firstUses: function () { return firstUses; }, background: 'waiting', retryMs: 2000 };
+  state.readsOf = function (path) { return FS.lookupPath(root + '/' + path).node.vorloReads; };
+  state.fetchRest = function () { prefetch = true; background(); };
   Module.vorloAssets = state;
 
   function get(url, cache) {
@@ -112,6 +116,7 @@
       if (position >= node.vorloBytes) return 0;
       var size = Math.min(node.vorloBytes - position, length);
       var from = contentsOf(node, position, size);
+      if (from.bytes === node.contents) ++node.vorloReads;
       buffer.set(from.bytes.subarray(position - from.start, position - from.start + size), offset);
       return size;
     };
@@ -161,6 +166,7 @@
       node.vorloPack = pack;
       node.vorloAt = at;
       node.vorloBytes = bytes;
+      node.vorloReads = 0;  // reads of its bytes (beyond the known parts)
       node.vorloParts = parts.map(function (p) { return { offset: p[0], bytes: first.subarray(p[2], p[2] + p[1]) }; });
       Object.defineProperty(node, 'usedBytes', { get: function () { return this.vorloBytes; } });
       node.stream_ops = lazyOps;

@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launch, serve, pageDir, repo } from './browser.mjs';
+import { launch, serve, pageDir, repo, until } from './browser.mjs';
 
 let server, losing, browser;
 
@@ -67,6 +67,27 @@ test('the first frame waits for the first pack only; a skater of another is fetc
   assert.ok(firstUses(page).some((l) => /^\[page\] assets: skater_Purple fetched on first use of art\/skater\/Purple\//.test(l)));
   assert.ok(await colourCounts(page, purple) > 40, 'the Purple skater is drawn');
   assert.ok(await colourCounts(page, red) > 40, 'the Red skater is drawn');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the idle menu prepares the market\'s pictures once their packs have come, and fetches none itself', async () => {
+  const page = await browser.newPage(server.url + 'index.html?prefetch=0&arg=--consent&arg=no');
+  await page.waitForLine(/^#Window: first frame shown/, 'the first frame');
+  await page.touchControl('TutorialBackButton');
+  await page.waitForControl('MarketButton');
+  // The cards' pictures of the skaters of later packs (the first one the preparing meets waits for its pack).
+  const cards = `['Red', 'Yellow', 'White', 'Black', 'DarkBlue', 'Green', 'Orange', 'Pink', 'LightYellow', 'Blue', 'Purple']
+    .map((s) => Module.vorloAssets.readsOf('art/skater/' + s + '/pose_01.png'))`;
+  await sleep(2000);  // the menu idles: its preparing waits for the packs
+  assert.deepEqual(firstUses(page), []);
+  assert.deepEqual(await page.evaluate(cards), new Array(11).fill(0));
+  const from = page.lines.length;
+  await page.evaluate('Module.vorloAssets.fetchRest()');
+  await page.waitForLine(/^\[page\] assets: background fetching done/, 'the background fetching', 60000, from);
+  // The market's cards decoded ahead of its opening: their files read once their packs had come.
+  await until(async () => (await page.evaluate(cards)).every((n) => n > 0), 'the cards to be prepared', 30000, 200);
+  assert.deepEqual(firstUses(page), []);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
