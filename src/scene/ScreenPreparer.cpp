@@ -85,7 +85,6 @@ void ScreenPreparer::OnLateUpdate() {
             work[i].phase = Phase::Done;
             work[i].pictures.clear();
             work[i].preparedPictures = 0;
-            work[i].decodeStarted = false;
         }
     }
     if (!IdleFrame()) return;
@@ -148,14 +147,11 @@ bool ScreenPreparer::Step(size_t index) {
         }
         // Decoded aside first (this thread goes on meanwhile), then handed to the renderer. A file that could not
         // be decoded there is left to its draw, which reports it.
+        // Once decoded (or failed there), DecodeAside asks for nothing more.
         if (texture->DecodingAside()) return false;
-        if (!w.decodeStarted) {
-            w.decodeStarted = true;
-            texture->NoteDrawn();  // as if shown: the frame's sweep leaves its decode alone
-            if (texture->DecodeAside()) return false;
-        }
+        texture->NoteDrawn();  // as if shown: the frame's sweep leaves its decode alone
+        if (texture->DecodeAside()) return false;
         if (texture->DecodedAhead() || texture->IsResident()) graphics->Preload({texture.get()});
-        w.decodeStarted = false;
         ++w.preparedPictures;
         return true;
     }

@@ -53,7 +53,6 @@ private:
         bool collected = false;
         std::vector<std::weak_ptr<engine::Texture>> pictures;
         size_t preparedPictures = 0;  // the first ones of pictures, on the renderer
-        bool decodeStarted = false;   // the next picture's decode aside has been asked for
         size_t next = 0;              // the next text (in walk order) to prepare
     };
     // One step of the screen's work; false when it is waiting for a decode (nothing more this frame).
