@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/InputField.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
 #include "engine/Text.h"
+#include "meta/Language.h"
 #include "meta/Maintainer.h"
 #include "platform/DeviceFunctions.h"
 #include "scene/GameFixture.h"
@@ -44,6 +48,14 @@ TEST_F(MaintainerTest, AFirstLaunchWithoutAnAccountIsCalledUsernameAndAStoredNam
         scene.reset();
         game.reset();
     }
+    // With the tutorial done the sign-in leads to the menu only.
+    Global::SetTutorial(1);
+    Build();
+    int tutorial = 0;
+    game->hub->invokerTutorialButton = &scene->CreateObject("TutorialInvoker").AddComponent<engine::Button>();
+    game->hub->invokerTutorialButton->onClick.AddListener([&] { ++tutorial; });
+    Seconds(1.0);
+    EXPECT_EQ(tutorial, 0);
 }
 
 // A scene rebuilt while the sign-in is still running: the old hub's answer arrives after it is destroyed and
@@ -220,6 +232,65 @@ TEST_F(MaintainerTest, AMessageAfterTheNoSpinsMessageOffersNoFreeSpin) {
     EXPECT_FALSE(game->hub->infoPopupGainSpinButton->activeSelf());
     EXPECT_EQ(game->hub->infoTitle->text, "title");
     EXPECT_EQ(game->hub->infoMessage->text, "message");
+}
+
+// The background follows the map: its picture and the colour under it; a map outside the hub's lists changes
+// nothing.
+TEST_F(MaintainerTest, TheBackgroundShowsTheMapsPictureAndColourAndIgnoresAMapItHasNot) {
+    Build();
+    Maintainer& hub = *game->hub;
+    ASSERT_NE(hub.bgImage, nullptr);
+    ASSERT_NE(hub.bgBottomImage, nullptr);
+    ASSERT_GE(hub.bgSprites.size(), 2u);
+    ASSERT_EQ(hub.bgBottomColors.size(), hub.bgSprites.size());
+    const int last = static_cast<int>(hub.bgSprites.size()) - 1;
+    for (int map : {1, 0, last}) {
+        hub.SetBackground(map);
+        EXPECT_EQ(hub.bgImage->sprite, hub.bgSprites[static_cast<size_t>(map)]) << map;
+        EXPECT_EQ(hub.bgBottomImage->color, hub.bgBottomColors[static_cast<size_t>(map)]) << map;
+    }
+    for (int map : {-1, last + 1, 1000}) {
+        hub.SetBackground(map);
+        EXPECT_EQ(hub.bgImage->sprite, hub.bgSprites[static_cast<size_t>(last)]) << map;
+        EXPECT_EQ(hub.bgBottomImage->color, hub.bgBottomColors[static_cast<size_t>(last)]) << map;
+    }
+}
+
+// Only the worn skater's poses stay decoded once drawn, whichever skater it is; a pose asked for outside the
+// set is refused.
+TEST_F(MaintainerTest, OnlyTheWornSkatersPosesStayDecodedAndAPoseOutsideTheSetIsRefused) {
+    Build();
+    Maintainer& hub = *game->hub;
+    using T = Global::SkaterType;
+    for (const int id : {0, 10, 5}) {
+        SCOPED_TRACE(id);
+        Global::SetSkater(id);
+        hub.UpdateSkater();
+        int kept = 0;
+        for (int type = static_cast<int>(T::Original); type <= static_cast<int>(T::Purple); ++type) {
+            for (const auto& sprite : hub.SetOf(static_cast<T>(type))) {
+                if (!sprite || !sprite->texture) continue;
+                const bool worn = static_cast<T>(type) == Maintainer::SkaterTypeOf(id);
+                EXPECT_EQ(sprite->texture->keptDecoded, worn) << "type " << type;
+                kept += worn ? 1 : 0;
+            }
+        }
+        EXPECT_GT(kept, 0);
+    }
+    const int poses = static_cast<int>(hub.SetOf(hub.skaterType).size());
+    EXPECT_THROW(hub.GetSprite(poses), std::out_of_range);
+    EXPECT_THROW(hub.GetSprite(-1), std::out_of_range);
+    for (const int id : {-1, 12, 1000}) EXPECT_EQ(Maintainer::SkaterTypeOf(id), T::Original) << id;
+}
+
+// Gone, the hub is no longer the game's hub, and a change of language reaches nobody.
+TEST_F(MaintainerTest, AHubGoneIsNoLongerTheGamesHub) {
+    Build();
+    EXPECT_EQ(Maintainer::Instance, game->hub);
+    scene.reset();
+    game.reset();
+    EXPECT_EQ(Maintainer::Instance, nullptr);
+    Language::SwitchLanguage("tr");
 }
 
 // The hub sets the device up for play when it is made: sixty frames a second, running on in the background,

@@ -139,6 +139,71 @@ TEST(RideFeelBursts, EveryBurstStartsSeenAndFadesToClear) {
     }
 }
 
+// The feel only answers what changes while it watches: a crash, a landing or a finish that happened while it
+// was switched off throws nothing when it comes back on, and switching it off mid-flash leaves no flash to come
+// back. A scene without confetti or a jump rating still rides.
+TEST(RideFeelWatch, WhatChangedWhileSwitchedOffThrowsNothingAndAFlashDoesNotComeBack) {
+    engine::Scene scene;
+    engine::GameObject& riderObject = scene.CreateObject("Rider");
+    ControllerPlayerSP& player = riderObject.AddComponent<ControllerPlayerSP>();
+    riderObject.SetActive(false);  // the run itself is not played here: only its state is watched
+    engine::GameObject& feelObject = scene.CreateObject("Feel");
+    RideFeel& feel = feelObject.AddComponent<RideFeel>();
+    feel.player = &player;
+    feel.dust = &scene.CreateObject("Dust").AddComponent<engine::ParticleEmitter>();
+    feel.shake = &scene.CreateObject("Camera").AddComponent<engine::CameraShake>();
+    feel.gaugeFlash = &scene.CreateObject("GaugeFlash").AddComponent<engine::Image>();
+    feel.finishFlash = &scene.CreateObject("FinishFlash").AddComponent<engine::Image>();
+    scene.Start();
+    const auto tick = [&] { scene.Tick(1.0 / 60.0); };
+    tick();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a crash", [&] { player.hasFallen = true; }},
+        {"a landing", [&] { player.waypointSystemBypass = false; }},
+        {"a finish", [&] { player.isFinished = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.hasFallen = false;
+        player.isFinished = false;
+        player.waypointSystemBypass = true;  // in the air
+        tick();
+        feelObject.SetActive(false);
+        c.change();
+        feelObject.SetActive(true);
+        tick();
+        EXPECT_EQ(feel.dust->AliveCount(), 0);
+        EXPECT_FALSE(feel.shake->IsShaking());
+        EXPECT_EQ(feel.FinishFlashLeft(), 0.0f);
+        EXPECT_EQ(feel.finishFlash->color.a, 0.0f);
+        feel.dust->Clear();
+    }
+
+    // Switched off mid-flash: gone at once, and not back when switched on.
+    player.isFinished = false;
+    tick();
+    player.isFinished = true;  // crossed the finish line: no confetti here
+    tick();
+    ASSERT_GT(feel.finishFlash->color.a, 0.0f);
+    feelObject.SetActive(false);
+    EXPECT_EQ(feel.finishFlash->color.a, 0.0f);
+    EXPECT_EQ(feel.gaugeFlash->color.a, 0.0f);
+    feelObject.SetActive(true);
+    tick();
+    EXPECT_EQ(feel.finishFlash->color.a, 0.0f);
+    EXPECT_EQ(feel.FinishFlashLeft(), 0.0f);
+
+    // A jump rated with no rating text: no flash.
+    feel.OnJumpRated();
+    tick();
+    EXPECT_EQ(feel.gaugeFlash->color.a, 0.0f);
+}
+
 }  // namespace
 
 namespace {
