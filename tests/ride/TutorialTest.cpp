@@ -684,6 +684,20 @@ TEST_F(TutorialTest, OnlyTheUnlockIsCalledOnRealTime) {
 namespace {
 
 // Reaching the finish line's altitude exactly is enough (here the rider waits at its start during the pan).
+// Left during the opening pan, the tutorial ends there: the pan's end later moves no step on and unlocks nothing.
+TEST_F(TutorialTest, LeftDuringTheOpeningPanThePanMovesNothingOn) {
+    Build(0);
+    ShowTutorial();
+    Frames(60);
+    ASSERT_EQ(tut->tutorialIndex, 0);
+    tut->Leave();
+    EXPECT_EQ(ends, 1);
+    Frames(400);  // past the pan's five seconds
+    EXPECT_EQ(tut->tutorialIndex, 0);
+    EXPECT_FALSE(tap->IsInteractable());
+    EXPECT_EQ(Global::tutorial(), 0) << "the steps were not seen";
+}
+
 TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
     // Also when the completion cannot be reported: the failure is logged and the ride ends all the same.
     class FailingAppEvents : public RecordingAppEvents {
@@ -702,6 +716,7 @@ TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
         EXPECT_GE(ends, 1);
         EXPECT_FLOAT_EQ(tut->sliderMe->value(), 1.0f);
         EXPECT_EQ(Count("#ControllerPlayerTut: Tutorial event not sent: offline") > 0, reportFails);
+        EXPECT_EQ(Global::tutorial(), 1) << "stored as done";
         DestroyScene();
         logLines.clear();
     }

@@ -113,6 +113,32 @@ TEST(PopupAppearScale, RisesEasedOutToTheOvershootThenSettlesOnFullSizeWithoutAJ
     EXPECT_FLOAT_EQ(panel.transform().localScale.x, start);
     for (int i = 0; i < 30; ++i) bare.Tick(1.0 / 60.0);
     EXPECT_FLOAT_EQ(panel.transform().localScale.x, 1.0f);
+    // A delayed entrance shows nothing until its delay is over, then runs onShown, at every showing; a popup
+    // that does not fade shows its backdrop's colour at once.
+    engine::GameObject& delayed = bare.CreateObject("Delayed");
+    delayed.SetActive(false);  // wired before its first showing
+    engine::GameObject& delayedPanel = bare.CreateObject("DelayedPanel", &delayed);
+    engine::GameObject& veilObject = bare.CreateObject("Veil", &delayed);
+    veilObject.AddComponent<engine::RectTransform>();
+    auto& veil = veilObject.AddComponent<engine::Image>();
+    veil.color = engine::Color{0, 0, 0, 0.6f};
+    PopupAppear& later = delayed.AddComponent<PopupAppear>();
+    later.panel = &delayedPanel.transform();
+    later.backdrop = &veil;
+    later.delaySeconds = 0.3f;
+    later.fadeSeconds = 0.0f;
+    int shown = 0;
+    later.onShown = [&] { ++shown; };
+    for (int showing = 1; showing <= 2; ++showing) {
+        delayed.SetActive(false);
+        delayed.SetActive(true);
+        for (int i = 0; i < 12; ++i) bare.Tick(1.0 / 60.0);  // 0.2 s
+        EXPECT_EQ(shown, showing - 1) << showing;
+        EXPECT_EQ(delayedPanel.transform().localScale.x, 0.0f) << "nothing shown while waiting";
+        for (int i = 0; i < 9; ++i) bare.Tick(1.0 / 60.0);  // 0.35 s
+        EXPECT_EQ(shown, showing) << showing;
+        EXPECT_FLOAT_EQ(veil.color.a, 0.6f) << "no fade";
+    }
 }
 
 TEST_F(PopupAppearTest, TheEndPopupsPlayTheirWinAndLoseClips) {

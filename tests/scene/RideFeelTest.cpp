@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/CameraShake.h"
 #include "engine/Device.h"
+#include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "engine/Image.h"
 #include "engine/ParticleEmitter.h"
@@ -200,6 +201,36 @@ TEST(RideFeelWatch, WhatChangedWhileSwitchedOffThrowsNothingAndAFlashDoesNotCome
 
     // A jump rated with no rating text: no flash.
     feel.OnJumpRated();
+    tick();
+    EXPECT_EQ(feel.gaugeFlash->color.a, 0.0f);
+    // Switched on calm, a crash or a finish in its first frame is answered.
+    for (const bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "a crash at once" : "a finish at once");
+        player.hasFallen = false;
+        player.isFinished = false;
+        player.waypointSystemBypass = false;
+        feelObject.SetActive(false);
+        feelObject.SetActive(true);
+        (crash ? player.hasFallen : player.isFinished) = true;
+        tick();
+        EXPECT_EQ(feel.shake->IsShaking(), true);
+        if (crash) EXPECT_GT(feel.dust->AliveCount(), 0);
+        if (!crash) EXPECT_GT(feel.finishFlash->color.a, 0.0f);
+        feel.shake->Stop();
+        feel.dust->Clear();
+    }
+
+    // A perfect jump flashes the gauge; switched off mid-flash, the flash is gone and does not come back.
+    engine::GameObject& ratingObject = scene.CreateObject("Rating");
+    ratingObject.AddComponent<engine::Text>();
+    player.jumpText = &ratingObject.AddComponent<LanguageSetterText>();
+    player.jumpText->key = "perfect";
+    feel.OnJumpRated();
+    tick();
+    ASSERT_GT(feel.gaugeFlash->color.a, 0.0f);
+    feelObject.SetActive(false);
+    EXPECT_EQ(feel.gaugeFlash->color.a, 0.0f);
+    feelObject.SetActive(true);
     tick();
     EXPECT_EQ(feel.gaugeFlash->color.a, 0.0f);
 }
