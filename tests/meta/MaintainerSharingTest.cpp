@@ -244,12 +244,16 @@ TEST_F(MaintainerSharingTest, ATrophyTotalIsReportedOnlyWhileSignedIn) {
 
 TEST_F(MaintainerSharingTest, TheConnectivityCheckCountsOnlyAnAnswerWithoutAnErrorStatus) {
     platformtest::TestHttpServer server;
+    server.Route("/last-good", 399, "");
+    server.Route("/first-error", 400, "");
     Build();
     struct Case {
         std::string url;
         bool reachable;
     };
     const Case cases[] = {{server.Url("/ok"), true},
+                          {server.Url("/last-good"), true},
+                          {server.Url("/first-error"), false},
                           {server.Url("/missing"), false},
                           {"http://127.0.0.1:" + std::to_string(platformtest::TestHttpServer::UnusedPort()) + "/", false}};
     for (const Case& c : cases) {
