@@ -293,6 +293,26 @@ TEST_F(MaintainerTest, AHubGoneIsNoLongerTheGamesHub) {
     Language::SwitchLanguage("tr");
 }
 
+// The coin counters: held on a value, they show it at once and keep it while the coins change, then show the
+// coins again when let go; the settings' vibration switch shows the stored setting.
+TEST_F(MaintainerTest, AHeldCoinDisplayShowsItsValueAndTheSwitchShowsTheVibration) {
+    Build();
+    Maintainer& hub = *game->hub;
+    Global::SetCoin(500);
+    hub.HoldCoinDisplay(120);
+    EXPECT_EQ(hub.coins.front()->text, "120");
+    Global::SetCoin(900);
+    EXPECT_EQ(hub.coins.front()->text, "120");
+    hub.ReleaseCoinDisplay();
+    EXPECT_EQ(hub.coins.front()->text, "900");
+    for (const int stored : {0, 1, 0}) {
+        Global::SetVibration(stored);
+        hub.UpdateSwitchVibration();
+        EXPECT_EQ(hub.vibrationSwitchON->activeSelf(), stored != 0) << stored;
+        EXPECT_EQ(hub.vibrationSwitchOFF->activeSelf(), stored == 0) << stored;
+    }
+}
+
 // The hub sets the device up for play when it is made: sixty frames a second, running on in the background,
 // every finger read, the screen kept on.
 TEST_F(MaintainerTest, TheHubSetsTheDeviceUpForPlay) {

@@ -696,6 +696,12 @@ TEST_F(TutorialTest, LeftDuringTheOpeningPanThePanMovesNothingOn) {
     EXPECT_EQ(tut->tutorialIndex, 0);
     EXPECT_FALSE(tap->IsInteractable());
     EXPECT_EQ(Global::tutorial(), 0) << "the steps were not seen";
+    // Shown again, the tap button stays locked through the new opening.
+    tutRider->SetActive(false);
+    ShowTutorial();
+    Frames(30);
+    EXPECT_TRUE(tap->gameObject().activeSelf());
+    EXPECT_FALSE(tap->IsInteractable());
 }
 
 TEST_F(TutorialTest, TheFinishAltitudeItselfEndsTheRide) {
