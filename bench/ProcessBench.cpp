@@ -39,6 +39,7 @@ struct Run {
     std::string firstFrameLine;  // the start of the child's output line that marks its first frame; empty: none
     bool sampleMaps = false;     // sample the child's memory at each line: its peak per map of five levels
     bool mainThreadTimes = false;  // read the main thread's running and waiting times as it exits
+    bool sampleTime = false;     // sample the child's memory twice a second: its peak per minute and at the end
 };
 
 struct Outcome {
@@ -49,6 +50,8 @@ struct Outcome {
     std::vector<double> mapPeakMB;    // sampleMaps: the peak while each map was played
     // mainThreadTimes: the main thread's time on a processor and runnable but waiting for one (/proc/PID/schedstat)
     double mainRunningSeconds = 0.0, mainWaitingSeconds = 0.0;
+    std::vector<double> minutePeakMB;  // sampleTime: the peak of each minute from the start
+    double endMB = 0.0;                // sampleTime: the last sample before the child quit
     int exitCode = -1;
 };
 
@@ -107,6 +110,23 @@ Outcome RunChild(const Run& run) {
     }
     close(output[1]);
     Outcome outcome;
+    // Sampled aside while the lines are read (a long window run prints little).
+    std::atomic<bool> exited{false};
+    std::thread sampler;
+    if (run.sampleTime) {
+        sampler = std::thread([&] {
+            while (!exited) {
+                const double mb = ResidentMB(child);
+                const auto minute = static_cast<size_t>(std::chrono::duration<double>(Clock::now() - start).count() / 60.0);
+                if (mb > 0.0) {
+                    if (outcome.minutePeakMB.size() <= minute) outcome.minutePeakMB.resize(minute + 1, 0.0);
+                    outcome.minutePeakMB[minute] = std::max(outcome.minutePeakMB[minute], mb);
+                    outcome.endMB = mb;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        });
+    }
     // The child's lines as they come (the game flushes each): the first frame's is timed on arrival.
     FILE* lines = fdopen(output[0], "r");
     char* line = nullptr;
@@ -134,6 +154,8 @@ Outcome RunChild(const Run& run) {
         waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
         ReadSchedstat(child, outcome.mainRunningSeconds, outcome.mainWaitingSeconds);
     }
+    exited = true;  // the output closed: the child is quitting
+    if (sampler.joinable()) sampler.join();
     wait4(child, &status, 0, &usage);
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.peakMemoryMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -236,6 +258,32 @@ void BM_ProcessAutoplayWindow(benchmark::State& state) {
     if (HasDisplay(state)) Report(state, {"vorlo", {"--autoplay", "--seed", "11", "--frames", "600"}, true, {}, ""}, 10.0);
 }
 BENCHMARK(BM_ProcessAutoplayWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten minutes of the bot's play in a window (36,000 frames at 60 a second), its resident memory sampled twice a
+// second: the peak of the run (peakMemoryMB), of its first and last minutes, and at its end, beside the peak of an
+// empty SDL window of the game's size in the same run (emptyWindowPeakMB: SDL and the display's driver alone).
+void BM_ProcessAutoplayWindowTenMinutes(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    for (auto _ : state) {
+        const Outcome empty = RunChild({"vorlo-empty-window", {}, true, {{"SDL_RENDER_DRIVER", "software"}}, ""});
+        Run run{"vorlo", {"--autoplay", "--seed", "11", "--frames", "36000"}, true, {}, ""};
+        run.sampleTime = true;
+        const Outcome outcome = RunChild(run);
+        if (outcome.exitCode != 0 || empty.exitCode != 0 || outcome.minutePeakMB.empty()) {
+            state.SkipWithError("a child failed");
+            return;
+        }
+        state.SetIterationTime(outcome.seconds);
+        state.counters["peakMemoryMB"] = outcome.peakMemoryMB;
+        state.counters["firstMinutePeakMB"] = outcome.minutePeakMB.front();
+        state.counters["lastMinutePeakMB"] = outcome.minutePeakMB.size() > 1
+                                                 ? outcome.minutePeakMB[outcome.minutePeakMB.size() - 2]
+                                                 : outcome.minutePeakMB.back();
+        state.counters["endMB"] = outcome.endMB;
+        state.counters["emptyWindowPeakMB"] = empty.peakMemoryMB;
+    }
+}
+BENCHMARK(BM_ProcessAutoplayWindowTenMinutes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // The floor under any process's wall time per processor time on this machine now: a child that only computes (no
 // disk, no other thread) for `cpuSeconds` of processor time; its wall time over that.

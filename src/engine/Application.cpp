@@ -24,6 +24,7 @@
 #include "engine/FrameDriver.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
+#include "engine/HeapSettings.h"
 #include "engine/Input.h"
 #include "engine/InputScriptPlayer.h"
 #include "engine/Log.h"
@@ -280,6 +281,7 @@ int Application::ParseCommandLine(const std::vector<std::string>& arguments) {
 
 int Application::Start() {
     if (started) return 0;
+    HeapSettings::Apply();  // before the first large block
 
     Device::Profile profile;
     profile.screenWidth = opts.screenWidth;

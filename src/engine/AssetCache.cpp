@@ -1,5 +1,6 @@
 #include "engine/AssetCache.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>, FontKeyLess> fonts;
 std::vector<std::string> releasedPrefixes;
 std::vector<Texture*> sweptTextures;
 uint32_t framesToSweep = AssetCache::sweepFrames;
+uint32_t sweepPeriodStart = 1;  // the draw tick the current sweep period began at (the clock starts at 1)
 uint64_t releasedPictures = 0;
 bool sweeping = true;
 
@@ -50,11 +52,30 @@ bool UnderReleasedFolder(std::string_view path) {
     return false;
 }
 
+bool Swept(const Texture& texture) {
+    return std::find(sweptTextures.begin(), sweptTextures.end(), &texture) != sweptTextures.end();
+}
+
+// A picture of the released folders is about to be decoded: those of its size that no frame drew lately go first.
+void MakeRoomFor(const Texture& decoding) {
+    const size_t bytes = static_cast<size_t>(decoding.Width()) * decoding.Height() * 4;
+    if (!sweeping || bytes < AssetCache::replacedBytes || !Swept(decoding)) return;
+    const uint32_t now = Texture::DrawTick();
+    for (Texture* texture : sweptTextures) {
+        if (texture == &decoding || texture->keptDecoded || texture->Width() != decoding.Width() ||
+            texture->Height() != decoding.Height() || texture->LastDrawnTick() + AssetCache::replacedFrames >= now) {
+            continue;
+        }
+        if (texture->Release() > 0) ++releasedPictures;
+    }
+}
+
 void FindSweptTextures() {
     sweptTextures.clear();
     for (auto& [path, texture] : textures) {
         if (texture && UnderReleasedFolder(path)) sweptTextures.push_back(texture.get());
     }
+    Texture::SetDecodeListener(releasedPrefixes.empty() ? nullptr : MakeRoomFor);
 }
 
 template <typename Map>
@@ -131,6 +152,7 @@ void AssetCache::Clear() {
     sweptTextures.clear();
     releasedPictures = 0;
     framesToSweep = sweepFrames;
+    sweepPeriodStart = Texture::DrawTick();
 }
 
 void AssetCache::SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes) {
@@ -141,6 +163,7 @@ void AssetCache::SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes) {
 void AssetCache::SetSweeping(bool on) { sweeping = on; }
 
 void AssetCache::SweepIfDue() {
+    Texture::AdvanceDrawTick();
     if (!sweeping || --framesToSweep > 0) return;
     framesToSweep = sweepFrames;
     ReleaseUndrawn();
@@ -148,9 +171,10 @@ void AssetCache::SweepIfDue() {
 }
 
 size_t AssetCache::ReleaseUndrawn() {
-    // Drawn since the last sweep: stamped with this tick or a later one.
-    const uint32_t since = Texture::DrawTick();
+    // Drawn since the last sweep: stamped with the tick its period began at or a later one.
+    const uint32_t since = sweepPeriodStart;
     Texture::AdvanceDrawTick();
+    sweepPeriodStart = Texture::DrawTick();
     size_t bytes = 0;
     for (Texture* texture : sweptTextures) {
         if (texture->LastDrawnTick() >= since || texture->keptDecoded) continue;

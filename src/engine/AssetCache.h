@@ -36,14 +36,19 @@ public:
     // Pictures that only some screens show (a map's backgrounds, a skater's poses) need not stay decoded while
     // nothing draws them. The cached pictures opened from files under these folders ("art/bg/") are released
     // (Texture::Release: their renderer copies and pixels dropped, decoded again when next drawn) by a sweep once
-    // no frame has drawn them for a whole sweep period (unless Texture::keptDecoded). None by default.
+    // no frame has drawn them for a whole sweep period (unless Texture::keptDecoded); a large one (replacedBytes or
+    // more) also at once when another of its size is about to be decoded while no frame drew it for replacedFrames
+    // frames: a new map's backgrounds take the place of the last map's rather than both being held until the sweep.
+    // None by default.
     static void SetReleasedWhenUndrawn(std::vector<std::string> pathPrefixes);
+    static constexpr uint32_t replacedFrames = 2;
+    static constexpr size_t replacedBytes = size_t{1} << 20;
     // Off: no sweep releases anything (every picture stays decoded once drawn, as it did; --keep-pictures).
     static void SetSweeping(bool on);
     // Frames between two sweeps (a picture goes between one and two periods after its last draw).
     static constexpr uint32_t sweepFrames = 600;
-    // The frame loop's call, once a frame: every sweepFrames calls, releases the pictures picked above that no frame
-    // drew since the last sweep. Allocates nothing.
+    // The frame loop's call, once a frame: advances the draw clock, and every sweepFrames calls releases the pictures
+    // picked above that no frame drew since the last sweep. Allocates nothing.
     static void SweepIfDue();
     // The sweep itself, due or not; returns the bytes let go.
     static size_t ReleaseUndrawn();

@@ -94,6 +94,8 @@ public:
     // Prepared copies held now, and their bytes.
     size_t PreparedCopies() const { return drawer.Copies().Count(); }
     size_t PreparedBytes() const { return drawer.Copies().Bytes(); }
+    // Bytes of dropped copies' blocks pooled for the next ones (their pages handed back to the system meanwhile).
+    size_t PreparedPooledBytes() const { return drawer.Copies().PooledBytes(); }
     // The most bytes of prepared copies kept at once (48 MiB by default); copies beyond it are drawn in two steps
     // every frame. A lower limit drops the kept copies.
     void SetPreparedLimit(size_t bytes);

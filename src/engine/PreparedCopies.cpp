@@ -3,6 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "engine/FrameTarget.h"
 #include "engine/SdlColor.h"
@@ -15,9 +21,13 @@ constexpr size_t maxPrepared = 512;
 // Frames a copy outlives its last draw (a popup that comes back soon finds it still made).
 constexpr int64_t preparedKeptFrames = 3;
 // Pixels of copies dropped lately, kept (up to this many bytes) for the next ones: a copy of a size drawn before
-// takes no new heap block. At 1080x1920 a ride's copies come and go within about 24 MB; the peak memory of a drawn
-// ride is the same with or without the pool (the blocks would be held by malloc otherwise).
+// takes no new heap block. At 1080x1920 a ride's copies come and go within about 24 MB. A pooled block's whole pages
+// go back to the system while it waits (its pixels are written anew when it is taken): the pool holds the blocks, not
+// their memory.
 constexpr size_t maxPooledPixelBytes = size_t{24} << 20;
+// A copy made for one draw alone goes into one buffer, kept for the next (as large as the largest so far: a turning
+// wheel's disc); its pages go back to the system once no frame made such a copy for this many frames.
+constexpr int64_t scratchKeptFrames = 60;
 }  // namespace
 
 PreparedCopies::Key PreparedCopies::MakeKey(const Texture& texture, const SDL_Rect& src, int w, int h, int flip,
@@ -44,7 +54,13 @@ void PreparedCopies::Drop(bool all) {
         scratchCopyWidth = scratchCopyHeight = 0;
     }
     if (all) std::vector<uint32_t>().swap(scratchPixels);
-    if (all) pixelPool.clear();
+    if (frameNumber == scratchLastFrame + scratchKeptFrames) {
+        GiveBackPages(scratchPixels.data(), scratchPixels.size() * 4);
+    }
+    if (all) {
+        pixelPool.clear();
+        pooledBytes = 0;
+    }
     for (size_t i = 0; i < copies.size();) {
         Copy& p = copies[i];
         const bool stale = p.lastFrame + preparedKeptFrames < frameNumber;
@@ -193,6 +209,7 @@ const uint32_t* PreparedCopies::Pixels(Texture& texture, const Key& key, Copy** 
 const uint32_t* PreparedCopies::ForOneDraw(Texture& texture, const Key& key) {
     const size_t count = static_cast<size_t>(key.width + 2) * (key.height + 2);
     if (scratchPixels.size() < count) scratchPixels.resize(count);
+    scratchLastFrame = frameNumber;
     return Make(texture, key, scratchPixels.data()) ? scratchPixels.data() : nullptr;
 }
 
@@ -224,12 +241,26 @@ const int32_t* PreparedCopies::Reach(Copy& copy) {
 }
 
 void PreparedCopies::KeepPixels(std::vector<uint32_t> pixels) {
-    if (pixels.capacity() == 0) return;
-    size_t pooled = 0;
-    for (const std::vector<uint32_t>& p : pixelPool) pooled += p.capacity() * 4;
-    if (pooled + pixels.capacity() * 4 > maxPooledPixelBytes) return;
+    const size_t size = pixels.capacity() * 4;
+    if (size == 0 || pooledBytes + size > maxPooledPixelBytes) return;  // freed here
     if (pixelPool.capacity() < maxPrepared) pixelPool.reserve(maxPrepared);
-    if (pixelPool.size() < maxPrepared) pixelPool.push_back(std::move(pixels));
+    if (pixelPool.size() >= maxPrepared) return;
+    GiveBackPages(pixels.data(), size);
+    pixelPool.push_back(std::move(pixels));
+    pooledBytes += size;
+}
+
+void PreparedCopies::GiveBackPages(void* block, size_t size) {
+#if defined(__unix__)
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) / page * page;
+    // Read again as zeros, as fresh pages are: nothing reads a pooled block before writing it.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)size;
+#endif
 }
 
 std::vector<uint32_t> PreparedCopies::PooledPixels(size_t count) {
@@ -240,6 +271,7 @@ std::vector<uint32_t> PreparedCopies::PooledPixels(size_t count) {
     }
     std::vector<uint32_t> pixels;
     if (best < pixelPool.size()) {
+        pooledBytes -= pixelPool[best].capacity() * 4;
         pixels = std::move(pixelPool[best]);
         pixelPool[best] = std::move(pixelPool.back());
         pixelPool.pop_back();

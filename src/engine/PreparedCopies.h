@@ -71,6 +71,8 @@ public:
     void Drop(bool all);
     size_t Count() const { return copies.size(); }
     size_t Bytes() const { return bytes; }
+    // Bytes of dropped copies' blocks kept for the next ones (their pages given back to the system meanwhile).
+    size_t PooledBytes() const { return pooledBytes; }
     // The most bytes of copies kept at once; copies beyond it are made for each draw.
     void SetLimit(size_t limitBytes) { limit = limitBytes; }
     size_t Limit() const { return limit; }
@@ -86,6 +88,8 @@ private:
     // A dropped copy's pixels kept for a later one, and a buffer of count pixels from those kept.
     void KeepPixels(std::vector<uint32_t> pixels);
     std::vector<uint32_t> PooledPixels(size_t count);
+    // The whole pages of a block handed back to the system (they read as zeros when next touched).
+    static void GiveBackPages(void* block, size_t size);
 
     const FrameTarget& target;
     SpanScaler& scaler;
@@ -97,7 +101,9 @@ private:
     int scratchCopyWidth = 0;
     int scratchCopyHeight = 0;
     std::vector<uint32_t> scratchPixels;  // a copy made for one draw alone
+    int64_t scratchLastFrame = 0;         // the frame that last made one
     std::vector<std::vector<uint32_t>> pixelPool;  // pixels of dropped copies, for the next ones
+    size_t pooledBytes = 0;                         // their capacity
 };
 
 }  // namespace engine

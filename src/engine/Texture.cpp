@@ -198,6 +198,7 @@ std::shared_ptr<Texture> Texture::Open(const std::filesystem::path& file) {
 bool Texture::Decode() {
     if (!pixels.empty()) return true;
     if (source.empty() || decodeFailed) return false;
+    if (decodeListener) decodeListener(*this);
     auto bitmap = Bitmap::LoadFile(source);
     if (!bitmap || bitmap->PixelFormat() != Bitmap::Format::Rgba32) {
         Log::Error("#Texture: cannot decode " + source.string() + "; drawn transparent");
@@ -240,6 +241,11 @@ void Texture::DecodeAhead(const std::vector<Texture*>& textures, int threads, co
     if (jobs.empty()) {
         if (alongside) alongside();
         return;
+    }
+    // Decoded for a frame about to show them: as if drawn now (a decode of one does not make room by another).
+    for (const Job& j : jobs) j.texture->lastDrawnTick = drawTick;
+    if (decodeListener) {
+        for (const Job& j : jobs) decodeListener(*j.texture);
     }
     // The largest first: the longest decodes start at once.
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
@@ -523,6 +529,10 @@ size_t Texture::Release() {
 SDL_Texture* Texture::Acquire(SDL_Renderer* renderer, uint64_t rendererId, bool smooth) {
     lastDrawnTick = drawTick;
     TakeDecodedAside();
+    // Decoded from its file below: room first, before its renderer copy is made.
+    if (dirty && pixels.empty() && ahead.empty() && !source.empty() && !decodeFailed && decodeListener) {
+        decodeListener(*this);
+    }
     if (handle && handleRenderer != rendererId) ReleaseHandle();
     if (handle && (handleWidth != width || handleHeight != height)) ReleaseHandle();
     if (!handle && !MakeHandle(renderer, rendererId)) return nullptr;

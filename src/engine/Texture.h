@@ -90,8 +90,8 @@ public:
     // Hands the heap's free pages back to the system (pictures released, copies dropped: the C library keeps them
     // otherwise, and a long game's memory grows with its fragments). Allocates nothing.
     static void ReturnFreedMemory();
-    // The draw clock: Acquire stamps a texture with its current tick, so a sweep can tell the pictures drawn since
-    // its last round from the others (AssetCache::ReleaseUndrawn).
+    // The draw clock, a tick a frame (AssetCache::SweepIfDue advances it): Acquire stamps a texture with its current
+    // tick, so the cache can tell the pictures drawn lately from the others (AssetCache::ReleaseUndrawn).
     static uint32_t DrawTick() { return drawTick; }
     static void AdvanceDrawTick() { ++drawTick; }
     // The tick of the last draw or read of the renderer's copy; 0 before the first. The components that draw
@@ -109,6 +109,11 @@ public:
     // Kept decoded by the sweep even while no frame draws it (the worn skater's poses: a trick's pose first shown in
     // the middle of a ride must not be decoded there). AssetCache::ReleaseUndrawn.
     bool keptDecoded = false;
+
+    // Called with a picture opened from a file just before its file is decoded (drawn or decoded ahead): room can be
+    // made for it first. Null: none. The asset cache's (AssetCache::SetReleasedWhenUndrawn).
+    using DecodeListener = void (*)(const Texture& decoding);
+    static void SetDecodeListener(DecodeListener listener) { decodeListener = listener; }
 
     // Engine: the renderer's copy of this texture (created or refreshed as needed), sampled smoothly or not;
     // null when it cannot be made.
@@ -162,6 +167,7 @@ private:
     bool dirty = true;
     uint32_t lastDrawnTick = 0;
     static inline uint32_t drawTick = 1;
+    static inline DecodeListener decodeListener = nullptr;
 };
 
 }  // namespace engine

@@ -81,6 +81,11 @@ void WorldBuilder::BuildWorld(GameScene& game) {
     GameObject& ground = game.scene.CreateObject("BackgroundGround", game.world);
     ground.transform().localPosition = {0.0f, -16.0f, 0.0f};
     AddRenderer(ground, GameArt::BackgroundGround(1), sortGround);
+    // The first map's world is the menu's, shown on every return to it: kept decoded while the rides of later maps
+    // show theirs (their backgrounds take each other's place).
+    for (const auto& sprite : {GameArt::Background(1), GameArt::BackgroundGround(1)}) {
+        if (sprite && sprite->texture) sprite->texture->keptDecoded = true;
+    }
     auto& groundSync = ground.AddComponent<BackgroundGround>();
     groundSync.background = game.hub->bgImage;
 

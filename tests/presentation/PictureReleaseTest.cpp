@@ -101,6 +101,37 @@ TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
     }
 }
 
+// A picture about to be decoded lets go at once of those of its size (a map's thumbnails are all one size) that no
+// frame drew for a few frames, before the sweep: a new map's pictures take the place of the last map's. One kept
+// decoded, one drawn a frame ago and one of another size stay.
+TEST_F(PictureRelease, APictureOfTheSameSizeTakesThePlaceOfOneNoFrameDrewLately) {
+    SpriteRenderer& last = Shown("art/bg/map_02_thumb.png", -0.5f);
+    SpriteRenderer& kept = Shown("art/bg/map_04_thumb.png", -0.2f);
+    kept.sprite->texture->keptDecoded = true;
+    SpriteRenderer& lately = Shown("art/bg/map_05_thumb.png", 0.0f);
+    SpriteRenderer& other = Shown("art/skater/Red/pose_00.png", 0.5f);
+    Frames(3);
+    for (SpriteRenderer* r : {&last, &kept, &lately, &other}) ASSERT_GT(r->sprite->texture->RendererBytes(), 0u);
+    ASSERT_EQ(last.sprite->texture->Width(), lately.sprite->texture->Width());
+    last.gameObject().SetActive(false);
+    kept.gameObject().SetActive(false);
+    other.gameObject().SetActive(false);
+    Frames(AssetCache::replacedFrames + 1);
+    lately.gameObject().SetActive(false);  // drawn in the frame before the new picture's
+    Frames(1);
+
+    SpriteRenderer& next = Shown("art/bg/map_03_thumb.png", 0.3f);
+    ASSERT_EQ(next.sprite->texture->Width(), last.sprite->texture->Width());
+    Frames(1);
+    EXPECT_GT(next.sprite->texture->RendererBytes(), 0u);
+    EXPECT_EQ(last.sprite->texture->RendererBytes(), 0u) << "let go before the sweep";
+    EXPECT_FALSE(last.sprite->texture->IsResident());
+    EXPECT_GT(kept.sprite->texture->RendererBytes(), 0u) << "kept decoded";
+    EXPECT_GT(lately.sprite->texture->RendererBytes(), 0u) << "drawn a frame before";
+    EXPECT_GT(other.sprite->texture->RendererBytes(), 0u) << "of another size";
+    EXPECT_EQ(AssetCache::ReleasedPictures(), 1u);
+}
+
 // A picture made in memory (a text, a video frame) has no file to come back from: a sweep keeps it.
 TEST_F(PictureRelease, APictureWithoutAFileIsKept) {
     auto made = Texture::Create(8, 8, Color::White());
