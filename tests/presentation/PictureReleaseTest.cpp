@@ -101,27 +101,37 @@ TEST_F(PictureRelease, APictureNoFrameDrewIsLetGoAndComesBackAsItWas) {
     }
 }
 
-// A picture about to be decoded lets go at once of those of its size (a map's thumbnails are all one size) that no
-// frame drew for a few frames, before the sweep: a new map's pictures take the place of the last map's. One kept
-// decoded, one drawn a frame ago and one of another size stay.
+// A large picture about to be decoded lets go at once of those of its size (a map's thumbnails are all one size) that
+// no frame drew for a few frames, before the sweep: a new map's pictures take the place of the last map's. One kept
+// decoded, one drawn a frame ago, one of another size and small ones (a skater's poses, all of one size) stay; one
+// never decoded is not counted.
 TEST_F(PictureRelease, APictureOfTheSameSizeTakesThePlaceOfOneNoFrameDrewLately) {
     SpriteRenderer& last = Shown("art/bg/map_02_thumb.png", -0.5f);
     SpriteRenderer& kept = Shown("art/bg/map_04_thumb.png", -0.2f);
     kept.sprite->texture->keptDecoded = true;
     SpriteRenderer& lately = Shown("art/bg/map_05_thumb.png", 0.0f);
     SpriteRenderer& other = Shown("art/skater/Red/pose_00.png", 0.5f);
+    SpriteRenderer& smallLast = Shown("art/skater/Blue/pose_00.png", 0.6f);
+    const auto undecoded = AssetCache::LoadTexture("art/bg/map_06_thumb.png");
+    ASSERT_TRUE(undecoded);
     Frames(3);
-    for (SpriteRenderer* r : {&last, &kept, &lately, &other}) ASSERT_GT(r->sprite->texture->RendererBytes(), 0u);
+    for (SpriteRenderer* r : {&last, &kept, &lately, &other, &smallLast}) {
+        ASSERT_GT(r->sprite->texture->RendererBytes(), 0u);
+    }
     ASSERT_EQ(last.sprite->texture->Width(), lately.sprite->texture->Width());
     last.gameObject().SetActive(false);
     kept.gameObject().SetActive(false);
     other.gameObject().SetActive(false);
+    smallLast.gameObject().SetActive(false);
     Frames(AssetCache::replacedFrames + 1);
     lately.gameObject().SetActive(false);  // drawn in the frame before the new picture's
     Frames(1);
+    EXPECT_GT(last.sprite->texture->RendererBytes(), 0u) << "held while nothing of its size is decoded";
 
     SpriteRenderer& next = Shown("art/bg/map_03_thumb.png", 0.3f);
     ASSERT_EQ(next.sprite->texture->Width(), last.sprite->texture->Width());
+    SpriteRenderer& smallNext = Shown("art/skater/Green/pose_00.png", 0.7f);
+    ASSERT_EQ(smallNext.sprite->texture->Width(), smallLast.sprite->texture->Width());
     Frames(1);
     EXPECT_GT(next.sprite->texture->RendererBytes(), 0u);
     EXPECT_EQ(last.sprite->texture->RendererBytes(), 0u) << "let go before the sweep";
@@ -129,6 +139,7 @@ TEST_F(PictureRelease, APictureOfTheSameSizeTakesThePlaceOfOneNoFrameDrewLately)
     EXPECT_GT(kept.sprite->texture->RendererBytes(), 0u) << "kept decoded";
     EXPECT_GT(lately.sprite->texture->RendererBytes(), 0u) << "drawn a frame before";
     EXPECT_GT(other.sprite->texture->RendererBytes(), 0u) << "of another size";
+    EXPECT_GT(smallLast.sprite->texture->RendererBytes(), 0u) << "small: left to the sweep";
     EXPECT_EQ(AssetCache::ReleasedPictures(), 1u);
 }
 
