@@ -263,6 +263,9 @@ TEST_F(MarketTest, WithoutAHubNothingIsOwnedAndTheOtherCardsAreHalfSeeThrough) {
         EXPECT_EQ(market->skaters[static_cast<size_t>(id)]->color, engine::Color::White()) << id;
         EXPECT_EQ(market->skaters[static_cast<size_t>(id + 1)]->color, (engine::Color{1, 1, 1, 0.5f})) << id;
     }
+    market->SelectSkater(0);
+    market->Buy();  // free, with nowhere to keep it
+    EXPECT_TRUE(Shown("BuyButton"));
 }
 
 TEST_F(MarketTest, AMarketWithoutItsPriceLabelStillSellsTheSkater) {
