@@ -193,13 +193,17 @@ TEST(SpanScaler, SamplesTintsAndBlendsAsTheSoftwareRendererDoes) {
     for (size_t i = 0; i < s.size(); ++i) {
         const size_t kind = i < 3 ? i : (i - 3) / 4;
         SCOPED_TRACE(i);
-        if (kind == 0) EXPECT_EQ(d[i], Argb(255, 100, 0, 200));
+        if (kind == 0) {
+            EXPECT_EQ(d[i], Argb(255, 100, 0, 200));
+        }
         if (kind == 1) {
             EXPECT_EQ(Channel(d[i], 16), 178u);  // (255 x 129 + 100 x 127) / 256
             EXPECT_EQ(Channel(d[i], 8), 128u);
             EXPECT_EQ(Channel(d[i], 0), 227u);
         }
-        if (kind == 2) EXPECT_EQ(d[i], s[2]);
+        if (kind == 2) {
+            EXPECT_EQ(d[i], s[2]);
+        }
     }
 }
 
