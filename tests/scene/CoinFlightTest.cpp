@@ -214,35 +214,22 @@ TEST_F(CoinFlightTest, TheCounterTheCoinsFlyToStaysUndimmedOverTheBackdrop) {
     }
 }
 
-// The lifted copy stands where the counter stands and looks as it does, from the popup's first frame on: a
-// counter of a look of its own (its pill, icon and letters unlike the game's), then nothing for a spin gained.
+// The lifted copy stands where the counter stands and looks as it does, from the popup's first frame on, for
+// counters of looks of their own (pills, icons and letters unlike the game's: one of a fixed size on one line, one
+// shrunk to its smallest and wrapped), then nothing for a spin gained.
 TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
     Build();
     Seconds(0.5);
-    UiFactory factory(*scene);
-    engine::GameObject& pill = factory.Picture(*game->menuScreen, "OddCoinPill", "card", {0.5f, 0.5f}, {360.0f, 130.0f},
-                                          {120.0f, 300.0f});
-    pill.GetComponent<engine::Image>()->color = engine::Color{0.9f, 0.8f, 0.7f, 0.95f};
-    engine::GameObject& icon = factory.Picture(pill, "OddCoinIcon", "icon_trophy", {0.0f, 0.5f}, {70.0f, 70.0f}, {50.0f, 0.0f});
-    icon.GetComponent<engine::Image>()->preserveAspect = true;
-    icon.GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
-    UiFactory::TextStyle style;
-    style.fontSize = 44;
-    style.bold = false;
-    style.alignment = engine::TextAnchor::LowerLeft;
-    style.color = engine::Color::FromRgb(0xff4060);
-    engine::GameObject& label = factory.Label(pill, "OddCoinText", "12.345\n6", false, {0.5f, 0.5f}, {230.0f, 110.0f},
-                                         {40.0f, 0.0f}, style);
-    auto& counter = *label.GetComponent<engine::Text>();
-    counter.wrap = false;
-    counter.lineSpacing = 0.8f;
-    counter.resizeTextMinSize = 20;
-    counter.resizeTextMaxSize = 40;
-    counter.outlineWidth = 3.0f;
-    counter.outlineColor = engine::Color{0.1f, 0.2f, 0.9f, 1.0f};
-    game->hub->coins.push_back(&counter);  // the topmost counter
-    Frames(1);
-
+    struct Case {
+        const char* text;
+        bool bestFit;
+        bool wrap;
+        int fontSize, minSize, maxSize;
+    };
+    const Case cases[] = {
+        {"12.345.678 coins", false, false, 30, 10, 30},  // one line, wider than its box, at its own size
+        {"12.345.678 coins in all", true, true, 40, 26, 40},  // too long for the box even at its smallest
+    };
     engine::GameObject& lifted = *scene->Find("GainLiftedCounter");
     auto piece = [&](const char* name) { return lifted.FindChild(name); };
     const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
@@ -256,32 +243,67 @@ TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
         return a.sprite == b.sprite && a.type == b.type && a.color == b.color && a.preserveAspect == b.preserveAspect &&
                near(a.rectTransform()->ScreenRect(), b.rectTransform()->ScreenRect());
     };
-    game->hub->GainedCoin(200);
-    int shown = 0;
-    for (int frame = 0; frame < 60; ++frame) {
+    UiFactory factory(*scene);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string name = "OddCoin" + std::to_string(n++);
+        engine::GameObject& pill = factory.Picture(*game->menuScreen, name + "Pill", "card", {0.5f, 0.5f},
+                                                   {360.0f, 130.0f}, {120.0f, 300.0f});
+        pill.GetComponent<engine::Image>()->color = engine::Color{0.9f, 0.8f, 0.7f, 0.95f};
+        engine::GameObject& icon = factory.Picture(pill, name + "Icon", "icon_trophy", {0.0f, 0.5f}, {70.0f, 70.0f},
+                                                   {50.0f, 0.0f});
+        icon.GetComponent<engine::Image>()->preserveAspect = true;
+        icon.GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
+        UiFactory::TextStyle style;
+        style.bold = false;
+        style.alignment = engine::TextAnchor::LowerLeft;
+        style.color = engine::Color::FromRgb(0xff4060);
+        engine::GameObject& label = factory.Label(pill, name + "Text", c.text, false, {0.5f, 0.5f}, {230.0f, 110.0f},
+                                                  {40.0f, 0.0f}, style);
+        auto& counter = *label.GetComponent<engine::Text>();
+        counter.fontSize = c.fontSize;
+        counter.resizeTextForBestFit = c.bestFit;
+        counter.resizeTextMinSize = c.minSize;
+        counter.resizeTextMaxSize = c.maxSize;
+        counter.wrap = c.wrap;
+        counter.lineSpacing = 0.8f;
+        counter.outlineWidth = 3.0f;
+        counter.outlineColor = engine::Color{0.1f, 0.2f, 0.9f, 1.0f};
+        game->hub->coins.push_back(&counter);  // the topmost counter
         Frames(1);
-        ui->PrepareFrame(*scene);  // laid out as the frame is drawn
-        SCOPED_TRACE(frame);
-        const bool anyShown = piece("GainLiftedPill")->activeSelf() || piece("GainLiftedIcon")->activeSelf() ||
-                              piece("GainLiftedText")->activeSelf();
-        ASSERT_TRUE(anyShown || frame == 0) << "shown from the popup's first laid-out frame";
-        if (!anyShown) continue;
-        ++shown;
-        EXPECT_TRUE(sameImage(*piece("GainLiftedPill"), pill)) << "the pill";
-        EXPECT_TRUE(sameImage(*piece("GainLiftedIcon"), icon)) << "the icon";
-        auto& copy = *piece("GainLiftedText")->GetComponent<engine::Text>();
-        EXPECT_EQ(copy.text, counter.text);
-        EXPECT_EQ(copy.font, counter.font);
-        EXPECT_EQ(copy.color, counter.color);
-        EXPECT_EQ(copy.outlineWidth, counter.outlineWidth);
-        EXPECT_EQ(copy.outlineColor, counter.outlineColor);
-        EXPECT_EQ(copy.FittedFontSize(), counter.FittedFontSize());
-        EXPECT_TRUE(near(DrawnTextRect(copy, scale), DrawnTextRect(counter, scale))) << "the letters where the counter's are";
+
+        game->hub->GainedCoin(200);
+        int shown = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            ui->PrepareFrame(*scene);  // laid out as the frame is drawn
+            SCOPED_TRACE(frame);
+            const bool anyShown = piece("GainLiftedPill")->activeSelf() || piece("GainLiftedIcon")->activeSelf() ||
+                                  piece("GainLiftedText")->activeSelf();
+            ASSERT_TRUE(anyShown || frame == 0) << "shown from the popup's first laid-out frame";
+            if (!anyShown) continue;
+            ++shown;
+            EXPECT_TRUE(sameImage(*piece("GainLiftedPill"), pill)) << "the pill";
+            EXPECT_TRUE(sameImage(*piece("GainLiftedIcon"), icon)) << "the icon";
+            auto& copy = *piece("GainLiftedText")->GetComponent<engine::Text>();
+            EXPECT_EQ(copy.text, counter.text);
+            EXPECT_EQ(copy.font, counter.font);
+            EXPECT_EQ(copy.color, counter.color);
+            EXPECT_EQ(copy.outlineWidth, counter.outlineWidth);
+            EXPECT_EQ(copy.outlineColor, counter.outlineColor);
+            EXPECT_EQ(copy.FittedFontSize(), counter.FittedFontSize());
+            EXPECT_TRUE(near(DrawnTextRect(copy, scale), DrawnTextRect(counter, scale)))
+                << "the letters where the counter's are";
+        }
+        EXPECT_GT(shown, 55);
+        ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
+        game->hub->coins.pop_back();
+        pill.SetActive(false);
+        Seconds(0.3);
     }
-    EXPECT_GT(shown, 55);
 
     // A spin gained lifts nothing.
-    ASSERT_TRUE(Click("GainOkButton")) << lastClickFailure;
     game->hub->GainedSpin();
     Seconds(0.5);
     for (const char* name : {"GainLiftedPill", "GainLiftedIcon", "GainLiftedText"}) {
