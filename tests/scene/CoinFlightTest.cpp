@@ -216,7 +216,7 @@ TEST_F(CoinFlightTest, TheCounterTheCoinsFlyToStaysUndimmedOverTheBackdrop) {
 
 // The lifted copy stands where the counter stands and looks as it does, from the popup's first frame on, for
 // counters of looks of their own (pills, icons and letters unlike the game's: one of a fixed size on one line, one
-// shrunk to its smallest and wrapped), then nothing for a spin gained.
+// shrunk to its smallest and wrapped, one at its largest), then nothing for a spin gained.
 TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
     Build();
     Seconds(0.5);
@@ -228,7 +228,9 @@ TEST_F(CoinFlightTest, TheLiftedCopyTakesTheCountersPlaceAndLook) {
     };
     const Case cases[] = {
         {"12.345.678 coins", false, false, 30, 10, 30},  // one line, wider than its box, at its own size
-        {"12.345.678 coins in all", true, true, 40, 26, 40},  // too long for the box even at its smallest
+        // Too long for its box even at its smallest.
+        {"12.345.678 coins won in all the game so far and still more to come", true, true, 40, 26, 40},
+        {"7", true, false, 40, 10, 40},  // short: at its largest
     };
     engine::GameObject& lifted = *scene->Find("GainLiftedCounter");
     auto piece = [&](const char* name) { return lifted.FindChild(name); };
