@@ -9,6 +9,8 @@
 #include "engine/AudioClip.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "meta/ButtonPopAnim.h"
 #include "meta/Maintainer.h"
 #include "ride/ControllerPlayerSP.h"
@@ -163,6 +165,19 @@ TEST_F(ButtonSoundsTest, ThePromotionAndTheAdvertStandInsClickOncePerPress) {
         EXPECT_EQ(clicks, 1) << clicks << " clicks";
         EXPECT_EQ(errors, 0);
         pressed.push_back(control->name);
+        Frames(1);
+    }
+    // An advert keeps its size under a finger.
+    for (const char* name : {"AdBanner", "AdFullScreen"}) {
+        engine::GameObject& advert = *scene->Find(name);
+        for (engine::GameObject* o = &advert; o; o = o->parent()) o->SetActive(true);
+        Frames(1);
+        engine::InputInjector inject;
+        const engine::Vector2 at = advert.GetComponent<engine::RectTransform>()->ScreenCenter();
+        inject.TouchDown(0, at);
+        Frames(6);
+        EXPECT_EQ(advert.transform().localScale.x, 1.0f) << name << " shrinks while pressed";
+        inject.TouchUp(0, at);
         Frames(1);
     }
     for (const char* name : {"CrossPromoteVideo", "MoreGamesButton", "MoreGameEntry", "MoreGamesCloseButton", "AdBanner",

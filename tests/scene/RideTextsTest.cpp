@@ -91,6 +91,7 @@ TEST_P(RideTextsTest, TheJumpRatingNeverCrossesTheFloatingTrophies) {
     engine::GameObject& trophies = *run.moveTextsLocal;
     engine::GameObject& trophyLabel = *trophies.FindChild("MoveTextTrophy");
     const float scale = scene->Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+    engine::Text* helper = game->gameScreen->FindChild("HelperText")->GetComponent<engine::Text>();
     int together = 0, faults = 0, revives = 0, tricks = 0;
     for (int frame = 0; frame < 60 * 60; ++frame) {
         if (run.endPopupFail->activeInHierarchy()) {
@@ -119,6 +120,17 @@ TEST_P(RideTextsTest, TheJumpRatingNeverCrossesTheFloatingTrophies) {
             ADD_FAILURE() << "\"" << ratingText.text << "\" (" << Describe(letters) << ") crosses \""
                           << trophyLabel.GetComponent<engine::TextMesh>()->text << "\" (" << Describe(plus)
                           << ") at " << scene->GetTime().time << " s";
+        }
+        // Over the world, in the part of the screen the HUD band and the control deck leave, clear of the hint.
+        const Rect world = Camera().PixelRect(width, height);
+        if ((letters.XMin() < world.XMin() || letters.XMax() > world.XMax() || letters.YMin() < world.YMin() ||
+             letters.YMax() > world.YMax()) && ++faults <= 5) {
+            ADD_FAILURE() << "\"" << ratingText.text << "\" (" << Describe(letters) << ") leaves the world's part ("
+                          << Describe(world) << ")";
+        }
+        const Rect hint = DrawnTextRect(*helper, scale);
+        if (!helper->text.empty() && Cross(letters, hint) && ++faults <= 5) {
+            ADD_FAILURE() << "\"" << ratingText.text << "\" crosses the hint \"" << helper->text << "\"";
         }
         const Rect rider = SpriteOnScreen(run.gameObject());
         if (Cross(letters, rider) && ++faults <= 5) {

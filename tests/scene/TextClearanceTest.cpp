@@ -202,6 +202,11 @@ TEST_P(TextClearanceTest, TheEndPopupsTitlesStayOnTheirRibbonsPlate) {
         const float inset = std::min(drawn.x - plateLeft, plateRight - drawn.x - drawn.width) / scale;
         EXPECT_GE(inset, clearance) << "\"" << title->text << "\" comes within " << inset
                                     << " canvas units of the plate's end";
+        // Up and down on the plate (124 of the picture's 150 pixels, from 9 below its top), in the player's language.
+        const float plateBottom = band.y + band.height * 17.0f / 150.0f, plateTop = band.y + band.height * 141.0f / 150.0f;
+        EXPECT_TRUE(drawn.y >= plateBottom && drawn.y + drawn.height <= plateTop)
+            << "\"" << title->text << "\" off the plate's height";
+        EXPECT_NE(title->text, failed ? "level_failed" : "level_passed") << "a key, not its text";
         TearDown();
         SetUp();
     }

@@ -53,6 +53,28 @@ TEST_P(TutorialLayoutTest, TheStripThePanelsAndTheButtonsKeepAClearGap) {
     for (const auto& [a, b] : neighbours) {
         EXPECT_GE(gap(box(a), box(b)), 24.0f) << a << " and " << b;
     }
+    // The tricks' panel holds its three rows, one under another.
+    const engine::Rect panel = box("TricksPanel");
+    for (int i = 0; i < 3; ++i) {
+        for (const std::string& part : {std::string("TricksPanelIcon"), std::string("TricksPanelText")}) {
+            const std::string name = part + std::to_string(i);
+            const engine::Rect r = box(name.c_str());
+            EXPECT_TRUE(r.XMin() >= panel.XMin() && r.YMin() >= panel.YMin() && r.XMax() <= panel.XMax() &&
+                        r.YMax() <= panel.YMax())
+                << name << " reaches out of its panel";
+        }
+        if (i > 0) {
+            const std::string above = "TricksPanelText" + std::to_string(i - 1), row = "TricksPanelText" + std::to_string(i);
+            EXPECT_GE(box(above.c_str()).YMin(), box(row.c_str()).YMax() - 0.5f) << row << " under " << above;
+        }
+    }
+    // Each wholly on the screen.
+    for (const char* name : {"TricksPanelBlack", "TutorialLine", "TricksPanel", "TapButton", "TutorialBackButton"}) {
+        const engine::Rect r = box(name);
+        EXPECT_TRUE(r.XMin() >= 0.0f && r.YMin() >= 0.0f && r.XMax() <= static_cast<float>(width) &&
+                    r.YMax() <= static_cast<float>(height))
+            << name << " reaches off the screen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TutorialLayoutTest,
