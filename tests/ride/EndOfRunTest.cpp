@@ -118,7 +118,9 @@ TEST_F(EndOfRunTest, TheEndStoresTheLevelShowsTheMapsAndTheProgressAndTheClaimPa
         EXPECT_EQ(Global::spin(), 3);
         EXPECT_TRUE(buttonContinue->activeSelf());
         Frames(31);
-        if (firstMissing) EXPECT_FLOAT_EQ(endProgressImage[1]->FillAmount(), 0.2f);
+        if (firstMissing) {
+            EXPECT_FLOAT_EQ(endProgressImage[1]->FillAmount(), 0.2f);
+        }
         DestroyScene();
     }
 }

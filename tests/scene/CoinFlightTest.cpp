@@ -398,7 +398,9 @@ TEST(CoinFlightPath, CoinsBowToEitherSideOnTheirWayFromTheRewardToTheTopmostCoun
                 lastScale = coin->transform().localScale.x;
             }
         }
-        if (seen[2] && shownCoins() == 0) EXPECT_FALSE(flight.Flying()) << "the flight ends as the last coin lands";
+        if (seen[2] && shownCoins() == 0) {
+            EXPECT_FALSE(flight.Flying()) << "the flight ends as the last coin lands";
+        }
     }
     EXPECT_FALSE(flight.Flying());
     EXPECT_EQ(shownCoins(), 0) << "all landed";

@@ -214,8 +214,12 @@ TEST(RideFeelWatch, WhatChangedWhileSwitchedOffThrowsNothingAndAFlashDoesNotCome
         (crash ? player.hasFallen : player.isFinished) = true;
         tick();
         EXPECT_EQ(feel.shake->IsShaking(), true);
-        if (crash) EXPECT_GT(feel.dust->AliveCount(), 0);
-        if (!crash) EXPECT_GT(feel.finishFlash->color.a, 0.0f);
+        if (crash) {
+            EXPECT_GT(feel.dust->AliveCount(), 0);
+        }
+        if (!crash) {
+            EXPECT_GT(feel.finishFlash->color.a, 0.0f);
+        }
         feel.shake->Stop();
         feel.dust->Clear();
     }

@@ -371,7 +371,9 @@ TEST_F(ManagerCrossPromoteTest, WhereNoVideoPlaysTheTileShowsTheFirstPromotedGam
         ASSERT_TRUE(RunUntil([&] { return Shown(); }));
         EXPECT_EQ(tile.activeSelf(), c.pictureShown);
         EXPECT_EQ(picture.sprite != nullptr, c.pictureShown);
-        if (c.withList) EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
+        if (c.withList) {
+            EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
+        }
         if (!c.pictureShown && !c.playsVideos) {
             EXPECT_FALSE(Cached("GameA.png")) << "the picture that does not decode is dropped";
             EXPECT_EQ(LoggedErrors("Cached GameA.png does not decode"), 1);

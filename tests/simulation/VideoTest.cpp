@@ -291,14 +291,18 @@ TEST_F(Video, TheSurfaceUploadsEachNewFrameOnceAndShowsNothingWithoutAFrame) {
         if (!player.isPlaying()) return true;
         if (player.FrameCount() == lastCount) {
             EXPECT_EQ(image.texture, shown);
-            if (shown) EXPECT_EQ(shown->Version(), lastVersion) << "the same frame is not uploaded again";
+            if (shown) {
+                EXPECT_EQ(shown->Version(), lastVersion) << "the same frame is not uploaded again";
+            }
             return false;
         }
         lastCount = player.FrameCount();
         ++newFrames;
         EXPECT_NE(image.texture, nullptr) << "frame " << lastCount;
         if (!image.texture) return true;
-        if (shown) EXPECT_EQ(image.texture, shown) << "one texture for the whole clip";
+        if (shown) {
+            EXPECT_EQ(image.texture, shown) << "one texture for the whole clip";
+        }
         shown = image.texture;
         EXPECT_EQ(shown->Width(), player.FrameWidth());
         EXPECT_EQ(shown->Height(), player.FrameHeight());
