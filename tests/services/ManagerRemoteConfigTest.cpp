@@ -1,4 +1,5 @@
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ TEST_F(ManagerRemoteConfigTest, AnAdRangesTextAppliesUpToItsFirstMissingOrMistyp
         {R"({"sc": "2", "sp": 1})", 4, 3, false},
         {R"({"sc": false, "sp": 1})", 4, 3, false},
         {R"({"sc": 1e30, "sp": 1})", 4, 3, false},
+        // The int range as single precision reads it: its lowest value is one, 2147483647 reads as 2^31 and is not.
+        {R"({"sc": -2147483648, "sp": 1})", std::numeric_limits<int>::min(), 1, false},
+        {R"({"sc": -2147483904, "sp": 1})", 4, 3, false},
+        {R"({"sc": 5, "sp": 2147483520})", 5, 2147483520, false},
+        {R"({"sc": 5, "sp": 2147483647})", 5, 3, false},
+        {R"({"sc": 2147483647, "sp": 1})", 4, 3, false},
         {"[4, 3]", 4, 3, false},
         {"", 4, 3, true},
         {"not json", 4, 3, true},
