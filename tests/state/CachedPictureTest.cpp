@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,15 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
 
     UtilScript::CacheCreate("partial.png", std::vector<uint8_t>(png.begin(), png.begin() + 40));
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("partial.png"));
+    // A PNG's size is in its first 24 bytes: with them its header is read (the decoder then refuses the rest),
+    // with one byte less there is no size to read.
+    for (size_t length : {size_t(23), size_t(24)}) {
+        SCOPED_TRACE(length);
+        const int before = CountLogged("Cached picture refused: no size in its header");
+        UtilScript::CacheCreate("header.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(length)));
+        EXPECT_FALSE(UtilScript::GetSpriteFromTexture("header.png"));
+        EXPECT_EQ(CountLogged("Cached picture refused: no size in its header"), before + (length < 24 ? 1 : 0));
+    }
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("never-cached.png"));
     EXPECT_FALSE(UtilScript::GetTextureFromByte(std::nullopt));
     // Only PNG and JPEG data reach the decoder: a valid picture of another format is not one of ours.
@@ -46,6 +56,11 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     wide[16] = 0x00, wide[17] = 0x01, wide[18] = 0x86, wide[19] = 0xA0;  // width 100000
     UtilScript::CacheCreate("wide.png", wide);
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("wide.png"));
+    EXPECT_EQ(CountLogged("Cached picture refused: 100000 x 128 pixels is over 4096 a side"), 1);
+    wide[16] = 0x01, wide[17] = 0x00, wide[18] = 0x00, wide[19] = 0x00;  // width 2^24: every byte of it counts
+    UtilScript::CacheCreate("wide.png", wide);
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("wide.png"));
+    EXPECT_EQ(CountLogged("Cached picture refused: 16777216 x 128 pixels is over 4096 a side"), 1);
     auto fuzzCase = [](const std::string& path) {
         std::ifstream in(std::string(VORLO_SOURCE_DIR) + "/fuzz/" + path, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -82,6 +97,31 @@ TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefu
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->rect.width, 8.0f);
     EXPECT_EQ(sprite->rect.height, 8.0f);
+    // A JPEG is sized by its frame header alone, whatever its other bytes spell ("IHDR" in its JFIF header here).
+    std::vector<uint8_t> spelled = fuzzCase("corpus/cached_body/blue-8x8.jpg");
+    ASSERT_GE(spelled.size(), 24u);
+    std::copy_n("IHDR", 4, spelled.begin() + 12);
+    UtilScript::CacheCreate("spelled.jpg", spelled);
+    auto spelledSprite = UtilScript::GetSpriteFromTexture("spelled.jpg");
+    ASSERT_TRUE(spelledSprite);
+    EXPECT_EQ(spelledSprite->rect.width, 8.0f);
+    // Fill bytes before a marker are skipped.
+    std::vector<uint8_t> filled = fuzzCase("corpus/cached_body/blue-8x8.jpg");
+    filled.insert(filled.begin() + 2, {0xFF, 0xFF});
+    UtilScript::CacheCreate("filled.jpg", filled);
+    auto filledSprite = UtilScript::GetSpriteFromTexture("filled.jpg");
+    ASSERT_TRUE(filledSprite);
+    EXPECT_EQ(filledSprite->rect.height, 8.0f);
+    // Markers that stand alone (no length follows them) are stepped over on the way to the frame header.
+    for (uint8_t marker : {uint8_t{0x01}, uint8_t{0xD0}, uint8_t{0xD7}, uint8_t{0xD8}}) {
+        SCOPED_TRACE(static_cast<int>(marker));
+        const int before = CountLogged("Cached picture refused: no size in its header");
+        std::vector<uint8_t> standalone = fuzzCase("corpus/cached_body/blue-8x8.jpg");
+        standalone.insert(standalone.begin() + 2, {0xFF, marker});
+        UtilScript::CacheCreate("standalone.jpg", standalone);
+        UtilScript::GetSpriteFromTexture("standalone.jpg");
+        EXPECT_EQ(CountLogged("Cached picture refused: no size in its header"), before);
+    }
 
     // Found by fuzzing: the decoder skipped the stray bytes the size check stopped at and found a frame
     // header of 64503 x 3584 (a gigabyte); a JPEG start whose markers break off before "<svg" went to the SVG

@@ -319,6 +319,7 @@ TEST_F(GlobalTest, BestAltitudesAreKeptPerLevelAndReadFromEachStoredForm) {
     };
     const Case cases[] = {
         {"{\"items\":[5,0,31]}", {5, 0, 31}},
+        {"{\"items\":[100000,0]}", {100000, 0}},  // the highest there is
         {"{}", {}},
         {"not json", {}},
         {"[1,2]", {}},

@@ -166,6 +166,13 @@ TEST_F(FileCache, WriteReadReplaceDelete) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(UtilScript::CacheFolder())) names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"empty.mp4"});
+
+    // No cached file is read past 64 MB, the largest body a download may have (a sparse file: no disk is used).
+    const fs::path huge = UtilScript::CacheFolder() / "huge.mp4";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, (uintmax_t(64) << 20) + 1);
+    EXPECT_TRUE(UtilScript::IsCached("huge.mp4"));
+    EXPECT_FALSE(UtilScript::CacheRead("huge.mp4"));
 }
 
 TEST_F(FileCache, NamesThatLeaveTheFolderAreRefused) {
