@@ -159,6 +159,34 @@ TEST_F(ManagerRemoteConfigTest, AnIncompleteCrossPromotionTextDoesNotStartTheDow
     EXPECT_EQ(promote->vidIds, std::vector<std::string>{"V"});
 }
 
+// A document tells whether it was taken: an object whose two values are texts or objects (or absent).
+TEST_F(ManagerRemoteConfigTest, ADocumentTellsWhetherItWasTaken) {
+    Build();
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    for (const Case& c : {Case{"{}", true}, Case{R"({"rcAdsRanges": "{\"sc\": 7}", "other": 1})", true},
+                          Case{R"({"rcAdsRanges": {"sc": 8}})", true}, Case{"[1]", false}, Case{"nope", false},
+                          Case{R"({"rcAdsRanges": 5})", false}, Case{R"({"rcCrossPromote": true})", false},
+                          Case{R"({"rcAdsRanges": {"sc": 9}, "rcCrossPromote": [1]})", false}}) {
+        EXPECT_EQ(remote->ApplyRemoteDocument(c.text), c.taken) << c.text;
+    }
+    EXPECT_EQ(Global::adPerSceneOpen, 8);  // a refused document applies none of its values
+}
+
+// Without a cross-promotion manager to fill, a whole text is kept and still stops the built-in one.
+TEST_F(ManagerRemoteConfigTest, AWholeTextWithNoPromotionToFillStillStopsTheBuiltInText) {
+    Build();
+    remote->crossPromote = nullptr;
+    const std::string text = CrossPromoteText({{"http://127.0.0.1:9/v", "V"}}, {});
+    remote->SetRcCrossPromote(text);
+    EXPECT_EQ(ManagerRemoteConfig::rcCrossPromote(), text);
+    Seconds(9.0);
+    EXPECT_EQ(Logged("HardCodeDelayed"), 0);
+    EXPECT_FALSE(promote->hasSetup);
+}
+
 TEST_F(ManagerRemoteConfigTest, ATextNestedTooDeepOrTooLargeIsRefusedWithItsReason) {
     auto nested = [](size_t levels) { return std::string(levels, '[') + "0" + std::string(levels, ']'); };
     Build();
@@ -262,6 +290,7 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteAddressIsFetchedAtStartAndItsValuesAppl
     EXPECT_EQ(Global::adPerSceneOpen, 9);
     EXPECT_EQ(Global::adPerSPGame, 0);
     EXPECT_EQ(EntryIds(), std::vector<std::string>{"Served"});
+    EXPECT_EQ(Logged("#ManagerRemoteConfig: Fetching the remote configuration from " + server.Url("/config.json")), 1);
     Seconds(9.0);
     EXPECT_EQ(Logged("HardCodeDelayed"), 0);
 }
@@ -281,7 +310,8 @@ TEST_F(ManagerRemoteConfigTest, AnAnswerThatArrivesAfterTheComponentIsGoneDoesNo
 
 TEST_F(ManagerRemoteConfigTest, ARemoteAddressThatFailsOrServesABrokenTextLeavesTheBuiltInValues) {
     server.Route("/broken.json", 200, R"({"rcAdsRanges": {"sc": 1, "sp": 1})");
-    for (const std::string& path : {std::string("/missing"), std::string("/broken.json")}) {
+    server.Route("/refused.json", 500, R"({"rcAdsRanges": {"sc": 1, "sp": 1}})");  // a whole document, not the answer
+    for (const std::string& path : {std::string("/missing"), std::string("/broken.json"), std::string("/refused.json")}) {
         Global::ResetForTests();
         platform::PlatformOptions::Current().remoteConfigUrl = server.Url(path);
         Build();
