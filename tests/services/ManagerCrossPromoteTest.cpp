@@ -54,12 +54,15 @@ TEST_F(ManagerCrossPromoteTest, WithEveryFileCachedThePromotionShowsDuringSetupW
         UtilScript::CacheCreate(name, std::vector<uint8_t>{'x'});
     }
     Build();
+    promote->maxVideoBytes = 1;  // a file of exactly its limit is kept
+    promote->maxPictureBytes = 1;
     remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/a.mp4"), "GameA"}},
                                                {{server.Url("/p/a.png"), "GameA"}, {server.Url("/p/b.png"), "GameB"}}));
     EXPECT_TRUE(Shown());
     EXPECT_EQ(EntryIds(), (std::vector<std::string>{"GameA", "GameB"}));
     RunFor(0.2);
     EXPECT_EQ(server.Requests(), 0);
+    EXPECT_EQ(Logged("cached files no longer promoted"), 0);  // nothing removed, nothing said
 }
 
 TEST_F(ManagerCrossPromoteTest, OneFailingDownloadKeepsThePromotionHiddenForThisRun) {
@@ -119,6 +122,25 @@ TEST_F(ManagerCrossPromoteTest, AnIdThatIsNotAPlainNameIsRefusedBeforeAnyUse) {
         EXPECT_EQ(Device().LastOpened(), "") << id;
     }
     EXPECT_EQ(LoggedErrors("Refused to open a game with the unsafe id"), 3);
+}
+
+// Lists of unequal length (set by hand) pair up to the shorter one; the rest is dropped, never read.
+TEST_F(ManagerCrossPromoteTest, ListsOfUnequalLengthPairUpToTheShorter) {
+    server.Route("/v0", 200, "v0");
+    server.Route("/p0", 200, TinyPng());
+    Build();
+    promote->videoPlayer = nullptr;
+    promote->vidIds = {"V0", "V1", "V2"};
+    promote->vidUrls = {server.Url("/v0")};
+    promote->picIds = {"P0"};
+    promote->picUrls = {server.Url("/p0"), server.Url("/p1"), server.Url("/p2")};
+    promote->Setup();
+    EXPECT_EQ(promote->vidIds, std::vector<std::string>{"V0"});
+    EXPECT_EQ(promote->vidUrls, std::vector<std::string>{server.Url("/v0")});
+    EXPECT_EQ(promote->picIds, std::vector<std::string>{"P0"});
+    EXPECT_EQ(promote->picUrls, std::vector<std::string>{server.Url("/p0")});
+    ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+    EXPECT_EQ(server.Requests(), 2);
 }
 
 TEST_F(ManagerCrossPromoteTest, AStalledOrOversizedDownloadNeverLeavesAFileInTheCache) {
@@ -250,7 +272,7 @@ TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCac
         promote->maxVideos = 3;
         promote->maxPictures = 2;
         promote->maxVideoBytes = 4000;
-        promote->maxPictureBytes = 4000;
+        promote->maxPictureBytes = static_cast<std::int64_t>(png.size() + 100);  // each kind has its own limit
         const bool exact = std::string(c.name) == "exactly the cache's total";
         promote->maxCacheBytes = exact ? static_cast<std::int64_t>(2 * c.videoBytes + png.size()) : 8000;
         const size_t videoBytes = c.videoBytes;
@@ -293,6 +315,19 @@ TEST_F(ManagerCrossPromoteTest, DownloadsAreCappedInNumberEachFileAndTheWholeCac
 // Setup keeps in the cache only what the lists name: files of games no longer promoted and leftovers of
 // interrupted writes go; a listed file that does not decode (a picture without a sprite, a clip the player cannot
 // play) is removed once found, so the next launch downloads it again.
+TEST_F(ManagerCrossPromoteTest, FilesAlreadyCachedCountTowardTheCachesTotal) {
+    const std::string png = TinyPng();
+    UtilScript::CacheCreate("Old.png", std::vector<uint8_t>(png.begin(), png.end()));
+    server.Route("/p/new", 200, png);
+    Build();
+    promote->maxCacheBytes = static_cast<std::int64_t>(2 * png.size() - 1);
+    remote->SetRcCrossPromote(CrossPromoteText({}, {{server.Url("/p/old"), "Old"}, {server.Url("/p/new"), "New"}}));
+    ASSERT_TRUE(RunUntil([&] { return LoggedErrors("New.png would take the promotion files past") > 0; }));
+    RunFor(0.2);
+    EXPECT_FALSE(Cached("New.png"));
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ManagerCrossPromoteTest, TheCacheKeepsOnlyListedFilesThatDecode) {
     const std::string png = TinyPng();
     const std::vector<uint8_t> picture(png.begin(), png.end());
@@ -301,12 +336,13 @@ TEST_F(ManagerCrossPromoteTest, TheCacheKeepsOnlyListedFilesThatDecode) {
     }
     Build();
     ASSERT_EQ(CacheFiles().size(), 6u);
+    std::filesystem::create_directories(UtilScript::CacheFolder() / "Folder");  // not a file: left alone
     remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/bad"), "Bad"}},
                                                {{server.Url("/p/k"), "Kept"}, {server.Url("/p/b"), "Broken"}}));
     ASSERT_TRUE(Shown()) << "every listed file was there";
     EXPECT_EQ(Logged("Removed 3 cached files no longer promoted"), 1);
     ASSERT_TRUE(RunUntil([&] { return !Cached("Bad.mp4"); }));
-    EXPECT_EQ(CacheFiles(), std::vector<std::string>{"Kept.png"});
+    EXPECT_EQ(CacheFiles(), (std::vector<std::string>{"Folder", "Kept.png"}));
     EXPECT_EQ(LoggedErrors("Cached Broken.png does not decode"), 1);
     EXPECT_EQ(LoggedErrors("Cached Bad.mp4 does not decode"), 1);
     EXPECT_EQ(server.Requests(), 0);

@@ -252,6 +252,8 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteFileAppliesAtStartAndStopsTheBuiltInTex
     EXPECT_EQ(Global::adPerSceneOpen, 6);
     EXPECT_EQ(Global::adPerSPGame, 1);
     EXPECT_EQ(promote->vidIds, std::vector<std::string>{"FromFile"});
+    EXPECT_EQ(Logged("#ManagerRemoteConfig: Remote configuration read from " +
+                     (folder / ManagerRemoteConfig::fileName).string()), 1);
     Seconds(9.0);
     EXPECT_EQ(Logged("HardCodeDelayed"), 0);
     EXPECT_EQ(promote->vidIds, std::vector<std::string>{"FromFile"});
@@ -291,6 +293,7 @@ TEST_F(ManagerRemoteConfigTest, TheRemoteAddressIsFetchedAtStartAndItsValuesAppl
     EXPECT_EQ(Global::adPerSPGame, 0);
     EXPECT_EQ(EntryIds(), std::vector<std::string>{"Served"});
     EXPECT_EQ(Logged("#ManagerRemoteConfig: Fetching the remote configuration from " + server.Url("/config.json")), 1);
+    EXPECT_EQ(Logged("Remote configuration read from"), 0);  // the file is not read at all
     Seconds(9.0);
     EXPECT_EQ(Logged("HardCodeDelayed"), 0);
 }

@@ -36,7 +36,7 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("partial.png"));
     // A PNG's size is in its first 24 bytes: with them its header is read (the decoder then refuses the rest),
     // with one byte less there is no size to read.
-    for (size_t length : {size_t(23), size_t(24)}) {
+    for (size_t length : {size_t(8), size_t(23), size_t(24)}) {
         SCOPED_TRACE(length);
         const int before = CountLogged("Cached picture refused: no size in its header");
         UtilScript::CacheCreate("header.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(length)));
@@ -47,8 +47,10 @@ TEST_F(CachedPicture, ACachedPictureBecomesASpriteOfTheWholeTextureAndDamagedDat
     EXPECT_FALSE(UtilScript::GetTextureFromByte(std::nullopt));
     // Only PNG and JPEG data reach the decoder: a valid picture of another format is not one of ours.
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    const int sized = CountLogged("Cached picture refused: no size in its header");
     UtilScript::CacheCreate("promo-svg.png", std::vector<uint8_t>(svg.begin(), svg.end()));
     EXPECT_FALSE(UtilScript::GetSpriteFromTexture("promo-svg.png"));
+    EXPECT_EQ(CountLogged("Cached picture refused: no size in its header"), sized) << "refused before any header is read";
 
     // A header that claims a picture of gigabytes is refused before anything is decoded (a fuzzed body took
     // minutes and a gigabyte): the PNG's IHDR, the JPEG's frame header.
@@ -112,6 +114,25 @@ TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefu
     auto filledSprite = UtilScript::GetSpriteFromTexture("filled.jpg");
     ASSERT_TRUE(filledSprite);
     EXPECT_EQ(filledSprite->rect.height, 8.0f);
+    // The frame header's width ends its size: cut just after it the picture has a size (the decoder refuses the
+    // rest), one byte sooner it has none.
+    const std::vector<uint8_t> whole = fuzzCase("corpus/cached_body/blue-8x8.jpg");
+    const uint8_t frameMarker[] = {0xFF, 0xC0};
+    const size_t frame = static_cast<size_t>(
+        std::search(whole.begin(), whole.end(), std::begin(frameMarker), std::end(frameMarker)) - whole.begin());
+    ASSERT_LT(frame + 9, whole.size());
+    for (size_t length : {frame + 8, frame + 9}) {
+        SCOPED_TRACE(length - frame);
+        const int before = CountLogged("Cached picture refused: no size in its header");
+        UtilScript::CacheCreate("cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length)));
+        EXPECT_FALSE(UtilScript::GetSpriteFromTexture("cut.jpg"));
+        EXPECT_EQ(CountLogged("Cached picture refused: no size in its header"), before + (length < frame + 9 ? 1 : 0));
+    }
+    // The JPEG start alone is a JPEG without a size.
+    const int beforeStart = CountLogged("Cached picture refused: no size in its header");
+    UtilScript::CacheCreate("start.jpg", std::vector<uint8_t>{0xFF, 0xD8, 0xFF});
+    EXPECT_FALSE(UtilScript::GetSpriteFromTexture("start.jpg"));
+    EXPECT_EQ(CountLogged("Cached picture refused: no size in its header"), beforeStart + 1);
     // Markers that stand alone (no length follows them) are stepped over on the way to the frame header.
     for (uint8_t marker : {uint8_t{0x01}, uint8_t{0xD0}, uint8_t{0xD7}, uint8_t{0xD8}}) {
         SCOPED_TRACE(static_cast<int>(marker));
@@ -126,6 +147,7 @@ TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefu
     // Found by fuzzing: the decoder skipped the stray bytes the size check stopped at and found a frame
     // header of 64503 x 3584 (a gigabyte); a JPEG start whose markers break off before "<svg" went to the SVG
     // parser, which leaked.
+    const int beforeRegressions = CountLogged("#UtilScript: Cached picture refused: no size in its header");
     for (const char* path : {"regressions/cached_body/jpeg-frame-header-after-stray-bytes",
                              "regressions/cached_body/jpeg-header-holding-svg-leak"}) {
         SCOPED_TRACE(path);
@@ -134,7 +156,7 @@ TEST_F(CachedPicture, AJpegDecodesAsJpegOnlyAndAHeaderWithoutAReadableSizeIsRefu
         UtilScript::CacheCreate("stray.jpg", bytes);
         EXPECT_FALSE(UtilScript::GetSpriteFromTexture("stray.jpg"));
     }
-    EXPECT_EQ(CountLogged("#UtilScript: Cached picture refused: no size in its header"), 2);
+    EXPECT_EQ(CountLogged("#UtilScript: Cached picture refused: no size in its header"), beforeRegressions + 2);
 
     // Bytes that start as a JPEG go to the JPEG decoder alone: detection by content made this SVG a picture.
     const std::string svgAfterJpeg = std::string("\xFF\xD8\xFF", 3) +

@@ -105,6 +105,10 @@ TEST_F(GlobalTest, DeviceProfileAndItsLogLines) {
         {Phone(1080, 2297, 4096), 1080, 2297, false, false, 2,
          {"#UtilScript: Device Memory: 4096",
           "#Global: Width: 1080, Height: 2297, isOverYPhone: False, isLowMemoryDevice: False"}},
+        // Exactly the tall-phone ratio (0.47 in single precision) is not tall.
+        {Phone(470, 1000, 4096), 470, 1000, false, false, 2,
+         {"#UtilScript: Device Memory: 4096",
+          "#Global: Width: 470, Height: 1000, isOverYPhone: False, isLowMemoryDevice: False"}},
         {Phone(1080, 2340, 3000, "en", 0), 1080, 2340, false, true, 2,
          {"#UtilScript: Device Memory: 3000", "#UtilScript: Current Quality Level: 0, Setting to: 2",
           "#Global: Width: 1080, Height: 2340, isOverYPhone: True, isLowMemoryDevice: False"}},

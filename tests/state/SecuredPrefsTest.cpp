@@ -56,9 +56,11 @@ TEST_F(SecuredPrefsTest, TextsNotInTheStoredFormComeBackUnchanged) {
         "",                              // what the store gives for a missing key
         "QUJD!A==",                      // a character outside the alphabet
         "QQ=A",                          // padding in the middle
+        "====",                          // nothing but padding
         saltPrefix,                      // the salt and no cipher block
         saltPrefix + "QUJDREVGRw==",     // 7 cipher bytes: not a whole block
         wrongPass,                       // another pass phrase: the padding does not check out
+        Stored("sixteen chars ok") + "----",  // a whole stored text with marks after it that are no Base64
     };
     for (const std::string& text : cases) EXPECT_EQ(SecuredPrefs::Decrypt(text, pass), text) << text;
 }
@@ -131,11 +133,42 @@ TEST_F(SecuredPrefsTest, PassPhraseAndSaltAreSettingsWithTheBuiltInDefaults) {
     EXPECT_FALSE(SecuredPrefs::SetSaltText("7 bytes"));
     EXPECT_EQ(SecuredPrefs::SaltText(), "PepperMintCoast");
     ASSERT_TRUE(SecuredPrefs::SetSaltText("8 bytes!")) << "a salt of one whole block is enough";
+    EXPECT_NE(Stored("kept"), "kept");
     EXPECT_EQ(SecuredPrefs::Decrypt(Stored("kept"), pass), "kept");
     ASSERT_TRUE(SecuredPrefs::SetSaltText("PepperMintCoast"));
 
     SecuredPrefs::ResetSettings();
     EXPECT_EQ(SecuredPrefs::GetString("coin"), "12");
+}
+
+// A build for another studio names its pass phrase and salt in the environment; a salt shorter than one block
+// is refused with a line and the built-in one is used.
+TEST_F(SecuredPrefsTest, ThePassPhraseAndSaltMayComeFromTheEnvironment) {
+    struct Environment {
+        ~Environment() {
+            ::unsetenv("VORLO_PREFS_PASSPHRASE");
+            ::unsetenv("VORLO_PREFS_SALT");
+            SecuredPrefs::ResetSettings();
+        }
+    } restore;
+    struct Case {
+        const char* salt;
+        const char* used;
+    };
+    for (const Case& c : {Case{"Exactly8", "Exactly8"}, Case{"A longer salt text", "A longer salt text"},
+                          Case{"Seven77", "PepperMintCoast"}, Case{"", "PepperMintCoast"}}) {
+        SCOPED_TRACE(c.salt);
+        ::setenv("VORLO_PREFS_PASSPHRASE", "StudioPhrase", 1);
+        ::setenv("VORLO_PREFS_SALT", c.salt, 1);
+        logLines.clear();
+        SecuredPrefs::ResetSettings();
+        EXPECT_EQ(SecuredPrefs::PassPhrase(), "StudioPhrase");
+        EXPECT_EQ(SecuredPrefs::SaltText(), c.used);
+        const bool refused = std::string(c.used) != c.salt;
+        EXPECT_EQ(LogTexts(), refused ? std::vector<std::string>{"#SecuredPrefs: VORLO_PREFS_SALT is shorter than 8 "
+                                                                 "bytes; using the built-in salt"}
+                                      : std::vector<std::string>{});
+    }
 }
 
 TEST_F(SecuredPrefsTest, MissingKeysGiveTheDefaults) {

@@ -73,6 +73,7 @@ TEST(UtilScript, UsernameRule) {
         {"", true},
         {"abc123", true},
         {"ABCdef", true},
+        {"Zz", true},  // both ends of each alphabet
         {"abcdefghijklmno", true},    // 15 letters
         {"abcdefghijklmnop", false},  // 16
         {"ab c", false},
@@ -84,6 +85,11 @@ TEST(UtilScript, UsernameRule) {
         {"\xD9\xA1\xD9\xA2\xD9\xA3", true},  // Arabic-Indic digits 1 2 3 are decimal digits
         {"\xEF\xBC\x91" "a", true},           // fullwidth digit one
         {"\xC2\xB2", false},                  // superscript two is not a decimal digit
+        {"\xDF\x80\xDF\x89", true},           // NKo digits 0 and 9: the last two-byte lead
+        {"\xE0\xA5\xA6", true},                // Devanagari digit 0: the first three-byte lead
+        {"\xE0\x80\xB1", false},               // an overlong "1"
+        {"\x80\x9D\x9F\x8E", false},           // a continuation byte cannot lead a digit
+        {"\xF8\x9D\x9F\x8E", false},           // nor a byte past the four-byte leads
         {"\xF0\x9D\x9F\x8E" "abcdefghijklm", true},    // a digit outside the BMP counts as two: 15
         {"\xF0\x9D\x9F\x8E" "abcdefghijklmn", false},  // 16
         {"ab\xFF", false},                             // not UTF-8
@@ -182,6 +188,7 @@ TEST_F(FileCache, NamesThatLeaveTheFolderAreRefused) {
                                    (folder / "victim").string(), std::string("in\0side.png", 11)};
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
+        EXPECT_FALSE(UtilScript::IsCacheName(name));
         EXPECT_FALSE(UtilScript::IsCached(name));
         EXPECT_FALSE(UtilScript::CacheRead(name));
         UtilScript::CacheCreate(name, Bytes("overwritten"));
@@ -195,4 +202,5 @@ TEST_F(FileCache, NamesThatLeaveTheFolderAreRefused) {
     // Names with dots that stay inside are ordinary names.
     UtilScript::CacheCreate("..hidden..mp4", Bytes("x"));
     EXPECT_TRUE(UtilScript::IsCached("..hidden..mp4"));
+    EXPECT_TRUE(UtilScript::IsCacheName("..hidden..mp4"));
 }
