@@ -543,7 +543,6 @@ void SettingsStore::SyncAside() {
     bool aside = false;
     SideThread::RunThen([](void* handed) { *static_cast<bool*>(handed) = current->PrepareSyncAside(); }, &aside,
                         SyncHandedOverLog);
-    TellPlayerIfDue();
     if (aside) {
         syncingAside = true;
         toldBySyncAside = afterChanges.size();
@@ -553,8 +552,7 @@ void SettingsStore::SyncAside() {
 }
 
 bool SettingsStore::PrepareSyncAside() {
-    if (unsynced == 0 || !db) return false;
-    if (logSynced && !logFile) logFile = OpenLogAgain(db);
+    if (logSynced && !logFile) logFile = OpenLogAgain(db);  // logSynced: the file is open (closing clears it)
     if (!logSynced || !logFile) {
         SyncLog();  // through SQLite, at once: the first time, the log's entry in its folder is synced with it
         return false;
@@ -578,7 +576,6 @@ void SettingsStore::FinishSyncAside(bool wait) {
     } else {
         RunAfterChanges(toldBySyncAside);
     }
-    toldBySyncAside = 0;
 }
 
 void SettingsStore::SetSyncSpan(double seconds) {

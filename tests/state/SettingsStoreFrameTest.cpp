@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneSystem.h"
 #include "engine/SettingsStore.h"
+#include "engine/SideThread.h"
 
 using engine::SettingsStore;
 
@@ -132,15 +133,23 @@ TEST_F(SettingsStoreFrame, AFramesDueSyncRunsAsideAndTellsOnceDone) {
     scene.Tick(1.0 / 60.0);
     EXPECT_EQ(told, 1) << "the second is handed aside";
     EXPECT_EQ(OnDisk(), (std::vector<std::string>{"coin"})) << "committed all the same";
+    SettingsStore::AfterChanges([&] { ++told; });  // nothing changed since that sync started: it covers this too
+    engine::SideThread::Run([] {});  // returns once the sync handed over before it is done
+    step.update = {};
+    scene.Tick(1.0 / 60.0);
+    EXPECT_EQ(told, 3) << "a frame that only reads finds the sync done at its end";
+    step.update = write;
+    scene.Tick(1.0 / 60.0);
+    EXPECT_EQ(told, 3) << "handed aside again";
     scene.Tick(1.0 / 60.0);  // its write waits for that sync: the frame's end finds it done, and makes its own aside
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 4);
     step.update = {};
     SettingsStore::Sync();
-    EXPECT_EQ(told, 3);
+    EXPECT_EQ(told, 5);
     step.update = write;
     scene.Tick(1.0 / 60.0);
     SettingsStore::SetSyncSpan(0.0);  // waits for the one aside
-    EXPECT_EQ(told, 4);
+    EXPECT_EQ(told, 6);
     EXPECT_EQ(SettingsStore::Current().Read("coin"), std::to_string(value));
 }
 }  // namespace
