@@ -7,8 +7,9 @@
 // start-up), and the cached pictures' bytes at the press (`picturesMB`); the median of the iterations each.
 // Headless, in a real window (`FirstOpeningWindow`, where $DISPLAY is set, e.g.
 // `xvfb-run -s "-screen 0 1080x1920x24" build/bin/vorlo_bench --benchmark_filter=FirstOpening`; a window frame's
-// time is its work, without its wait for the next frame's time), and in a window with the preparing switched off
-// (`FirstOpeningWindowUnprepared`, the way every opening was before).
+// time is its work, without its wait for the next frame's time), and with the preparing switched off, headless and in
+// a window (`FirstOpeningUnprepared`, `FirstOpeningWindowUnprepared`: the way every opening was before). The asset
+// cache and the fonts outlive a game: run each group in a process of its own for first openings of a new process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,10 +39,12 @@ ScreenPreparer* PreparerOf(GameScene& game) {
     return nullptr;
 }
 
-enum class Way { Headless, Window, WindowUnprepared };
+enum class Way { Headless, HeadlessUnprepared, Window, WindowUnprepared };
 
 void Openings(benchmark::State& state, const char* open, const char* close, Way way) {
-    if (way != Way::Headless && !std::getenv("DISPLAY")) {
+    const bool inWindow = way == Way::Window || way == Way::WindowUnprepared;
+    const bool unprepared = way == Way::HeadlessUnprepared || way == Way::WindowUnprepared;
+    if (inWindow && !std::getenv("DISPLAY")) {
         state.SkipWithError("no display ($DISPLAY)");
         return;
     }
@@ -52,14 +55,14 @@ void Openings(benchmark::State& state, const char* open, const char* close, Way 
         options.folderName = "vorlo-opening-bench";
         options.bot = false;
         options.pastTutorial = true;
-        options.inWindow = way != Way::Headless;
+        options.inWindow = inWindow;
         BenchGame game(options);
         if (!game.Ready()) {
             state.SkipWithError("cannot open a window");
             return;
         }
         ScreenPreparer* preparer = PreparerOf(game.Game());
-        if (preparer && way == Way::WindowUnprepared) preparer->SetEnabled(false);
+        if (preparer && unprepared) preparer->SetEnabled(false);
         double menuLongest = 0.0, preparingLongest = 0.0;
         for (int frame = 0; frame < 180; ++frame) {
             const bool working = preparer && preparer->enabled() && !preparer->Done();
@@ -86,12 +89,15 @@ void Openings(benchmark::State& state, const char* open, const char* close, Way 
     state.counters["openingFrameMs"] = Median(first);
     if (close) state.counters["againFrameMs"] = Median(again);
     state.counters["menuFrameMs"] = Median(menu);
-    if (way != Way::WindowUnprepared) state.counters["preparingFrameMs"] = Median(preparing);
+    if (!unprepared) state.counters["preparingFrameMs"] = Median(preparing);
     state.counters["picturesMB"] = Median(pictures);
 }
 
 void FirstOpening(benchmark::State& state, const char* open, const char* close) {
     Openings(state, open, close, Way::Headless);
+}
+void FirstOpeningUnprepared(benchmark::State& state, const char* open, const char* close) {
+    Openings(state, open, close, Way::HeadlessUnprepared);
 }
 void FirstOpeningWindow(benchmark::State& state, const char* open, const char* close) {
     Openings(state, open, close, Way::Window);
@@ -109,6 +115,7 @@ void FirstOpeningWindowUnprepared(benchmark::State& state, const char* open, con
     BENCHMARK_CAPTURE(bench, Ride, "PlayButton", nullptr)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 VORLO_OPENINGS(FirstOpening);
+VORLO_OPENINGS(FirstOpeningUnprepared);
 VORLO_OPENINGS(FirstOpeningWindow);
 VORLO_OPENINGS(FirstOpeningWindowUnprepared);
 
