@@ -26,7 +26,7 @@ void PauseScreenBuilder::Build(GameScene& game, GameObject& canvas) {
     ui.Label(popup, "PauseTitle", "pause", true, {0.5f, 1.0f}, {760.0f, 140.0f}, {0.0f, -130.0f}, title);
     ui.Button(popup, "ResumeButton", "button_primary", {0.5f, 0.5f}, {560.0f, 180.0f}, {0.0f, 130.0f}, "resume", "play",
               [&game] { game.Resume(); });
-    ui.Button(popup, "RestartButton", "button_gold", {0.5f, 0.5f}, {560.0f, 160.0f}, {0.0f, -60.0f}, "restart", "revive",
+    ui.Button(popup, "RestartButton", "button_gold", {0.5f, 0.5f}, {560.0f, 160.0f}, {0.0f, -60.0f}, "restart", "restart",
               [&game] {
                   // The run is left as the menu button leaves it, and the same level starts again at once.
                   engine::SetActiveIfPresent(game.pauseScreen, false);

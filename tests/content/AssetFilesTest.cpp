@@ -144,7 +144,7 @@ TEST(AssetFiles, WorldPiecesAndUiSkinArePresent)
         "ui/panel", "ui/popup", "ui/button_primary", "ui/button_secondary", "ui/button_icon", "ui/button_jump",
         "ui/icon_coin", "ui/icon_spin", "ui/icon_trophy", "ui/icon_settings", "ui/icon_music", "ui/icon_sound",
         "ui/icon_vibration", "ui/icon_share", "ui/icon_leaderboard", "ui/icon_market", "ui/icon_play",
-        "ui/icon_pause", "ui/icon_close", "ui/icon_video", "ui/icon_revive",
+        "ui/icon_pause", "ui/icon_close", "ui/icon_video", "ui/icon_revive", "ui/icon_restart",
         "ui/gauge_bar_fill", "ui/gauge_ring_fill", "ui/progress_track", "ui/progress_fill",
         "ui/wheel", "ui/wheel_pointer", "ui/flag_en", "ui/flag_tr", "ui/flag_es", "ui/app_icon"};
     for (const auto& piece : pieces) {

@@ -267,6 +267,9 @@ def icons():
     heart = 'M 64 112 L 20 66 Q 2 44 20 26 Q 42 8 64 34 Q 86 8 108 26 Q 126 44 108 66 Z'
     icon('revive', shape(heart, RED) + '<path d="M 36 40 Q 44 28 56 34" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round" opacity="0.6"/>' % RED_L
          + glyph('M 64 50 L 64 86 M 46 68 L 82 68', WHITE, 10))
+    # Restart: a round arrow, so the pause screen's restart does not read as a revive or a play.
+    icon('restart', stroke('M 100 72 A 38 38 0 1 1 86 34', INK, 30) + stroke('M 100 72 A 38 38 0 1 1 86 34', GREEN, 16)
+         + shape('M 70 14 L 112 22 L 92 58 Z', GREEN, 6))
     icon('star', '<polygon points="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (star_points(64, 68, 60, 26), GOLD, INK))
     icon('star_empty', '<polygon points="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (star_points(64, 68, 60, 26), '#cfd6e2', INK))
     icon('lock', '\n'.join([glyph('M 40 58 L 40 40 Q 40 14 64 14 Q 88 14 88 40 L 88 58', '#8e9aaf', 10), rrect(22, 54, 84, 66, 14, GOLD),
