@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,15 @@ TEST(DecodeAhead, APictureDecodedAsideDrawsAsOneDecodedOnFirstUse) {
     EXPECT_FALSE(released->DecodingAside());
     EXPECT_FALSE(released->DecodedAhead()) << "nothing held after a release";
     EXPECT_TRUE(SamePixels(Drawn(*released), Drawn(*Texture::Open(file))));
+
+    // A draw after the decode takes its pixels, not the file again (here gone meanwhile).
+    const auto copy = std::filesystem::temp_directory_path() / ("vorlo-aside-" + std::to_string(::getpid()) + ".png");
+    std::filesystem::copy_file(art / "ui" / "logo.png", copy, std::filesystem::copy_options::overwrite_existing);
+    auto taken = Texture::Open(copy);
+    ASSERT_TRUE(taken && taken->DecodeAside());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // most likely over; the draw waits otherwise
+    std::filesystem::remove(copy);
+    EXPECT_TRUE(SamePixels(DrawnOn(*screen, *taken), Drawn(*Texture::Open(art / "ui" / "logo.png"))));
 
     auto gone = Texture::Open(art / "bg" / "map_01.png");
     ASSERT_TRUE(gone && gone->DecodeAside());
