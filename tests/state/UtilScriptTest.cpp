@@ -83,6 +83,7 @@ TEST(UtilScript, UsernameRule) {
         {"abc\n", false},
         {"r\xC3\xBC" "a", false},           // ü is not a to z
         {"\xD9\xA1\xD9\xA2\xD9\xA3", true},  // Arabic-Indic digits 1 2 3 are decimal digits
+        {"\xD9\xA9", true},                  // Arabic-Indic digit 9: the last of its range
         {"\xEF\xBC\x91" "a", true},           // fullwidth digit one
         {"\xC2\xB2", false},                  // superscript two is not a decimal digit
         {"\xDF\x80\xDF\x89", true},           // NKo digits 0 and 9: the last two-byte lead
