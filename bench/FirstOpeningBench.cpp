@@ -1,4 +1,5 @@
-// The first opening of each screen the menu leads to (the market, the prize wheel, the settings, the first ride),
+// The first opening of each screen the menu leads to (the market, the prize wheel, the settings, the first ride) and
+// of a new player's first ride (the tutorial, which opens as the privacy prompt is answered),
 // drawn at 1080x1920 as a window draws every frame, after the menu idled 3 s (time the menu uses to prepare them):
 // the frame the press opens it in and the 20 after it (the popup's entrance; 60 for the first ride's first second),
 // timed each. Reports the longest of those frames (`openingFrameMs`, a window's budget is 16.7 ms), the second
@@ -41,7 +42,7 @@ ScreenPreparer* PreparerOf(GameScene& game) {
 
 enum class Way { Headless, HeadlessUnprepared, Window, WindowUnprepared };
 
-void Openings(benchmark::State& state, const char* open, const char* close, Way way) {
+void Openings(benchmark::State& state, const char* open, const char* close, Way way, bool newPlayer) {
     const bool inWindow = way == Way::Window || way == Way::WindowUnprepared;
     const bool unprepared = way == Way::HeadlessUnprepared || way == Way::WindowUnprepared;
     if (inWindow && !std::getenv("DISPLAY")) {
@@ -54,7 +55,7 @@ void Openings(benchmark::State& state, const char* open, const char* close, Way 
         BenchGame::Options options;
         options.folderName = "vorlo-opening-bench";
         options.bot = false;
-        options.pastTutorial = true;
+        options.pastTutorial = !newPlayer;
         options.inWindow = inWindow;
         BenchGame game(options);
         if (!game.Ready()) {
@@ -93,26 +94,27 @@ void Openings(benchmark::State& state, const char* open, const char* close, Way 
     state.counters["picturesMB"] = Median(pictures);
 }
 
-void FirstOpening(benchmark::State& state, const char* open, const char* close) {
-    Openings(state, open, close, Way::Headless);
+void FirstOpening(benchmark::State& state, const char* open, const char* close, bool newPlayer) {
+    Openings(state, open, close, Way::Headless, newPlayer);
 }
-void FirstOpeningUnprepared(benchmark::State& state, const char* open, const char* close) {
-    Openings(state, open, close, Way::HeadlessUnprepared);
+void FirstOpeningUnprepared(benchmark::State& state, const char* open, const char* close, bool newPlayer) {
+    Openings(state, open, close, Way::HeadlessUnprepared, newPlayer);
 }
-void FirstOpeningWindow(benchmark::State& state, const char* open, const char* close) {
-    Openings(state, open, close, Way::Window);
+void FirstOpeningWindow(benchmark::State& state, const char* open, const char* close, bool newPlayer) {
+    Openings(state, open, close, Way::Window, newPlayer);
 }
-void FirstOpeningWindowUnprepared(benchmark::State& state, const char* open, const char* close) {
-    Openings(state, open, close, Way::WindowUnprepared);
+void FirstOpeningWindowUnprepared(benchmark::State& state, const char* open, const char* close, bool newPlayer) {
+    Openings(state, open, close, Way::WindowUnprepared, newPlayer);
 }
 
 #define VORLO_OPENINGS(bench)                                                                                     \
-    BENCHMARK_CAPTURE(bench, Market, "MarketButton", "MarketCloseButton")->Unit(benchmark::kMillisecond)->Iterations(5); \
-    BENCHMARK_CAPTURE(bench, Wheel, "WheelButton", "SpinCloseButton")->Unit(benchmark::kMillisecond)->Iterations(5);     \
-    BENCHMARK_CAPTURE(bench, Settings, "SettingsButton", "SettingsCloseButton")                                          \
+    BENCHMARK_CAPTURE(bench, Market, "MarketButton", "MarketCloseButton", false)->Unit(benchmark::kMillisecond)->Iterations(5); \
+    BENCHMARK_CAPTURE(bench, Wheel, "WheelButton", "SpinCloseButton", false)->Unit(benchmark::kMillisecond)->Iterations(5);     \
+    BENCHMARK_CAPTURE(bench, Settings, "SettingsButton", "SettingsCloseButton", false)                                          \
         ->Unit(benchmark::kMillisecond)                                                                                  \
         ->Iterations(5);                                                                                                 \
-    BENCHMARK_CAPTURE(bench, Ride, "PlayButton", nullptr)->Unit(benchmark::kMillisecond)->Iterations(5)
+    BENCHMARK_CAPTURE(bench, Ride, "PlayButton", nullptr, false)->Unit(benchmark::kMillisecond)->Iterations(5);     \
+    BENCHMARK_CAPTURE(bench, Tutorial, "ConsentNoButton", nullptr, true)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 VORLO_OPENINGS(FirstOpening);
 VORLO_OPENINGS(FirstOpeningUnprepared);
