@@ -91,6 +91,11 @@ TEST_F(MaintainerSharingTest, EachStarCountEitherClosesThePopupOrLeadsToItsSecon
             Seconds(0.2);
             EXPECT_EQ(PanelsShown(), (std::vector<bool>{false, true, false, true, false})) << stars;
             EXPECT_TRUE(hub.ratePopup->activeSelf());
+            // Closed on its second page and offered again, it starts over: dark stars, the first page.
+            ASSERT_TRUE(Click("RateUsCloseButton")) << lastClickFailure;
+            hub.RateUs();
+            EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, false, true})) << stars << " reopened";
+            EXPECT_EQ(StarsWhite(), std::vector<bool>(5, false)) << stars << " reopened";
         }
         EXPECT_EQ(Global::rateUsClicked(), 0);
         scene.reset();
@@ -369,6 +374,84 @@ TEST_F(MaintainerScreenshotTest, TheFullScreenshotIsTheWholeScreenUnderTheProduc
     EXPECT_EQ(image->Height(), 1280);
     EXPECT_EQ(Count("#DesktopShareSheet: shared file: " + path.string()), 1);
     EXPECT_EQ(Count("#DesktopShareSheet: shared text: " + Maintainer::ScreenshotShareText()), 1);
+}
+
+// A picture that cannot be taken or written is logged with its reason and shares nothing; the strip's overlay goes
+// again all the same.
+TEST_F(MaintainerScreenshotTest, APictureNotTakenOrNotWrittenIsLoggedAndSharesNothing) {
+    enum class Fault { NothingDrawn, NoFrame, FolderIsAFile };
+    struct Case { Fault fault; bool strip; const char* reason; };
+    for (const Case& c : {Case{Fault::NothingDrawn, false, "nothing is drawn"}, Case{Fault::NothingDrawn, true, "nothing is drawn"},
+                          Case{Fault::NoFrame, true, "the strip has no height"}, Case{Fault::FolderIsAFile, false, ""},
+                          Case{Fault::FolderIsAFile, true, ""}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.fault)) + (c.strip ? " strip" : " full"));
+        BuildDrawn(720, 1280);
+        if (c.fault == Fault::NothingDrawn) engine::Graphics::SetCurrent(nullptr);
+        if (c.fault == Fault::NoFrame) game->hub->ssCanvasImage = nullptr;
+        if (c.fault == Fault::FolderIsAFile) {
+            std::ofstream(folder / "taken") << "a file, not a folder";
+            engine::DataFolders::SetTemporary(folder / "taken");
+        }
+        logLines.clear();
+        if (c.strip) game->hub->ShareScreenshot(false);
+        else game->hub->ShareScreenshotFull();
+        Frames(1);
+        EXPECT_EQ(Count("#Maintainer: Screenshot not written: " + std::string(c.reason)), 1);
+        EXPECT_EQ(Count("#DesktopShareSheet"), 0);
+        EXPECT_EQ(Count("SS File Path"), 0);
+        EXPECT_FALSE(game->hub->ssCanvas->gameObject().activeSelf());
+        engine::Graphics::SetCurrent(graphics.get());
+        scene.reset();
+        game.reset();
+    }
+}
+
+// Without its overlay canvas (nor the overlay's meter) the strip is taken at the canvas's own scale: a frame of
+// N units is N - 2 pixels high, down to a single row; a frame of 2 units leaves no strip to take.
+TEST_F(MaintainerScreenshotTest, AStripWithoutItsOverlayCanvasIsTakenUnscaled) {
+    struct Case { float frame; int strip; };
+    for (const Case& c : {Case{400.0f, 398}, Case{3.0f, 1}, Case{2.0f, 0}}) {
+        SCOPED_TRACE(c.frame);
+        BuildDrawn(720, 1280);
+        game->hub->ssCanvasImage->SetSizeDelta({600.0f, c.frame});
+        game->hub->ssCanvas->gameObject().SetActive(true);  // the frame is laid out as the overlay shows it
+        Frames(1);
+        game->hub->ssCanvas->gameObject().SetActive(false);
+        game->hub->ssCanvas = nullptr;
+        game->hub->ssCanvasMeterText = nullptr;
+        logLines.clear();
+        game->hub->ShareScreenshot(false);
+        Frames(1);
+        const std::filesystem::path path = folder / "tmp" / "Vorlo_SS.png";
+        if (c.strip > 0) {
+            auto image = engine::Bitmap::LoadFile(path);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->Height(), c.strip);
+            EXPECT_EQ(Count("#DesktopShareSheet: shared file: " + path.string()), 1);
+        } else {
+            EXPECT_EQ(Count("#Maintainer: Screenshot not written: the strip has no height"), 1);
+            EXPECT_EQ(Count("#DesktopShareSheet"), 0);
+        }
+        scene.reset();
+        game.reset();
+        std::filesystem::remove(path);
+    }
+}
+
+// The overlay's meter shows the distance of the meter on screen, not of one hidden or missing.
+TEST_F(MaintainerScreenshotTest, TheStripsMeterCopiesTheShownMeterOnly) {
+    BuildDrawn(720, 1280);
+    engine::Text& shown = scene->CreateObject("ShownMeter").AddComponent<engine::Text>();
+    shown.SetText("123 m");
+    engine::Text& hidden = scene->CreateObject("HiddenMeter").AddComponent<engine::Text>();
+    hidden.SetText("9 m");
+    hidden.gameObject().SetActive(false);
+    game->hub->spMeterText = {nullptr, &shown, &hidden};
+    engine::GameObject& overlayMeter = scene->CreateObject("OverlayMeter", &game->hub->ssCanvas->gameObject());
+    game->hub->ssCanvasMeterText = &overlayMeter.AddComponent<engine::Text>();
+    game->hub->ShareScreenshot(true);
+    EXPECT_EQ(game->hub->ssCanvasMeterText->text, "123 m");
+    Frames(1);
 }
 
 TEST_F(MaintainerScreenshotTest, TheStripIsCentredAsHighAsTheOverlaysFrameAndTheOverlayGoesAgain) {

@@ -78,7 +78,10 @@ TEST_F(MaintainerTest, ASignInAnsweredAfterTheHubIsGoneIsHarmless) {
 TEST_F(MaintainerTest, ASignInAskedAgainAnswersOnlyWhileTheHubLives) {
     Build();
     Seconds(1.0);  // the start-up sign-in has answered
-    platform::Services::Games().SignOut();
+    logLines.clear();
+    game->hub->SignOut();
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"#Maintainer: Signing Out", "#DesktopGameServices: signed out"}));
+    ASSERT_FALSE(platform::Services::Games().IsSignedIn());
     logLines.clear();
     int answers = 0;
     game->hub->SignIn([&answers](bool signedIn) { answers += signedIn ? 1 : 100; });
@@ -325,6 +328,21 @@ TEST_F(MaintainerTest, TheHubSetsTheDeviceUpForPlay) {
     EXPECT_TRUE(engine::Device::RunInBackground());
     EXPECT_TRUE(engine::Device::MultiTouchEnabled());
     EXPECT_TRUE(engine::Device::ScreenNeverSleeps());
+    const auto texts = LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "#DesktopGameServices: configured, saved games on"), texts.end());
+}
+
+// A hub made over a hidden promotion tile shows the tile's advert label.
+TEST_F(MaintainerTest, AHubShowsThePromotionTilesAdvertLabelWhenItIsMade) {
+    Build();
+    engine::GameObject& holder = scene->CreateObject("LaterHub");
+    holder.SetActive(false);
+    auto& later = holder.AddComponent<Maintainer>();
+    engine::GameObject& label = scene->CreateObject("AdLabel");
+    label.SetActive(false);
+    later.crossPromoteAdText = &label;
+    holder.SetActive(true);  // made now
+    EXPECT_TRUE(label.activeSelf());
 }
 
 // The gain popup shows the panel of what was gained, and only that one, whatever it showed before.
