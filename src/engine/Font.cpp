@@ -45,9 +45,9 @@ Font::Font(std::shared_ptr<Face> faceValue, int size)
     : face(std::move(faceValue)),
       pixelSize(size),
       letterWidths(measuredLetters, -1),
+      measuredTextWidths(measuredTexts),
       letterPictures(measuredLetters),
-      letterPictured(measuredLetters, false),
-      measuredTextWidths(measuredTexts) {
+      letterPictured(measuredLetters, false) {
     TTF_Font* font = Handle();
     lineSkip = TTF_FontLineSkip(font);
     height = TTF_FontHeight(font);
