@@ -65,6 +65,31 @@ TEST_F(ManagerCrossPromoteTest, WithEveryFileCachedThePromotionShowsDuringSetupW
     EXPECT_EQ(Logged("cached files no longer promoted"), 0);  // nothing removed, nothing said
 }
 
+// A cached file is judged by its own kind's limit: a video by the videos', a picture by the pictures'.
+TEST_F(ManagerCrossPromoteTest, ACachedFileIsKeptOrRemovedByItsOwnKindsLimit) {
+    struct Case {
+        std::int64_t videoLimit, pictureLimit;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {3, 1, {"A.mp4", "GameA.png"}},  // the 3-byte video fits, the 3-byte picture does not
+        {1, 3, {"GameA.png", "GameB.png"}},  // and the other way round
+    };
+    for (const Case& c : cases) {
+        scene.reset();
+        std::filesystem::remove_all(UtilScript::CacheFolder());
+        UtilScript::CacheCreate("A.mp4", std::vector<uint8_t>{'x', 'y', 'z'});  // a one-letter id
+        UtilScript::CacheCreate("GameA.png", std::vector<uint8_t>{'x'});
+        UtilScript::CacheCreate("GameB.png", std::vector<uint8_t>{'x', 'y', 'z'});
+        Build();
+        promote->maxVideoBytes = c.videoLimit;
+        promote->maxPictureBytes = c.pictureLimit;
+        remote->SetRcCrossPromote(CrossPromoteText({{server.Url("/v/a.mp4"), "A"}},
+                                                   {{server.Url("/p/a.png"), "GameA"}, {server.Url("/p/b.png"), "GameB"}}));
+        EXPECT_EQ(CacheFiles(), c.kept) << "video limit " << c.videoLimit;
+    }
+}
+
 TEST_F(ManagerCrossPromoteTest, OneFailingDownloadKeepsThePromotionHiddenForThisRun) {
     ServeFiveFiles();
     server.Route("/p/b.png", 500, "server trouble");
