@@ -247,6 +247,11 @@ TEST_F(SecuredPrefsTest, KeptReadsFollowEveryChangeOfTheStore) {
     SecuredPrefs::SetLong("coin", 30);
     SecuredPrefs::DeleteKey("coin");
     EXPECT_EQ(SecuredPrefs::GetLong("coin", 2, true), 2) << "a deletion through here";
+    SecuredPrefs::SetInt("level", 7);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 7);
+    store.Write(Stored("level"), Stored("9"));
+    SecuredPrefs::SetInt("trophy", 1);
+    EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 9) << "a write straight into the store, then one through here";
 
     SecuredPrefs::SetInt("level", 8);
     EXPECT_EQ(SecuredPrefs::GetInt("level", 0, true), 8);
