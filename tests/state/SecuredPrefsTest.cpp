@@ -129,9 +129,12 @@ TEST_F(SecuredPrefsTest, PassPhraseAndSaltAreSettingsWithTheBuiltInDefaults) {
 
     SecuredPrefs::SetPassPhrase("AnotherPhrase");
     EXPECT_EQ(SecuredPrefs::GetString("coin"), "");  // the key name itself encrypts differently
+    logLines.clear();
     EXPECT_FALSE(SecuredPrefs::SetSaltText("short"));
     EXPECT_FALSE(SecuredPrefs::SetSaltText("7 bytes"));
     EXPECT_EQ(SecuredPrefs::SaltText(), "PepperMintCoast");
+    EXPECT_EQ(LogTexts(), std::vector<std::string>(2, "#SecuredPrefs: a salt shorter than 8 bytes is refused; the salt "
+                                                      "is unchanged"));
     ASSERT_TRUE(SecuredPrefs::SetSaltText("8 bytes!")) << "a salt of one whole block is enough";
     EXPECT_NE(Stored("kept"), "kept");
     EXPECT_EQ(SecuredPrefs::Decrypt(Stored("kept"), pass), "kept");
