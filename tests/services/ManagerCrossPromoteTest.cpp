@@ -236,7 +236,8 @@ TEST_F(ManagerCrossPromoteTest, TheVideosLoopInOrderAndAClipThatDoesNotDecodeIsS
     ASSERT_TRUE(RunUntil([&] { return Shown(); }));
     ASSERT_NE(content->children().front()->GetComponent<engine::Image>()->sprite, nullptr);  // the cached picture
 
-    // The clips that start, in order: the one that does not decode is tried and passed over.
+    // The clips that start, in order: the one that does not decode is tried and passed over, each round again (a
+    // clip played to its end starts the count of failures in a row over, so three rounds never give up).
     auto clipName = [&] {
         std::string url = player->url();
         return url.substr(url.rfind('/') + 1);
@@ -244,9 +245,10 @@ TEST_F(ManagerCrossPromoteTest, TheVideosLoopInOrderAndAClipThatDoesNotDecodeIsS
     std::vector<std::string> started{clipName()};
     ASSERT_TRUE(RunUntil([&] {
         if (player->isPlaying() && clipName() != started.back()) started.push_back(clipName());
-        return started.size() >= 6;
-    }, 20.0));
-    EXPECT_EQ(started, (std::vector<std::string>{"One.mp4", "Two.mp4", "Three.mp4", "One.mp4", "Two.mp4", "Three.mp4"}));
+        return started.size() >= 9;
+    }, 30.0));
+    EXPECT_EQ(started, (std::vector<std::string>{"One.mp4", "Two.mp4", "Three.mp4", "One.mp4", "Two.mp4", "Three.mp4",
+                                                 "One.mp4", "Two.mp4", "Three.mp4"}));
     EXPECT_EQ(LoggedErrors("No promotional video could be played"), 0);
     // Tapping the video while the third one plays opens the third game.
     ASSERT_TRUE(RunUntil([&] { return promote->gameIndex == 2 && player->isPlaying(); }, 10.0));
