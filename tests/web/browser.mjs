@@ -164,6 +164,14 @@ export class Page {
     return result.result.value;
   }
 
+  // A new player taken through the tutorial by the bot (headless: fast), its profile in IndexedDB: the menu comes
+  // first afterwards, and the page is the player's. `extra`: more of the page's query, e.g. '&arg=--consent&arg=no'.
+  async rideTheTutorialWithTheBot(baseUrl, extra = '') {
+    await this.navigate(baseUrl + 'index.html?arg=--headless&arg=--autoplay&arg=--runs&arg=1' + extra);
+    await this.waitForLine(/^\[page\] the game ended with code 0$/, 'the bot to finish the tutorial', 120000);
+    await this.waitForLine(/^\[page\] profile written to IndexedDB/, 'the profile written');
+  }
+
   // The index of the first console line (from `from` on) that matches, once there is one.
   async waitForLine(pattern, what, timeoutMs = 60000, from = 0) {
     return until(() => {

@@ -41,10 +41,7 @@ test('a new player: the menu draws, the privacy prompt takes a touch, the first 
 });
 
 test('Play starts a ride, the jump button jumps, a crash ends the run with its popup', async () => {
-  // The bot takes the new player through the tutorial (headless: fast), then the page is the player's.
-  await page.navigate(server.url + 'index.html?arg=--headless&arg=--autoplay&arg=--runs&arg=1');
-  await page.waitForLine(/^\[page\] the game ended with code 0$/, 'the bot to finish the tutorial', 120000);
-  await page.waitForLine(/^\[page\] profile written to IndexedDB/, 'the profile written');
+  await page.rideTheTutorialWithTheBot(server.url);
   const profile = await readProfile(page);
   assert.equal(profile.tutorial, '1');
 

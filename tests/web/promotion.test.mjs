@@ -57,10 +57,7 @@ before(async () => {
   userDataDir = mkdtempSync(join(tmpdir(), 'vorlo-promo-browser-'));
   browser = await launch({ userDataDir });
   page = await browser.newPage();
-  // The bot takes the new player through the tutorial (headless: fast); the menu comes first afterwards.
-  await page.navigate(server.url + 'index.html?arg=--headless&arg=--autoplay&arg=--runs&arg=1&arg=--consent&arg=no');
-  await page.waitForLine(/^\[page\] the game ended with code 0$/, 'the bot to finish the tutorial', 120000);
-  await page.waitForLine(/^\[page\] profile written to IndexedDB/, 'the profile written');
+  await page.rideTheTutorialWithTheBot(server.url, '&arg=--consent&arg=no');
 });
 
 after(async () => {
